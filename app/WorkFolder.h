@@ -1,0 +1,44 @@
+#pragma once
+// WorkFolder: the folder that holds the page files, and PageCounter, the number of the most
+// recent page file. Page files are named "%s/%05ld.bmp" from the folder and PageCounter + 1
+// (99999 gives 100000.bmp).
+//
+// A producer asks NextPage() for the name before it makes a page, and calls PageWritten() only
+// when the page file was written. NextPage() never names a file that already exists: when the
+// next number is taken by a file on disk, it skips to the next free one.
+
+#include <QString>
+#include <cstdint>
+
+struct PageSlot {
+    std::int32_t number = 0;  // 0 when no number is left (PageCounter at its maximum)
+    QString path;
+};
+
+class WorkFolder {
+public:
+    explicit WorkFolder(QString path, std::int32_t pageCounter = 0);
+
+    // The documents folder + "/Vellumo", or "./Vellumo" when there is no documents folder.
+    static QString DefaultPath();
+
+    // Creates the folder when missing; leaves it and its files untouched when present.
+    bool EnsureExists() const;
+
+    const QString& Path() const { return m_path; }
+    std::int32_t PageCounter() const { return m_pageCounter; }
+    void SetPageCounter(std::int32_t counter) { m_pageCounter = counter; }
+
+    // Path of page file number n by the naming rule.
+    QString PagePath(std::int64_t number) const;
+    // The next page's name, first free number from PageCounter + 1.
+    PageSlot NextPage() const;
+    // Records that slot's page file was written: PageCounter becomes slot.number.
+    void PageWritten(const PageSlot& slot);
+    // Path of a file directly in the folder ("~txt.png", a page name, ...).
+    QString FilePath(const QString& name) const;
+
+private:
+    QString m_path;
+    std::int32_t m_pageCounter;
+};

@@ -1,0 +1,62 @@
+#include "companion/CommandLine.h"
+
+#include <QGuiApplication>
+#include <cstdio>
+#include <unistd.h>
+
+QStringList SubcommandArguments(int argc, char** argv)
+{
+    QStringList arguments;
+    arguments << QStringLiteral("inkferry-pages %1").arg(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString());
+    for (int i = 2; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+std::unique_ptr<QCoreApplication> MakeCoreApplication(int& argc, char** argv)
+{
+    return std::make_unique<QCoreApplication>(argc, argv);
+}
+
+std::unique_ptr<QCoreApplication> MakeOffscreenGuiApplication(int& argc, char** argv)
+{
+    // The companion must run the same on a desktop and over ssh: never open a display.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    return std::make_unique<QGuiApplication>(argc, argv);
+}
+
+ParseOutcome ParseSubcommand(QCommandLineParser& parser, const QStringList& arguments)
+{
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Show this help."));
+    parser.addOption(help);
+    if (!parser.parse(arguments)) {
+        PrintError(parser.errorText());
+        PrintError(parser.helpText().trimmed());
+        return ParseOutcome::UsageError;
+    }
+    if (parser.isSet(help)) {
+        PrintLine(parser.helpText().trimmed());
+        return ParseOutcome::Help;
+    }
+    return ParseOutcome::Run;
+}
+
+void PrintLine(const QString& line)
+{
+    std::fputs(line.toUtf8().constData(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+void PrintError(const QString& line)
+{
+    std::fputs(line.toUtf8().constData(), stderr);
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
+}
+
+bool StderrIsTerminal()
+{
+    return isatty(fileno(stderr)) == 1;
+}

@@ -1,0 +1,28 @@
+#pragma once
+// What the subcommands share: the application objects and option parsing.
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+// The arguments of one subcommand as a QStringList whose first entry is "inkferry-pages NAME",
+// so that QCommandLineParser's usage line names the subcommand.
+QStringList SubcommandArguments(int argc, char** argv);
+
+// A core application object: enough for QImage, loads no platform plugin.
+std::unique_ptr<QCoreApplication> MakeCoreApplication(int& argc, char** argv);
+// A GUI application object on the offscreen platform (fonts need one), whatever display exists.
+std::unique_ptr<QCoreApplication> MakeOffscreenGuiApplication(int& argc, char** argv);
+
+// Parses arguments with parser; on an error prints it and the usage to stderr and returns
+// false (the caller exits with kExitUsage). Handles --help (stdout, exit 0 via helpRequested).
+enum class ParseOutcome { Run, Help, UsageError };
+ParseOutcome ParseSubcommand(QCommandLineParser& parser, const QStringList& arguments);
+
+// Lines to stdout / stderr, UTF-8, flushed.
+void PrintLine(const QString& line);
+void PrintError(const QString& line);
+// True when stderr is a terminal (progress lines are shown only then).
+bool StderrIsTerminal();

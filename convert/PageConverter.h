@@ -1,0 +1,31 @@
+#pragma once
+// ConvertToDevicePage: one picture file in, one device page file out.
+//
+// A device page is a 600 x 700, 4-bit, 16-grey BMP: bottom-up rows of 300 bytes, the left pixel
+// in the high nibble, colour table entry i = 17 * i (0 black .. 15 white).
+// The chain: load, turn a landscape picture a quarter anticlockwise, copy (exact size) or fit
+// on white, grey, quantise directly or with Floyd-Steinberg, write.
+// The page file is written whole or not at all: nothing is left at pagePath on failure, and an
+// existing file there is only replaced once the new one is complete.
+
+#include <QString>
+
+enum class ConvertError {
+    None,
+    CannotOpen,   // missing, unreadable, or a folder
+    NotAPicture,  // no decoder took it, or it is damaged
+    TooLarge,     // the claimed dimensions are beyond what we decode
+    CannotWrite,  // the page file could not be written
+};
+
+struct ConvertOutcome {
+    ConvertError error = ConvertError::None;
+    QString message;  // one sentence for the user when error != None
+    bool Written() const { return error == ConvertError::None; }
+};
+
+// The full form, for callers that report why a picture gave no page.
+ConvertOutcome ConvertPicture(const QString& sourcePath, const QString& pagePath, int dither);
+
+// Returns 1 when the page file was written, 0 otherwise.
+int ConvertToDevicePage(const QString& sourcePath, const QString& pagePath, int dither);

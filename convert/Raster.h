@@ -1,0 +1,54 @@
+#pragma once
+// Raster: the imaging surface every picture of the program lives on.
+//
+// A thin owner of a QImage with what the converter, the text paginator and the thumbnails use.
+// Pixel layouts, top row first (Row(0) is the top of the picture):
+//   24 bits: QImage::Format_RGB32, 4 bytes a pixel in memory order B, G, R, 0xFF
+//   32 bits: QImage::Format_ARGB32 (not premultiplied): B, G, R, A; colours kept as stored
+//    4 bits: 16-entry grey colour table (entry i = 17 * i)
+// Results, not exceptions: false / an error code on failure.
+
+#include <QImage>
+#include <QRect>
+#include <QString>
+
+enum class RasterLoadError {
+    None,
+    CannotOpen,   // missing, unreadable, or a folder
+    NotAPicture,  // no decoder took it, or the data is damaged
+    TooLarge,     // claims dimensions beyond the decode limit; refused before allocating
+};
+
+class Raster {
+public:
+    Raster() = default;
+
+    // Makes a new raster of width x height at 4, 24 or 32 bits, contents undefined.
+    bool Create(int width, int height, int bitsPerPixel);
+    // Loads a picture through QImageReader (orientation tags not applied). 24-bit or indexed
+    // pictures without alpha become 24-bit rasters; pictures with alpha become 32-bit.
+    RasterLoadError Load(const QString& path);
+    void Destroy();
+
+    bool IsNull() const { return m_image.isNull(); }
+    int Width() const { return m_image.width(); }
+    int Height() const { return m_image.height(); }
+    int BitsPerPixel() const;
+
+    // The image itself, for QPainter (text pages) and for handing thumbnails to the view.
+    QImage& Image() { return m_image; }
+    const QImage& Image() const { return m_image; }
+
+    // Saves by extension, ignoring case: ".png" through Qt, ".bmp" of a 4-bit raster as a
+    // device page. Whole or not at all. fastPng trades file size for speed (intermediate files).
+    bool Save(const QString& path, QString* error = nullptr, bool fastPng = false) const;
+
+private:
+    QImage m_image;
+};
+
+// Area-averaging stretch: every destination pixel of target (in destination) becomes the exact
+// area-weighted mean of the source pixels it covers. A uniform colour stays exactly that colour.
+// Pixels of destination outside target are left as they are. Works on 24- and 32-bit rasters;
+// destination is 24-bit. Returns false on bad arguments.
+bool StretchAreaAverage(const Raster& source, Raster& destination, const QRect& target);
