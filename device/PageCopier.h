@@ -1,0 +1,72 @@
+#pragma once
+// PageCopier: sends the page files of the work folder to the device's IMPORT folder.
+//
+// What is sent: every file of the work folder, at the moment of sending, whose name ends in
+// ".bmp" in any case (the page list shows "*.bmp" case-insensitively, so a "PAGE.BMP" the user
+// sees in the list is sent too), in case-insensitive name order. Folders are not sent. Each
+// page keeps its own name in IMPORT. Nothing in the work folder is changed.
+//
+// A page name in IMPORT only ever holds a whole page. Each page is written to a hidden
+// ".<name>.part" beside its final name and renamed onto it only once its data is on the device
+// (durable, not merely cached); see PageCopier.cpp for how the flush is batched. A page that fails
+// or is cancelled leaves no temporary file behind; pages already copied stay on the device.
+//
+// Results, not exceptions: SendPages returns a SendReport naming every page that did not reach
+// the device and why. Callbacks let the window (progress dialog, replace question) and the
+// companion (non-interactive) drive the same copy.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// The answers to "IMPORT already holds this name: replace it?".
+enum class ReplaceAnswer { Yes, YesToAll, No, NoToAll, Cancel };
+
+enum class CopyFailure {
+    Cancelled,    // the user cancelled before the page was copied
+    CannotRead,   // the page in the work folder could not be opened or read
+    DeviceFull,   // the device ran out of space
+    CannotWrite,  // creating, writing, flushing or naming the file on the device failed
+    NameTaken,    // IMPORT holds a folder (or other non-file) under the page's name
+};
+
+struct FailedPage {
+    QString name;           // file name of the page, without folder
+    CopyFailure failure = CopyFailure::CannotWrite;
+    int systemError = 0;    // errno behind the failure, 0 when there is none
+    QString reason;         // one English sentence saying what went wrong
+};
+
+struct SendReport {
+    QStringList copied;        // now in IMPORT with the work folder's content, in copy order
+    QStringList kept;          // a file of that name was in IMPORT and was left as it was
+    QList<FailedPage> failed;  // did not reach the device, in the order the pages were taken
+    bool cancelled = false;    // the send stopped early on the user's request
+
+    // Every page was copied or deliberately kept.
+    bool Complete() const { return failed.isEmpty(); }
+};
+
+struct SendCallbacks {
+    // Called before page index (0-based) of total is taken, and once with index == total and an
+    // empty name when the send has ended.
+    std::function<void(int index, int total, const QString& name)> progress;
+    // Asked when IMPORT already holds a file of the page's name. Unset: keep the file (No).
+    std::function<ReplaceAnswer(const QString& name)> askReplace;
+    // Polled before each page; true stops the send (the pages not yet taken are reported as
+    // Cancelled, those already written are finished and stay).
+    std::function<bool()> cancelRequested;
+    // Called for each page once it is durably in IMPORT under its own name.
+    std::function<void(const QString& name)> pageCopied;
+};
+
+// The names that SendPages would send now, in the order it sends them.
+QStringList ListSendablePages(const QString& workFolder);
+
+// Copies ListSendablePages(workFolder) into importFolder. A missing work folder sends nothing; an
+// IMPORT that cannot be opened fails every page with CannotWrite.
+SendReport SendPages(const QString& workFolder, const QString& importFolder, const SendCallbacks& callbacks);
+
+// The temporary name a page is written under inside IMPORT before it is renamed.
+QString PartialFileName(const QString& pageName);
