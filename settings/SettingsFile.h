@@ -2,7 +2,10 @@
 // Loading and saving PageSettings as the 128-byte file "init.data".
 //
 // Both take the settings folder as an argument; the program passes DefaultSettingsFolder().
-// Neither ever leaves a damaged file: a save writes beside the file and renames it over.
+// Neither ever leaves a damaged file: a save writes beside the file and renames it over, so a
+// failed save (full disk, crash, missing folder) leaves the previous file whole.
+// A load never changes the record unless the bytes were read in full: a file of fewer than
+// 128 bytes replaces only the record's leading bytes, one of more gives its first 128.
 
 #include <QString>
 
@@ -17,7 +20,7 @@ enum class SettingsLoad {
     Loaded,       // bytes read over the record (a short file replaced only its leading bytes)
     NoFolder,     // no settings folder could be named; defaults kept
     NoFile,       // init.data missing; defaults kept
-    CannotOpen,   // present but unreadable; defaults kept
+    CannotOpen,   // present but not a readable file, or the read failed; defaults kept
 };
 
 // Creates the folder when missing (one level), then reads up to 128 bytes of init.data over

@@ -1,0 +1,105 @@
+#include "settings/SettingsFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <cstring>
+
+namespace {
+
+void SetError(QString* error, const QString& sentence)
+{
+    if (error)
+        *error = sentence;
+}
+
+QString SettingsFilePath(const QString& settingsFolder)
+{
+    return settingsFolder + QLatin1Char('/') + QLatin1String(kSettingsFileName);
+}
+
+}  // namespace
+
+QString DefaultSettingsFolder()
+{
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (config.isEmpty())
+        return {};
+    return config + QStringLiteral("/Vellumo");
+}
+
+SettingsLoad LoadPageSettings(PageSettings& settings, const QString& settingsFolder, QString* error)
+{
+    if (settingsFolder.isEmpty())
+        return SettingsLoad::NoFolder;
+    // One level only, and its result does not matter: a folder that cannot be made simply
+    // holds no file, and the save at exit reports that.
+    if (!QFileInfo::exists(settingsFolder))
+        QDir().mkdir(settingsFolder);
+    return LoadPageSettingsFile(settings, SettingsFilePath(settingsFolder), error);
+}
+
+SettingsLoad LoadPageSettingsFile(PageSettings& settings, const QString& filePath, QString* error)
+{
+    const QFileInfo info(filePath);
+    if (!info.exists() && !info.isSymLink())
+        return SettingsLoad::NoFile;
+    // Only a regular file: opening a pipe or a device could block or never end.
+    if (!info.isFile()) {
+        SetError(error, QStringLiteral("The settings file %1 is not a regular file.").arg(filePath));
+        return SettingsLoad::CannotOpen;
+    }
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        SetError(error, QStringLiteral("The settings file %1 cannot be opened: %2")
+                            .arg(filePath, file.errorString()));
+        return SettingsLoad::CannotOpen;
+    }
+    char bytes[kPageSettingsSize];
+    qint64 got = 0;
+    while (got < qint64(kPageSettingsSize)) {
+        const qint64 n = file.read(bytes + got, qint64(kPageSettingsSize) - got);
+        if (n < 0) {
+            // Half a record would mix two settings; keep what was there.
+            SetError(error, QStringLiteral("The settings file %1 cannot be read: %2")
+                                .arg(filePath, file.errorString()));
+            return SettingsLoad::CannotOpen;
+        }
+        if (n == 0)
+            break;
+        got += n;
+    }
+    std::memcpy(&settings, bytes, std::size_t(got));
+    return SettingsLoad::Loaded;
+}
+
+bool SavePageSettings(const PageSettings& settings, const QString& settingsFolder, QString* error)
+{
+    if (settingsFolder.isEmpty()) {
+        SetError(error, QStringLiteral("No settings folder is known, so the settings were not saved."));
+        return false;
+    }
+    const QString filePath = SettingsFilePath(settingsFolder);
+    QSaveFile file(filePath);
+    // Never truncate the old file in place: when the rename cannot be done, nothing is written.
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly)) {
+        SetError(error, QStringLiteral("The settings file %1 cannot be written: %2")
+                            .arg(filePath, file.errorString()));
+        return false;
+    }
+    // A short write or a failed rename leaves the old file as it was; the temporary one goes.
+    // The explicit flush matters: Qt 6.4's commit() does not notice a failed flush of its own
+    // buffer (a full disk) and would rename a truncated file over the old one.
+    const qint64 written = file.write(reinterpret_cast<const char*>(&settings), qint64(kPageSettingsSize));
+    if (written != qint64(kPageSettingsSize) || !file.flush() || file.error() != QFileDevice::NoError ||
+        !file.commit()) {
+        SetError(error, QStringLiteral("The settings file %1 cannot be written: %2")
+                            .arg(filePath, file.errorString()));
+        return false;
+    }
+    return true;
+}
