@@ -34,10 +34,23 @@ struct IntakeReport {
 // Called after each entry with (entries done, total entries).
 using IntakeProgress = std::function<void(int done, int total)>;
 
+// Takes the paths in as one drop: sorted, routed, numbered; then the folder is listed again and
+// folder's PageCounter set from that listing. Empty paths are left out. Needs a QGuiApplication
+// when a path routes to Text (fonts), a QCoreApplication otherwise.
 IntakeReport TakeInFiles(const QStringList& paths, const PageSettings& settings, WorkFolder& folder,
                          const IntakeProgress& progress = {});
 
-// Pasted text: written as "~txt.txt" (UTF-8), laid out, removed.
+// The route a path takes: the extension after the last "." of the whole path, "txt" in any case
+// for text; no dot at all: skipped.
+IntakeRoute RouteOf(const QString& path);
+
+// The names of the temporary files, directly in the work folder.
+inline constexpr const char* kPastedTextFileName = "~txt.txt";
+inline constexpr const char* kPastedImageFileName = "~bmp.png";
+
+// Pasted text: written as "~txt.txt" (UTF-8 with a byte-order mark, so that the text reads back
+// exactly, even one that begins with U+FEFF), laid out, removed. The caller lists the folder.
 IntakeEntry TakeInPastedText(const QString& text, const PageSettings& settings, WorkFolder& folder);
-// Pasted bitmap: saved as "~bmp.png" (32 bits, no alpha), converted, removed.
+// Pasted bitmap: saved as "~bmp.png" (32 bits, no alpha: colours kept as stored, alpha dropped),
+// converted, removed. The caller lists the folder.
 IntakeEntry TakeInPastedImage(const QImage& image, const PageSettings& settings, WorkFolder& folder);

@@ -1,0 +1,9 @@
+# The intake core: dropped paths and pasted contents into numbered pages (QtGui, no widgets).
+inkferry_library(inkferry_intake
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/Intake.cpp
+  LIBS Qt6::Gui inkferry_text inkferry_settings)
+target_link_libraries(inkferry_intake PUBLIC
+  $<TARGET_NAME_IF_EXISTS:inkferry_convert>
+  $<TARGET_NAME_IF_EXISTS:inkferry_pagefolder>
+  $<TARGET_NAME_IF_EXISTS:inkferry_plainlist>)

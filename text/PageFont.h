@@ -1,0 +1,50 @@
+#pragma once
+// PageFont: the text font of the pages, made from the settings' LOGFONTW-shaped record.
+//
+// Face, weight, italic, underline, strike-out and fixed pitch come from the record; the pixel
+// size is chosen so that the font's ascent + descent equals lfHeight, the cell height in page
+// pixels (the largest size whose cell does not exceed lfHeight when no size hits it exactly).
+// The Windows faces "ＭＳ ゴシック" / "MS Gothic" are not installed here; they resolve to
+// IPAGothic, then Noto Sans Mono CJK JP, then the system's monospace face.
+//
+// A character is one Unicode code point: a surrogate pair is measured and drawn as one
+// character. Advances are the font's own per-character widths in pixels, with no kerning
+// between neighbours, and are measured once per distinct character for the font's lifetime.
+// Needs a QGuiApplication.
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QHash>
+#include <QStringView>
+#include <vector>
+
+#include "settings/PageSettings.h"
+
+// Registers the substitutions for the Windows Japanese faces; safe to call repeatedly.
+void InstallFaceSubstitutions();
+
+// The QFont for record, pixel size not yet chosen.
+QFont FontFromRecord(const FontRecord& record);
+
+// The pixel size for font whose ascent + descent is cellHeight (see above); 1 at least.
+int PixelSizeForCellHeight(QFont font, int cellHeight);
+
+class PageFont {
+public:
+    explicit PageFont(const FontRecord& record);
+
+    const QFont& Font() const { return m_font; }
+    // Distance from a cell's top to the baseline.
+    int Ascent() const { return m_metrics.ascent(); }
+    // ascent + descent: equals lfHeight whenever a pixel size hits it.
+    int CellHeight() const { return m_metrics.ascent() + m_metrics.descent(); }
+
+    // Pen advance of one character (one UTF-16 unit, or a surrogate pair).
+    int Advance(QStringView character);
+
+private:
+    QFont m_font;
+    QFontMetrics m_metrics;
+    std::vector<int> m_basicAdvances;  // by UTF-16 unit, -1 until measured
+    QHash<char32_t, int> m_otherAdvances;
+};

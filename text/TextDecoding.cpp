@@ -1,0 +1,59 @@
+#include "text/TextDecoding.h"
+
+#include <QStringDecoder>
+
+namespace {
+
+// ICU knows code page 932 under these names; the first one found is used.
+constexpr const char* kShiftJisNames[] = {"windows-31j", "cp932", "Shift_JIS"};
+
+QStringDecoder MakeShiftJisDecoder()
+{
+    for (const char* name : kShiftJisNames) {
+        QStringDecoder decoder(name, QStringConverter::Flag::Stateless);
+        if (decoder.isValid())
+            return decoder;
+    }
+    return QStringDecoder();
+}
+
+}  // namespace
+
+bool ShiftJisAvailable()
+{
+    return MakeShiftJisDecoder().isValid();
+}
+
+DecodedText DecodeTextBytes(const QByteArray& bytes)
+{
+    // Stateless, so that a sequence cut off at the end counts as an error too.
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return {std::move(text), TextEncoding::Utf8};
+
+    QStringDecoder shiftJis = MakeShiftJisDecoder();
+    if (shiftJis.isValid())
+        return {shiftJis.decode(bytes), TextEncoding::ShiftJis};
+    return {QString::fromLatin1(bytes), TextEncoding::Latin1};
+}
+
+QStringList SplitTextLines(const QString& text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype size = text.size();
+    while (start < size) {
+        qsizetype end = text.indexOf(u'\n', start);
+        if (end < 0) {
+            lines.append(text.mid(start));
+            break;
+        }
+        qsizetype lineEnd = end;
+        if (lineEnd > start && text.at(lineEnd - 1) == u'\r')
+            --lineEnd;
+        lines.append(text.mid(start, lineEnd - start));
+        start = end + 1;
+    }
+    return lines;
+}

@@ -1,0 +1,54 @@
+#pragma once
+// The layout rules of a text page: where each character of each line goes, and when a page ends.
+//
+// Coordinates are page pixels, origin at the top-left, y downwards; (x, y) is the top-left of the
+// next character's cell. Values are kept in 64 bits so that a damaged settings file cannot
+// overflow them; within the settings dialog's ranges they behave as 32-bit values would.
+//
+// For each line: a non-empty line starts at x = LeftMargin. A tab moves x to
+// TabWidth * trunc(x / TabWidth) + LeftMargin, plus TabWidth when x was not a multiple of
+// TabWidth (so the margin is added after rounding x itself); it draws nothing, tests nothing, and
+// does nothing when TabWidth is 0. Any other character of width w wraps first when
+// x + w > RightLimit (strictly), then is drawn at (x, y), then x += w. After every line, empty or
+// not, and at every wrap the line advances: y += line pitch, and when y + lfHeight > BottomLimit
+// (strictly) the page is saved and a new one begun at y = TopMargin, before it is known whether
+// anything follows. The page in progress is always saved at the end.
+
+#include <QStringList>
+#include <QStringView>
+#include <cstdint>
+
+#include "settings/PageSettings.h"
+
+struct LayoutRules {
+    std::int64_t leftMargin = 0;
+    std::int64_t topMargin = 0;
+    std::int64_t rightLimit = 0;   // 600 - RightMargin
+    std::int64_t bottomLimit = 0;  // 700 - BottomMargin
+    std::int64_t tabWidth = 0;     // TabCount * (lfHeight / 2), truncated
+    std::int64_t cellHeight = 0;   // lfHeight
+    std::int64_t linePitch = 0;    // lfHeight + LineSpacing
+
+    static LayoutRules FromSettings(const PageSettings& settings);
+};
+
+inline constexpr int kPageWidth = 600;
+inline constexpr int kPageHeight = 700;
+
+// Where a tab at x takes the pen.
+std::int64_t TabStop(std::int64_t x, const LayoutRules& rules);
+
+// What the layout drives: a page being drawn, or a recorder in tests.
+class LayoutTarget {
+public:
+    virtual ~LayoutTarget() = default;
+    // Advance of one character: one UTF-16 unit, or a surrogate pair.
+    virtual int Measure(QStringView character) = 0;
+    virtual void DrawCharacter(std::int64_t x, std::int64_t y, QStringView character) = 0;
+    virtual void NewTextPage() = 0;
+    virtual void SaveTextPage() = 0;
+    // True once the target cannot go on (a page could not be handed over); the layout stops.
+    virtual bool Stopped() const { return false; }
+};
+
+void LayOutLines(const QStringList& lines, const LayoutRules& rules, LayoutTarget& target);

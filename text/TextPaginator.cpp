@@ -1,0 +1,132 @@
+#include "text/TextPaginator.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPainter>
+
+#include "convert/PageConverter.h"
+#include "text/TextDecoding.h"
+
+struct TextPaginator::TextPage {
+    Raster raster;
+    QPainter painter;
+};
+
+TextPaginator::TextPaginator(const PageSettings& settings, WorkFolder& folder, PaginateReport& report)
+    : m_settings(settings),
+      m_folder(folder),
+      m_report(report),
+      m_font(settings.Font),
+      m_intermediatePath(folder.FilePath(QString::fromLatin1(kTextPageFileName)))
+{
+}
+
+TextPaginator::~TextPaginator()
+{
+    ReleaseTextPage();
+}
+
+void TextPaginator::NewTextPage()
+{
+    ReleaseTextPage();
+    auto page = std::make_unique<TextPage>();
+    if (!page->raster.Create(kPageWidth, kPageHeight, 24)) {
+        Fail(QStringLiteral("A page image could not be made (out of memory?)."));
+        return;
+    }
+    page->raster.Image().fill(Qt::white);
+    page->painter.begin(&page->raster.Image());
+    page->painter.setRenderHint(QPainter::TextAntialiasing);
+    page->painter.setPen(Qt::black);
+    page->painter.setFont(m_font.Font());
+    m_page = std::move(page);
+}
+
+void TextPaginator::ReleaseTextPage()
+{
+    if (!m_page)
+        return;
+    m_page->painter.end();
+    m_page.reset();
+}
+
+void TextPaginator::DrawCharacter(std::int64_t x, std::int64_t y, QStringView character)
+{
+    if (!m_page)
+        return;
+    // Far outside the page nothing can show; keep the coordinates within what QPainter takes.
+    const std::int64_t reach = std::int64_t{4} * m_font.Font().pixelSize() + 64;
+    if (x >= kPageWidth + reach || x <= -reach || y >= kPageHeight + reach || y <= -reach)
+        return;
+    m_page->painter.drawText(QPoint(int(x), int(y) + m_font.Ascent()), character.toString());
+}
+
+void TextPaginator::SaveTextPage()
+{
+    if (!m_page || m_stopped)
+        return;
+    m_page->painter.end();
+    QString error;
+    if (!m_page->raster.Save(m_intermediatePath, &error, true)) {
+        // Converting whatever "~txt.png" held before would repeat an earlier page: stop instead.
+        Fail(QStringLiteral("A page image could not be saved as %1: %2").arg(m_intermediatePath, error));
+        return;
+    }
+    const PageSlot slot = m_folder.NextPage();
+    if (slot.number == 0) {
+        Fail(QStringLiteral("No page number is left in %1.").arg(m_folder.Path()));
+        return;
+    }
+    const ConvertOutcome outcome = ConvertPicture(m_intermediatePath, slot.path, m_settings.Dither);
+    if (!outcome.Written()) {
+        const QString sentence = QStringLiteral("Page %1 could not be written: %2").arg(slot.path, outcome.message);
+        m_report.error += m_report.error.isEmpty() ? sentence : QLatin1Char(' ') + sentence;
+        return;
+    }
+    m_folder.PageWritten(slot);
+    m_report.pagesWritten.append(slot.path);
+}
+
+const QImage* TextPaginator::PageImage() const
+{
+    return m_page ? &m_page->raster.Image() : nullptr;
+}
+
+void TextPaginator::Fail(const QString& sentence)
+{
+    m_stopped = true;
+    m_report.error += m_report.error.isEmpty() ? sentence : QLatin1Char(' ') + sentence;
+}
+
+bool PaginateTextFile(const QString& path, const PageSettings& settings, WorkFolder& folder,
+                      PaginateReport* report)
+{
+    PaginateReport localReport;
+    PaginateReport& out = report ? *report : localReport;
+    out = PaginateReport();
+
+    QFile file(path);
+    if (QFileInfo(path).isDir()) {
+        out.error = QStringLiteral("%1 is a folder, not a text file.").arg(path);
+        return false;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        out.error = QStringLiteral("%1 cannot be opened: %2").arg(path, file.errorString());
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        out.error = QStringLiteral("%1 cannot be read: %2").arg(path, file.errorString());
+        return false;
+    }
+    file.close();
+
+    const QStringList lines = SplitTextLines(DecodeTextBytes(bytes).text);
+    {
+        TextPaginator paginator(settings, folder, out);
+        LayOutLines(lines, LayoutRules::FromSettings(settings), paginator);
+        paginator.ReleaseTextPage();
+    }
+    QFile::remove(folder.FilePath(QString::fromLatin1(kTextPageFileName)));
+    return true;
+}

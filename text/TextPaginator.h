@@ -1,0 +1,74 @@
+#pragma once
+// PaginateTextFile: a text file in, as many numbered device pages as the text fills.
+//
+// The file is decoded as TextDecoding.h says and laid out by the rules of TextLayout.h with the
+// font, margins, spacing and tab count of the settings, black on a white 600 x 700 page, each
+// character drawn with its cell's top-left at the layout position (baseline at y + ascent).
+// Every finished page is saved over "~txt.png" in the work folder (fast PNG) and handed to
+// ConvertToDevicePage under the folder's next page name, with the settings' Dither switch;
+// PageCounter rises once per page file written. A page the converter refuses takes no number;
+// the layout goes on and the next page takes that number. "~txt.png" is removed at the end.
+//
+// Returns false when the file cannot be opened or read (then no page is made and the counter is
+// unchanged), true otherwise. Needs a QGuiApplication (fonts).
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+#include "app/WorkFolder.h"
+#include "convert/Raster.h"
+#include "settings/PageSettings.h"
+#include "text/PageFont.h"
+#include "text/TextLayout.h"
+
+class QPainter;
+
+inline constexpr const char* kTextPageFileName = "~txt.png";
+
+struct PaginateReport {
+    QStringList pagesWritten;  // full paths of the page files written, in order
+    QString error;             // what went wrong, one sentence per problem; empty when nothing did
+};
+
+bool PaginateTextFile(const QString& path, const PageSettings& settings, WorkFolder& folder,
+                      PaginateReport* report = nullptr);
+
+// The steps of one call: the page being drawn and its hand-over. Used by PaginateTextFile; public
+// so that the drawing can be checked without the converter.
+class TextPaginator final : public LayoutTarget {
+public:
+    TextPaginator(const PageSettings& settings, WorkFolder& folder, PaginateReport& report);
+    ~TextPaginator() override;
+    TextPaginator(const TextPaginator&) = delete;
+    TextPaginator& operator=(const TextPaginator&) = delete;
+
+    // Releases the page in progress, then begins a white one.
+    void NewTextPage() override;
+    // Saves the page in progress to "~txt.png" and converts it into the next page file.
+    void SaveTextPage() override;
+    // Ends the page in progress, if any.
+    void ReleaseTextPage();
+
+    int Measure(QStringView character) override { return m_font.Advance(character); }
+    void DrawCharacter(std::int64_t x, std::int64_t y, QStringView character) override;
+    bool Stopped() const override { return m_stopped; }
+
+    // The page in progress (null when none), for checking the drawing.
+    const QImage* PageImage() const;
+    const PageFont& Font() const { return m_font; }
+
+private:
+    struct TextPage;
+
+    void Fail(const QString& sentence);
+
+    const PageSettings& m_settings;
+    WorkFolder& m_folder;
+    PaginateReport& m_report;
+    PageFont m_font;
+    QString m_intermediatePath;
+    std::unique_ptr<TextPage> m_page;
+    bool m_stopped = false;
+};

@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include "settings/PageSettings.h"
+#include "text/TextLayout.h"
+
+namespace {
+
+struct Placement {
+    int page;
+    std::int64_t x;
+    std::int64_t y;
+    QString character;
+    bool operator==(const Placement&) const = default;
+};
+
+void PrintTo(const Placement& p, std::ostream* out)
+{
+    *out << "{page " << p.page << ", " << p.x << ", " << p.y << ", '" << p.character.toStdString() << "'}";
+}
+
+// Records the layout's calls; widths come from a table (default 10 a character).
+class RecordingTarget : public LayoutTarget {
+public:
+    QHash<QString, int> widths;
+    QList<Placement> placements;
+    int pagesBegun = 0;
+    int pagesSaved = 0;
+    QList<int> measuredCount;  // number of Measure calls
+
+    int Measure(QStringView character) override
+    {
+        measuredCount.append(1);
+        return widths.value(character.toString(), 10);
+    }
+    void DrawCharacter(std::int64_t x, std::int64_t y, QStringView character) override
+    {
+        EXPECT_EQ(pagesBegun, pagesSaved + 1) << "drawing with no page open";
+        placements.append({pagesBegun, x, y, character.toString()});
+    }
+    void NewTextPage() override { ++pagesBegun; }
+    void SaveTextPage() override { ++pagesSaved; }
+};
+
+LayoutRules DefaultRules()
+{
+    return LayoutRules::FromSettings(DefaultPageSettings());
+}
+
+TEST(LayoutRules, FromDefaults)
+{
+    const LayoutRules rules = DefaultRules();
+    EXPECT_EQ(rules.rightLimit, 596);
+    EXPECT_EQ(rules.bottomLimit, 696);
+    EXPECT_EQ(rules.linePitch, 20);
+    EXPECT_EQ(rules.tabWidth, 32);
+    EXPECT_EQ(rules.cellHeight, 16);
+}
+
+TEST(LayoutRules, TabWidthTruncatesHalfTheSize)
+{
+    PageSettings settings = DefaultPageSettings();
+    settings.Font.lfHeight = 15;
+    settings.TabCount = 3;
+    EXPECT_EQ(LayoutRules::FromSettings(settings).tabWidth, 21);
+    settings.Font.lfHeight = 1;
+    EXPECT_EQ(LayoutRules::FromSettings(settings).tabWidth, 0);
+}
+
+struct TabCase {
+    const char* name;
+    std::int64_t leftMargin;
+    std::int64_t tabWidth;
+    std::int64_t from;
+    std::int64_t to;
+};
+
+class TabStopTest : public ::testing::TestWithParam<TabCase> {};
+
+TEST_P(TabStopTest, MovesTo)
+{
+    LayoutRules rules;
+    rules.leftMargin = GetParam().leftMargin;
+    rules.tabWidth = GetParam().tabWidth;
+    EXPECT_EQ(TabStop(GetParam().from, rules), GetParam().to);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Examples, TabStopTest,
+    ::testing::Values(TabCase{"From4", 4, 32, 4, 36}, TabCase{"From36", 4, 32, 36, 68},
+                      TabCase{"From64", 4, 32, 64, 68}, TabCase{"From65", 4, 32, 65, 100},
+                      TabCase{"NoMarginOnMultiple0", 0, 32, 0, 0}, TabCase{"NoMarginOnMultiple64", 0, 32, 64, 64},
+                      TabCase{"NoMarginBetween", 0, 32, 65, 96}, TabCase{"Margin100", 100, 32, 100, 228},
+                      TabCase{"ZeroWidthStays", 4, 0, 37, 37}),
+    [](const ::testing::TestParamInfo<TabCase>& info) { return std::string(info.param.name); });
+
+TEST(LayOutLines, EmptyTextGivesOneBlankPage)
+{
+    RecordingTarget target;
+    LayOutLines({}, DefaultRules(), target);
+    EXPECT_EQ(target.pagesBegun, 1);
+    EXPECT_EQ(target.pagesSaved, 1);
+    EXPECT_TRUE(target.placements.isEmpty());
+}
+
+TEST(LayOutLines, LinesAtTheLinePitchAndEmptyLinesTakeOne)
+{
+    RecordingTarget target;
+    LayOutLines({"ab", "", "c"}, DefaultRules(), target);
+    const QList<Placement> expected{{1, 4, 4, "a"}, {1, 14, 4, "b"}, {1, 4, 44, "c"}};
+    EXPECT_EQ(target.placements, expected);
+    EXPECT_EQ(target.pagesSaved, 1);
+}
+
+QStringList ShortLines(int count)
+{
+    QStringList lines;
+    for (int i = 0; i < count; ++i)
+        lines.append(QStringLiteral("x"));
+    return lines;
+}
+
+TEST(LayOutLines, ThirtyFourLinesFillAPageAndBeginABlankOne)
+{
+    RecordingTarget target;
+    LayOutLines(ShortLines(34), DefaultRules(), target);
+    EXPECT_EQ(target.pagesSaved, 2);
+    ASSERT_EQ(target.placements.size(), 34);
+    EXPECT_EQ(target.placements.last(), (Placement{1, 4, 664, "x"}));
+}
+
+TEST(LayOutLines, ThirtyFiveLinesPutOneOnTheSecondPage)
+{
+    RecordingTarget target;
+    LayOutLines(ShortLines(35), DefaultRules(), target);
+    EXPECT_EQ(target.pagesSaved, 2);
+    EXPECT_EQ(target.placements.last(), (Placement{2, 4, 4, "x"}));
+}
+
+TEST(LayOutLines, CellBottomExactlyOnTheBottomLimitStays)
+{
+    // Lines at 4, 24, ..., 684; 684 + 16 = 700 lands exactly on a bottom limit of 700.
+    LayoutRules rules = DefaultRules();
+    rules.bottomLimit = 700;
+    RecordingTarget target;
+    LayOutLines(ShortLines(35), rules, target);
+    EXPECT_EQ(target.placements.last(), (Placement{1, 4, 684, "x"}));
+    rules.bottomLimit = 699;
+    RecordingTarget tighter;
+    LayOutLines(ShortLines(35), rules, tighter);
+    EXPECT_EQ(tighter.placements.last(), (Placement{2, 4, 4, "x"}));
+}
+
+TEST(LayOutLines, RightEdgeExactlyOnTheLimitStaysAndOnePixelMoreWraps)
+{
+    LayoutRules rules = DefaultRules();
+    rules.rightLimit = 4 + 30;  // three characters of 10
+    RecordingTarget target;
+    LayOutLines({"abc"}, rules, target);
+    EXPECT_EQ(target.placements.last(), (Placement{1, 24, 4, "c"}));
+
+    RecordingTarget wider;
+    wider.widths.insert("c", 11);
+    LayOutLines({"abc"}, rules, wider);
+    EXPECT_EQ(wider.placements.last(), (Placement{1, 4, 24, "c"}));
+}
+
+TEST(LayOutLines, CharacterWiderThanTheAreaIsDrawnAtTheMarginAfterOneWrap)
+{
+    LayoutRules rules = DefaultRules();
+    RecordingTarget target;
+    target.widths.insert("W", 1000);
+    LayOutLines({"aW", "b"}, rules, target);
+    const QList<Placement> expected{{1, 4, 4, "a"}, {1, 4, 24, "W"}, {1, 4, 44, "b"}};
+    EXPECT_EQ(target.placements, expected);
+    EXPECT_EQ(target.measuredCount.size(), 3);  // measured once, not again after the wrap
+}
+
+TEST(LayOutLines, TabsMoveWithoutDrawingAndWrapOnlyAtTheNextCharacter)
+{
+    RecordingTarget target;
+    LayOutLines({"a\tb\t\t\tc", "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t", "d"}, DefaultRules(), target);
+    // a at 4 -> 14, tab -> 36, b -> 46, tabs -> 68, 100, 132, c there.
+    // The second line's tabs carry x to 644 > 596 but it takes one line pitch like any other.
+    const QList<Placement> expected{{1, 4, 4, "a"}, {1, 36, 4, "b"}, {1, 132, 4, "c"}, {1, 4, 44, "d"}};
+    EXPECT_EQ(target.placements, expected);
+}
+
+TEST(LayOutLines, TabPastTheLimitWrapsTheFollowingCharacter)
+{
+    LayoutRules rules = DefaultRules();
+    rules.rightLimit = 60;
+    RecordingTarget target;
+    LayOutLines({"\t\tz"}, rules, target);  // tabs: 4 -> 36 -> 68; z wraps
+    EXPECT_EQ(target.placements, (QList<Placement>{{1, 4, 24, "z"}}));
+}
+
+TEST(LayOutLines, TabWithZeroWidthDoesNotMove)
+{
+    LayoutRules rules = DefaultRules();
+    rules.tabWidth = 0;
+    RecordingTarget target;
+    LayOutLines({"a\tb"}, rules, target);
+    EXPECT_EQ(target.placements, (QList<Placement>{{1, 4, 4, "a"}, {1, 14, 4, "b"}}));
+}
+
+TEST(LayOutLines, EveryLineOnItsOwnPageWhenTheFirstLineDoesNotFit)
+{
+    PageSettings settings = DefaultPageSettings();
+    settings.TopMargin = 349;
+    settings.BottomMargin = 349;  // BottomLimit 351 < 349 + 16
+    const LayoutRules rules = LayoutRules::FromSettings(settings);
+    RecordingTarget target;
+    target.widths.insert("b", 590);
+    LayOutLines({"a", "bb"}, rules, target);
+    // a on page 1; b on page 2; the wrapped second b on page 3; the page begun after it is blank.
+    const QList<Placement> expected{{1, 4, 349, "a"}, {2, 4, 349, "b"}, {3, 4, 349, "b"}};
+    EXPECT_EQ(target.placements, expected);
+    EXPECT_EQ(target.pagesSaved, 4);
+}
+
+TEST(LayOutLines, SurrogatePairIsOneCharacter)
+{
+    RecordingTarget target;
+    const QString pair = QString::fromUtf8("\U0001F600");
+    target.widths.insert(pair, 16);
+    LayOutLines({pair + "a"}, DefaultRules(), target);
+    EXPECT_EQ(target.placements, (QList<Placement>{{1, 4, 4, pair}, {1, 20, 4, "a"}}));
+}
+
+TEST(LayOutLines, ControlCharactersAreMeasuredAndDrawn)
+{
+    RecordingTarget target;
+    LayOutLines({QString::fromUtf8("a\rb")}, DefaultRules(), target);
+    EXPECT_EQ(target.placements.size(), 3);
+}
+
+}  // namespace
