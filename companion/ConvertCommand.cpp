@@ -1,8 +1,51 @@
+// inkferry-pages convert [--dither] SOURCE PAGE: one picture file into one device page file.
+
+#include <new>
+
 #include "companion/CommandLine.h"
 #include "companion/Subcommand.h"
+#include "convert/PageConverter.h"
 
-int RunConvert(int, char**)
+int RunConvert(int argc, char** argv)
 {
-    PrintError(QStringLiteral("inkferry-pages: this command is not available yet"));
-    return kExitFailure;
+    // Picture work needs no platform plugin: a core application object is enough for QImage.
+    const auto application = MakeCoreApplication(argc, argv);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Turns one picture into one device page (600 x 700, 16 greys, 4-bit BMP) at PAGE.\n"
+                       "An existing PAGE is replaced only once the new page is complete."));
+    const QCommandLineOption dither(QStringLiteral("dither"),
+                                    QStringLiteral("Quantise with Floyd-Steinberg error diffusion."));
+    parser.addOption(dither);
+    parser.addPositionalArgument(QStringLiteral("SOURCE"), QStringLiteral("The picture file to convert."));
+    parser.addPositionalArgument(QStringLiteral("PAGE"), QStringLiteral("The page file to write (.bmp)."));
+
+    switch (ParseSubcommand(parser, SubcommandArguments(argc, argv))) {
+    case ParseOutcome::Help:
+        return kExitOk;
+    case ParseOutcome::UsageError:
+        return kExitUsage;
+    case ParseOutcome::Run:
+        break;
+    }
+    const QStringList paths = parser.positionalArguments();
+    if (paths.size() != 2) {
+        PrintError(QStringLiteral("inkferry-pages convert: expected SOURCE and PAGE."));
+        PrintError(parser.helpText().trimmed());
+        return kExitUsage;
+    }
+
+    ConvertOutcome outcome;
+    try {
+        outcome = ConvertPicture(paths.at(0), paths.at(1), parser.isSet(dither) ? 1 : 0);
+    } catch (const std::bad_alloc&) {
+        PrintError(QStringLiteral("inkferry-pages convert: not enough memory to convert %1.").arg(paths.at(0)));
+        return kExitFailure;
+    }
+    if (!outcome.Written()) {
+        PrintError(QStringLiteral("inkferry-pages convert: %1").arg(outcome.message));
+        return kExitFailure;
+    }
+    return kExitOk;
 }

@@ -7,10 +7,15 @@
 //   32 bits: QImage::Format_ARGB32 (not premultiplied): B, G, R, A; colours kept as stored
 //    4 bits: 16-entry grey colour table (entry i = 17 * i)
 // Results, not exceptions: false / an error code on failure.
+// Load refuses a picture wider or higher than kRasterMaxSide or larger than kRasterMaxPixels
+// before anything of that size is allocated.
 
 #include <QImage>
 #include <QRect>
 #include <QString>
+
+inline constexpr int kRasterMaxSide = 65535;
+inline constexpr qint64 kRasterMaxPixels = 128LL * 1000 * 1000;
 
 enum class RasterLoadError {
     None,
@@ -34,6 +39,11 @@ public:
     int Width() const { return m_image.width(); }
     int Height() const { return m_image.height(); }
     int BitsPerPixel() const;
+
+    // Row y of the picture, y = 0 the top row, whatever the memory order; BytesPerLine() apart.
+    uchar* Row(int y) { return m_image.scanLine(y); }
+    const uchar* Row(int y) const { return m_image.constScanLine(y); }
+    qsizetype BytesPerLine() const { return m_image.bytesPerLine(); }
 
     // The image itself, for QPainter (text pages) and for handing thumbnails to the view.
     QImage& Image() { return m_image; }

@@ -1,0 +1,27 @@
+#pragma once
+// From the colour canvas to grey levels 0..15 on the page raster.
+//
+// grey = ((G * 0.587) + (R * 0.299)) + (B * 0.114) in double precision, in exactly that order,
+// so neutral greys land a hair below their value: (16, 16, 16) gives 15.999999999999998.
+// The direct quantiser takes level = trunc(grey) / 16. Error diffusion is Floyd-Steinberg in
+// plain raster order (every row left to right) with weights 7, 3, 5, 1 sixteenths; a value of
+// 255.0 or more counts as 255 (level 15), anything below as floor(v / 16) * 16, and error that
+// would leave the page is dropped. The canvas is a 24-bit raster; the page raster a 4-bit one of
+// the same size, whose pixels receive the level.
+
+#include "convert/Raster.h"
+
+inline double GreyValue(int blue, int green, int red)
+{
+    return ((green * 0.587) + (red * 0.299)) + (blue * 0.114);
+}
+
+void QuantiseDirect(const Raster& canvas, Raster& page);
+
+// Allocates a double per pixel for the whole page (3,360,000 bytes for 600 x 700); running out
+// of memory throws std::bad_alloc.
+void QuantiseDiffused(const Raster& canvas, Raster& page);
+
+// The diffusion itself, over a row-major buffer of width x height grey values (top row first),
+// which it consumes. levels receives one level a byte, rows levelsStride bytes apart.
+void DiffuseGreyBuffer(double* buffer, int width, int height, uchar* levels, qsizetype levelsStride);

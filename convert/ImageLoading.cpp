@@ -1,0 +1,96 @@
+// Raster::Load: decoding picture files into rasters.
+//
+// Every format Qt's image plugins read is taken. The size a file claims is checked before the
+// decoder allocates anything, so a forged header cannot make us reserve gigabytes. Orientation
+// tags are not applied, and colours under transparent pixels stay as stored (no premultiplying).
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+
+#include "convert/Raster.h"
+
+namespace {
+
+// Enough for the largest picture we accept at 8 bytes a pixel (16-bit PNGs decode that wide).
+constexpr int kDecodeLimitMegabytes = int(kRasterMaxPixels * 8 / (1024 * 1024)) + 64;
+
+bool WithinLimits(const QSize& size)
+{
+    return size.width() <= kRasterMaxSide && size.height() <= kRasterMaxSide &&
+           qint64(size.width()) * size.height() <= kRasterMaxPixels;
+}
+
+bool IsPremultiplied(QImage::Format format)
+{
+    switch (format) {
+    case QImage::Format_ARGB32_Premultiplied:
+    case QImage::Format_ARGB8565_Premultiplied:
+    case QImage::Format_ARGB6666_Premultiplied:
+    case QImage::Format_ARGB8555_Premultiplied:
+    case QImage::Format_ARGB4444_Premultiplied:
+    case QImage::Format_RGBA8888_Premultiplied:
+    case QImage::Format_A2BGR30_Premultiplied:
+    case QImage::Format_A2RGB30_Premultiplied:
+    case QImage::Format_RGBA64_Premultiplied:
+    case QImage::Format_RGBA16FPx4_Premultiplied:
+    case QImage::Format_RGBA32FPx4_Premultiplied:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Brings a decoded picture to one of the two raster layouts: RGB32 when it has no alpha,
+// ARGB32 (straight alpha) when it has.
+QImage ToRasterLayout(QImage image)
+{
+    if (!image.hasAlphaChannel()) {
+        if (image.format() != QImage::Format_RGB32)
+            image.convertTo(QImage::Format_RGB32);
+        return image;
+    }
+    if (image.format() == QImage::Format_ARGB32)
+        return image;
+    if (IsPremultiplied(image.format())) {
+        // The stored colours are premultiplied already; keep them as they are rather than
+        // dividing by alpha, and read the same bytes as straight ARGB.
+        image.convertTo(QImage::Format_ARGB32_Premultiplied);
+        image.reinterpretAsFormat(QImage::Format_ARGB32);
+        return image;
+    }
+    image.convertTo(QImage::Format_ARGB32);
+    return image;
+}
+
+}  // namespace
+
+RasterLoadError Raster::Load(const QString& path)
+{
+    Destroy();
+    const QFileInfo info(path);
+    if (!info.exists() || info.isDir())
+        return RasterLoadError::CannotOpen;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return RasterLoadError::CannotOpen;
+
+    QImageReader reader(&file);  // a QFile device still lends its suffix as a format hint
+    reader.setAutoTransform(false);
+    reader.setAllocationLimit(kDecodeLimitMegabytes);
+    if (!reader.canRead())
+        return RasterLoadError::NotAPicture;
+    const QSize claimed = reader.size();
+    if (claimed.isValid() && !WithinLimits(claimed))
+        return RasterLoadError::TooLarge;
+
+    QImage image;
+    if (!reader.read(&image) || image.isNull())
+        return RasterLoadError::NotAPicture;
+    if (!WithinLimits(image.size()))
+        return RasterLoadError::TooLarge;
+    m_image = ToRasterLayout(std::move(image));
+    if (m_image.isNull())
+        return RasterLoadError::NotAPicture;
+    return RasterLoadError::None;
+}

@@ -1,0 +1,94 @@
+#include "convert/PageConverter.h"
+
+#include "convert/AreaResampler.h"
+#include "convert/CanvasCopy.h"
+#include "convert/DevicePageWriter.h"
+#include "convert/GreyQuantisers.h"
+#include "convert/PageGeometry.h"
+#include "convert/Raster.h"
+
+namespace {
+
+ConvertOutcome Failure(ConvertError error, const QString& message)
+{
+    return ConvertOutcome{error, message};
+}
+
+ConvertOutcome LoadFailure(RasterLoadError error, const QString& sourcePath)
+{
+    const QString& name = sourcePath;
+    switch (error) {
+    case RasterLoadError::CannotOpen:
+        return Failure(ConvertError::CannotOpen, QStringLiteral("Cannot open %1.").arg(name));
+    case RasterLoadError::TooLarge:
+        return Failure(ConvertError::TooLarge,
+                       QStringLiteral("%1 is too large: pictures up to %2 pixels a side and %3 megapixels "
+                                      "are taken.")
+                           .arg(name)
+                           .arg(kRasterMaxSide)
+                           .arg(kRasterMaxPixels / 1000000));
+    case RasterLoadError::NotAPicture:
+    case RasterLoadError::None:
+        break;
+    }
+    return Failure(ConvertError::NotAPicture, QStringLiteral("%1 is not a picture that can be read.").arg(name));
+}
+
+ConvertOutcome OutOfMemory()
+{
+    return Failure(ConvertError::CannotWrite, QStringLiteral("Not enough memory to make the page."));
+}
+
+// Turns (if landscape), copies or fits the source onto a white 600 x 700 canvas.
+bool DrawCanvas(const Raster& source, Raster& canvas)
+{
+    const bool landscape = IsLandscape(source.Width(), source.Height());
+    const SourceTurn turn = landscape ? SourceTurn::QuarterAnticlockwise : SourceTurn::None;
+    const int width = landscape ? source.Height() : source.Width();
+    const int height = landscape ? source.Width() : source.Height();
+    if (width == kDevicePageWidth && height == kDevicePageHeight)
+        return CopyOntoCanvas(source, turn, canvas);
+    FillWhite(canvas);
+    const QRect target = FitTarget(width, height);
+    // A strip too thin to cover one page pixel leaves the page white.
+    if (target.isEmpty())
+        return true;
+    return StretchAreaAverage(source, canvas, target, turn);
+}
+
+}  // namespace
+
+ConvertOutcome ConvertPicture(const QString& sourcePath, const QString& pagePath, int dither)
+{
+    Raster canvas;
+    {
+        Raster source;
+        const RasterLoadError loaded = source.Load(sourcePath);
+        if (loaded != RasterLoadError::None)
+            return LoadFailure(loaded, sourcePath);
+        if (!canvas.Create(kDevicePageWidth, kDevicePageHeight, 24))
+            return OutOfMemory();
+        if (!DrawCanvas(source, canvas))
+            return Failure(ConvertError::NotAPicture,
+                           QStringLiteral("%1 could not be drawn onto the page.").arg(sourcePath));
+    }  // the source, the largest raster by far, goes before the page raster is made
+
+    Raster page;
+    if (!page.Create(kDevicePageWidth, kDevicePageHeight, 4))
+        return OutOfMemory();
+    if (dither)
+        QuantiseDiffused(canvas, page);
+    else
+        QuantiseDirect(canvas, page);
+    canvas.Destroy();
+
+    QString error;
+    if (!page.Save(pagePath, &error))
+        return Failure(ConvertError::CannotWrite, error);
+    return ConvertOutcome{};
+}
+
+int ConvertToDevicePage(const QString& sourcePath, const QString& pagePath, int dither)
+{
+    return ConvertPicture(sourcePath, pagePath, dither).Written() ? 1 : 0;
+}

@@ -1,0 +1,114 @@
+#include "convert/Raster.h"
+
+#include <QImageWriter>
+#include <QSaveFile>
+
+#include "convert/DevicePageWriter.h"
+
+bool Raster::Create(int width, int height, int bitsPerPixel)
+{
+    Destroy();
+    if (width <= 0 || height <= 0)
+        return false;
+    switch (bitsPerPixel) {
+    case 4:
+        m_image = QImage(width, height, QImage::Format_Indexed8);
+        if (!m_image.isNull())
+            m_image.setColorTable(DevicePageColourTable());
+        break;
+    case 24:
+        m_image = QImage(width, height, QImage::Format_RGB32);
+        break;
+    case 32:
+        m_image = QImage(width, height, QImage::Format_ARGB32);
+        break;
+    default:
+        return false;
+    }
+    return !m_image.isNull();
+}
+
+void Raster::Destroy()
+{
+    m_image = QImage();
+}
+
+int Raster::BitsPerPixel() const
+{
+    switch (m_image.format()) {
+    case QImage::Format_Indexed8:
+        return 4;
+    case QImage::Format_RGB32:
+        return 24;
+    case QImage::Format_ARGB32:
+        return 32;
+    default:
+        return 0;
+    }
+}
+
+namespace {
+
+void SetError(QString* error, const QString& text)
+{
+    if (error)
+        *error = text;
+}
+
+bool WriteWhole(const QString& path, const QByteArray& bytes, QString* error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        SetError(error, QStringLiteral("Cannot write %1: %2.").arg(path, file.errorString()));
+        return false;
+    }
+    if (file.write(bytes) != bytes.size() || !file.commit()) {
+        SetError(error, QStringLiteral("Cannot write %1: %2.").arg(path, file.errorString()));
+        file.cancelWriting();
+        return false;
+    }
+    return true;
+}
+
+bool WriteWithQt(const QImage& image, const QString& path, const char* format, bool fastPng,
+                 QString* error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        SetError(error, QStringLiteral("Cannot write %1: %2.").arg(path, file.errorString()));
+        return false;
+    }
+    QImageWriter writer(&file, format);
+    // Intermediate files are read back once; the lowest zlib level keeps the write cheap.
+    if (fastPng)
+        writer.setCompression(1);
+    if (!writer.write(image)) {
+        SetError(error, QStringLiteral("Cannot write %1: %2.").arg(path, writer.errorString()));
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        SetError(error, QStringLiteral("Cannot write %1: %2.").arg(path, file.errorString()));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool Raster::Save(const QString& path, QString* error, bool fastPng) const
+{
+    if (m_image.isNull()) {
+        SetError(error, QStringLiteral("There is no picture to save."));
+        return false;
+    }
+    if (path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
+        return WriteWithQt(m_image, path, "png", fastPng, error);
+    if (path.endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive)) {
+        if (BitsPerPixel() == 4)
+            return WriteWhole(path, EncodeDevicePage(m_image), error);
+        return WriteWithQt(m_image, path, "bmp", false, error);
+    }
+    SetError(error, QStringLiteral("Cannot write %1: only .png and .bmp files are written.").arg(path));
+    return false;
+}
