@@ -12,7 +12,7 @@
 
 struct PageSlot {
     std::int32_t number = 0;  // 0 when no number is left (PageCounter at its maximum)
-    QString path;
+    QString path;             // empty when no number is left
 };
 
 class WorkFolder {
@@ -22,7 +22,8 @@ public:
     // The documents folder + "/Vellumo", or "./Vellumo" when there is no documents folder.
     static QString DefaultPath();
 
-    // Creates the folder when missing; leaves it and its files untouched when present.
+    // Creates the folder (and missing parents) when it is missing; leaves it and its files
+    // untouched when present. True when the folder exists afterwards.
     bool EnsureExists() const;
 
     const QString& Path() const { return m_path; }
@@ -31,9 +32,11 @@ public:
 
     // Path of page file number n by the naming rule.
     QString PagePath(std::int64_t number) const;
-    // The next page's name, first free number from PageCounter + 1.
+    // The next page's name, first free number from PageCounter + 1 (from 1 when the counter is
+    // below 0). One file-system check per number tried.
     PageSlot NextPage() const;
-    // Records that slot's page file was written: PageCounter becomes slot.number.
+    // Records that slot's page file was written: PageCounter becomes slot.number. A slot without
+    // a number changes nothing.
     void PageWritten(const PageSlot& slot);
     // Path of a file directly in the folder ("~txt.png", a page name, ...).
     QString FilePath(const QString& name) const;
