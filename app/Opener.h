@@ -1,0 +1,18 @@
+#pragma once
+// Opener: how the window hands a file or folder to the system ("open" in the file browser or
+// the viewer for its type). The window holds one; tests put in one that records instead.
+
+#include <QString>
+
+class Opener {
+public:
+    virtual ~Opener() = default;
+    // The result is not examined by anyone: a path the system cannot open simply does nothing.
+    virtual void Open(const QString& path) = 0;
+};
+
+// QDesktopServices::openUrl on the local file's URL.
+class DesktopOpener : public Opener {
+public:
+    void Open(const QString& path) override;
+};

@@ -1,0 +1,13 @@
+#pragma once
+// WaitCursor: shows the wait cursor for as long as the guard lives, on every way out.
+
+#include <QApplication>
+#include <QCursor>
+
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};

@@ -1,0 +1,85 @@
+#pragma once
+// CSettingDlg: the settings dialog ("設定"). It edits copies of the PageSettings fields; the main
+// window copies them in before the run and back after a confirmed one (CopyFrom / CopyInto).
+//
+// UpdateData(false) fills the controls from the members; UpdateData(true) reads and checks them
+// in exchange order (left, right, top, bottom margin, line spacing, character size, tab count,
+// face, the two switches) and stops at the first bad field: it reports the message through the
+// warner, puts the focus in that field and returns false. accept() runs UpdateData(true) and
+// closes only when it passes; Cancel, Esc and the close box discard everything.
+//
+// The font chooser and the message box sit behind replaceable hooks so that tests never block.
+
+#include <QDialog>
+#include <QFont>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "settings/PageSettings.h"
+
+namespace Ui {
+class CSettingDlg;
+}
+class QLineEdit;
+
+// QFont -> font record for what the chooser returns: face, weight (100..900), italic, character
+// set (128 for a face that writes Japanese, else 0) and pitch and family. Height, width,
+// escapement, effects and precision fields are taken from base.
+FontRecord FontRecordFromFont(const QFont& font, const FontRecord& base);
+// The chooser's starting font for a record: face, weight, italic, fixed pitch; pixel size lfHeight.
+QFont FontFromFontRecord(const FontRecord& record);
+
+class CSettingDlg : public QDialog {
+    Q_OBJECT
+
+public:
+    // Returns the chosen font, or nothing when the chooser was cancelled.
+    using FontChooser = std::function<std::optional<QFont>(const QFont& initial, QWidget* parent)>;
+    using Warner = std::function<void(QWidget* parent, const QString& text)>;
+
+    explicit CSettingDlg(QWidget* parent = nullptr);
+    ~CSettingDlg() override;
+
+    // Members edited by the dialog, as the controls show them.
+    std::uint32_t LeftMargin = 0;
+    std::uint32_t RightMargin = 0;
+    std::uint32_t TopMargin = 0;
+    std::uint32_t BottomMargin = 0;
+    std::uint32_t LineSpacing = 0;
+    std::uint32_t CharSize = 0;
+    std::uint32_t TabCount = 0;
+    QString FaceName;
+    FontRecord Font{};
+    int LargeItems = 0;
+    int Dither = 0;
+
+    // Copies every field but Reserved in (the face name from the font record).
+    void CopyFrom(const PageSettings& settings);
+    // Copies back in this order: the whole font record, the margins, lfHeight := CharSize, line
+    // spacing, tab count and the switches. Reserved stays as it was.
+    void CopyInto(PageSettings& settings) const;
+
+    // true: controls -> members with validation; false: members -> controls. Returns false when
+    // a field failed its check.
+    bool UpdateData(bool saveAndValidate);
+    // Fills the controls and runs the dialog modally; QDialog::Accepted after a passing OK.
+    int DoModal();
+
+    void SetFontChooser(FontChooser chooser);
+    void SetWarner(Warner warner);
+
+    void accept() override;
+
+public slots:
+    void OnBrowseFont();
+
+private:
+    bool ExchangeNumber(QLineEdit* edit, std::uint32_t& value, std::uint32_t low, std::uint32_t high);
+
+    std::unique_ptr<Ui::CSettingDlg> m_ui;
+    FontChooser m_fontChooser;
+    Warner m_warner;
+};
