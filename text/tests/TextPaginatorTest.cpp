@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include "app/WorkFolder.h"
+#include "settings/PageSettings.h"
+#include "text/TextPaginator.h"
+#include "text/tests/GuiApplication.h"
+
+namespace {
+
+class TextPaginatorTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { EnsureGuiApplication(); }
+
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+
+    QString WriteSource(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = m_sources.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
+    QStringList PageFiles() const
+    {
+        return QDir(m_work).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+
+    static QByteArray ShortLines(int count) { return QByteArray("x\n").repeated(count); }
+
+    static QByteArray Contents(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    static bool IsBlank(const QString& pagePath)
+    {
+        const QImage page(pagePath);
+        if (page.isNull())
+            return false;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x)
+                if (qGray(page.pixel(x, y)) != 255)
+                    return false;
+        return true;
+    }
+
+    QTemporaryDir m_dir;
+    QString m_work = m_dir.filePath(QStringLiteral("work"));
+    QDir m_sources{m_dir.path()};
+    PageSettings m_settings = DefaultPageSettings();
+    bool m_made = QDir().mkpath(m_work);
+};
+
+TEST_F(TextPaginatorTest, ThreePagesNumberedFromTheCounter)
+{
+    WorkFolder folder(m_work, 7);
+    PaginateReport report;
+    ASSERT_TRUE(PaginateTextFile(WriteSource("three.txt", ShortLines(69)), m_settings, folder, &report));
+    EXPECT_EQ(folder.PageCounter(), 10);
+    EXPECT_EQ(PageFiles(), (QStringList{"00008.bmp", "00009.bmp", "00010.bmp"}));
+    EXPECT_EQ(report.pagesWritten, (QStringList{folder.PagePath(8), folder.PagePath(9), folder.PagePath(10)}));
+    EXPECT_TRUE(report.error.isEmpty()) << report.error.toStdString();
+    EXPECT_FALSE(IsBlank(folder.PagePath(10)));  // the 69th line
+}
+
+struct LineCountCase {
+    const char* name;
+    int lines;
+    int pages;
+    bool lastBlank;
+};
+
+class LineCountTest : public TextPaginatorTest, public ::testing::WithParamInterface<LineCountCase> {};
+
+TEST_P(LineCountTest, Pages)
+{
+    WorkFolder folder(m_work);
+    ASSERT_TRUE(PaginateTextFile(WriteSource("lines.txt", ShortLines(GetParam().lines)), m_settings, folder));
+    ASSERT_EQ(folder.PageCounter(), GetParam().pages);
+    EXPECT_EQ(PageFiles().size(), GetParam().pages);  // and no "~txt.png" left
+    EXPECT_EQ(IsBlank(folder.PagePath(GetParam().pages)), GetParam().lastBlank);
+}
+
+INSTANTIATE_TEST_SUITE_P(Defaults, LineCountTest,
+                         ::testing::Values(LineCountCase{"EmptyFile", 0, 1, true},
+                                           LineCountCase{"OneLine", 1, 1, false},
+                                           LineCountCase{"ThirtyFourLines", 34, 2, true},
+                                           LineCountCase{"ThirtyFiveLines", 35, 2, false}),
+                         [](const ::testing::TestParamInfo<LineCountCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(TextPaginatorTest, UnopenableFileMakesNothing)
+{
+    WorkFolder folder(m_work, 3);
+    for (const QString& path : {m_sources.filePath("missing.txt"), m_sources.path()}) {
+        PaginateReport report;
+        EXPECT_FALSE(PaginateTextFile(path, m_settings, folder, &report));
+        EXPECT_EQ(folder.PageCounter(), 3);
+        EXPECT_TRUE(PageFiles().isEmpty());
+        EXPECT_FALSE(report.error.isEmpty());
+    }
+}
+
+TEST_F(TextPaginatorTest, SameTextInEveryEncodingGivesTheSamePages)
+{
+    const QString text = QString::fromUtf8("吾輩は猫である。名前はまだ無い。\tタブ\r\nＡＢＣ abc ～\\\n\nどこで生れたか");
+    // The same text in code page 932, written out by hand.
+    const QByteArray shiftJis = QByteArray::fromHex(
+        "8ce1947982cd944c82c582a082e9814296bc914f82cd82dc82be96b382a28142"
+        "09835e8375"
+        "0d0a"
+        "826082618262206162632081605c"
+        "0a0a"
+        "82c782b182c590b682ea82bd82a9");
+    const QList<QByteArray> encodings{shiftJis, text.toUtf8(), QByteArray("\xEF\xBB\xBF") + text.toUtf8()};
+    QList<QByteArray> pages;
+    for (int i = 0; i < encodings.size(); ++i) {
+        WorkFolder folder(m_work, 10 * i);
+        ASSERT_TRUE(PaginateTextFile(WriteSource(QStringLiteral("e%1.txt").arg(i), encodings[i]), m_settings, folder));
+        ASSERT_EQ(folder.PageCounter(), 10 * i + 1);
+        pages.append(Contents(folder.PagePath(10 * i + 1)));
+    }
+    ASSERT_FALSE(pages[0].isEmpty());
+    EXPECT_EQ(pages[0], pages[1]);
+    EXPECT_EQ(pages[1], pages[2]);
+}
+
+TEST_F(TextPaginatorTest, DitherSwitchReachesTheConverter)
+{
+    const QString source = WriteSource("dither.txt", QString::fromUtf8("灰色の縁 gray edges\n").repeated(30).toUtf8());
+    WorkFolder folder(m_work);
+    ASSERT_TRUE(PaginateTextFile(source, m_settings, folder));
+    m_settings.Dither = 1;
+    ASSERT_TRUE(PaginateTextFile(source, m_settings, folder));
+    EXPECT_NE(Contents(folder.PagePath(1)), Contents(folder.PagePath(2)));
+}
+
+// The drawing itself, before any hand-over.
+class TextPageDrawingTest : public TextPaginatorTest {
+protected:
+    QRect InkBounds(const QImage& image)
+    {
+        QRect bounds;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) < 255)
+                    bounds |= QRect(x, y, 1, 1);
+        return bounds;
+    }
+
+    QImage Draw(const QString& character, int x, int y)
+    {
+        WorkFolder folder(m_work);
+        PaginateReport report;
+        TextPaginator paginator(m_settings, folder, report);
+        paginator.NewTextPage();
+        const QImage* blank = paginator.PageImage();
+        EXPECT_TRUE(blank && InkBounds(*blank).isEmpty());
+        paginator.DrawCharacter(x, y, character);
+        return paginator.PageImage()->copy();
+    }
+};
+
+TEST_F(TextPageDrawingTest, CharacterSitsInItsCellAtTheTopLeft)
+{
+    const QImage page = Draw(QString::fromUtf8("■"), 101, 203);
+    const QRect ink = InkBounds(page);
+    ASSERT_FALSE(ink.isEmpty());
+    PageFont font(m_settings.Font);
+    const QRect cell(101, 203, font.Advance(u"■"), 16);
+    EXPECT_TRUE(cell.contains(ink)) << ink.x() << "," << ink.y() << " " << ink.width() << "x" << ink.height();
+    EXPECT_GE(ink.height(), 10);  // a real glyph, drawn large
+}
+
+TEST_F(TextPageDrawingTest, JapaneseCharactersHaveGlyphsOfTheirOwn)
+{
+    const QImage a = Draw(QString::fromUtf8("あ"), 10, 10);
+    const QImage b = Draw(QString::fromUtf8("い"), 10, 10);
+    const QImage kanji = Draw(QString::fromUtf8("漢"), 10, 10);
+    EXPECT_NE(a, b);
+    EXPECT_NE(a, kanji);
+    // Antialiased: some grey between black and white.
+    bool grey = false;
+    for (int y = 10; y < 26 && !grey; ++y)
+        for (int x = 10; x < 26 && !grey; ++x)
+            grey = qGray(kanji.pixel(x, y)) > 0 && qGray(kanji.pixel(x, y)) < 255;
+    EXPECT_TRUE(grey);
+}
+
+}  // namespace
