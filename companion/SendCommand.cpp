@@ -1,8 +1,153 @@
+// inkferry-pages send: copies the pages of the work folder into the device's IMPORT, as the
+// window's "送る" does, without questions: a file of the same name on the device is kept unless
+// --replace is given. Prints each page copied on stdout; failures on stderr.
+
 #include "companion/CommandLine.h"
 #include "companion/Subcommand.h"
+#include "device/DeviceLocator.h"
+#include "device/PageCopier.h"
 
-int RunSend(int, char**)
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <csignal>
+
+namespace {
+
+volatile std::sig_atomic_t g_interrupted = 0;
+
+void OnInterrupt(int)
 {
-    PrintError(QStringLiteral("inkferry-pages: this command is not available yet"));
-    return kExitFailure;
+    g_interrupted = 1;
+}
+
+// Ctrl-C or a terminating signal during the send stops it between pages, so that no temporary
+// file is left on the device; a second signal ends the program at once.
+class InterruptGuard {
+public:
+    InterruptGuard()
+    {
+        struct sigaction action {};
+        action.sa_handler = OnInterrupt;
+        action.sa_flags = SA_RESETHAND;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGINT, &action, &m_oldInt);
+        sigaction(SIGTERM, &action, &m_oldTerm);
+    }
+    ~InterruptGuard()
+    {
+        sigaction(SIGINT, &m_oldInt, nullptr);
+        sigaction(SIGTERM, &m_oldTerm, nullptr);
+    }
+    InterruptGuard(const InterruptGuard&) = delete;
+    InterruptGuard& operator=(const InterruptGuard&) = delete;
+
+private:
+    struct sigaction m_oldInt {};
+    struct sigaction m_oldTerm {};
+};
+
+// The user's work folder, as the window names it.
+QString DefaultWorkFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return (documents.isEmpty() ? QStringLiteral(".") : documents) + QStringLiteral("/Vellumo");
+}
+
+QString AsRoot(const QString& path)
+{
+    QString root = QDir::fromNativeSeparators(path);
+    if (!root.endsWith(QLatin1Char('/')))
+        root += QLatin1Char('/');
+    return root;
+}
+
+}  // namespace
+
+int RunSend(int argc, char** argv)
+{
+    const auto application = MakeCoreApplication(argc, argv);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Copy every *.bmp page of the work folder into the WG-N10's IMPORT folder. A file of the same\n"
+        "name on the device is kept unless --replace is given. Prints each page copied."));
+    const QCommandLineOption work(QStringLiteral("work"),
+                                  QStringLiteral("The work folder (default: the window's, %1).").arg(DefaultWorkFolder()),
+                                  QStringLiteral("DIR"));
+    const QCommandLineOption device(QStringLiteral("device"),
+                                    QStringLiteral("The device's root; it must hold IMPORT, EXPORT and BACKUP "
+                                                   "(default: the mounted volume that does)."),
+                                    QStringLiteral("ROOT"));
+    const QCommandLineOption replace(QStringLiteral("replace"),
+                                     QStringLiteral("Replace pages of the same name on the device."));
+    parser.addOptions({work, device, replace});
+    switch (ParseSubcommand(parser, SubcommandArguments(argc, argv))) {
+    case ParseOutcome::Help:
+        return kExitOk;
+    case ParseOutcome::UsageError:
+        return kExitUsage;
+    case ParseOutcome::Run:
+        break;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        PrintError(QStringLiteral("inkferry-pages send: unexpected argument '%1'").arg(parser.positionalArguments().first()));
+        PrintError(parser.helpText().trimmed());
+        return kExitUsage;
+    }
+
+    const QString workFolder = parser.isSet(work) ? parser.value(work) : DefaultWorkFolder();
+    if (!QFileInfo(workFolder).isDir()) {
+        PrintError(QStringLiteral("inkferry-pages send: no work folder at %1").arg(workFolder));
+        return kExitFailure;
+    }
+
+    QString importFolder;
+    if (parser.isSet(device)) {
+        const QString root = AsRoot(parser.value(device));
+        if (LocateDevice({root}, QStringLiteral("IMPORT"), &importFolder) != LocateResult::Found) {
+            PrintError(kDeviceMissingText);
+            PrintError(QStringLiteral("inkferry-pages send: %1 does not hold IMPORT, EXPORT and BACKUP").arg(root));
+            return kExitFailure;
+        }
+    } else if (LocateDevice(MountedVolumeRoots(), QStringLiteral("IMPORT"), &importFolder) != LocateResult::Found) {
+        PrintError(kDeviceMissingText);
+        return kExitFailure;
+    }
+
+    const bool showProgress = StderrIsTerminal();
+    const bool replacing = parser.isSet(replace);
+    SendCallbacks callbacks;
+    callbacks.askReplace = [replacing](const QString&) {
+        return replacing ? ReplaceAnswer::YesToAll : ReplaceAnswer::NoToAll;
+    };
+    callbacks.cancelRequested = [] { return g_interrupted != 0; };
+    callbacks.pageCopied = [showProgress](const QString& name) {
+        if (showProgress)
+            std::fputs("\r\033[K", stderr);
+        PrintLine(name);
+    };
+    if (showProgress) {
+        callbacks.progress = [](int index, int total, const QString& name) {
+            if (name.isEmpty())
+                std::fputs("\r\033[K", stderr);
+            else
+                std::fprintf(stderr, "\r\033[K[%d/%d] %s", index + 1, total, name.toUtf8().constData());
+            std::fflush(stderr);
+        };
+    }
+
+    SendReport report;
+    {
+        const InterruptGuard interrupts;
+        report = SendPages(workFolder, importFolder, callbacks);
+    }
+
+    if (!report.kept.isEmpty()) {
+        PrintError(QStringLiteral("inkferry-pages send: kept %1 page(s) already on the device (--replace replaces them)")
+                       .arg(report.kept.size()));
+    }
+    for (const FailedPage& page : report.failed)
+        PrintError(QStringLiteral("inkferry-pages send: %1: %2").arg(page.name, page.reason));
+    return report.Complete() ? kExitOk : kExitFailure;
 }

@@ -1,0 +1,259 @@
+#include "device/PageCopier.h"
+#include "device/tests/TestVolume.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kPageSize = 20000;  // about five tmpfs blocks: a small volume fills quickly
+
+// A work folder with pages, a non-page file and a folder that looks like a page, and a device
+// volume (a real tmpfs when the test may mount one) with its three folders.
+class SendPagesTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_work.isValid());
+        m_volume = std::make_unique<TmpfsVolume>(VolumeSize());
+        if (!m_volume->IsMounted())
+            GTEST_SKIP() << "cannot mount a tmpfs here: " << m_volume->Error().toStdString();
+        ASSERT_TRUE(MakeDeviceFolders(m_volume->Root()));
+        m_import = m_volume->Root() + QStringLiteral("IMPORT");
+    }
+
+    virtual qint64 VolumeSize() const { return qint64(4) << 20; }
+
+    void AddPages(const QStringList& names)
+    {
+        int seed = static_cast<int>(FolderContents(m_work.path()).size());
+        for (const QString& name : names)
+            ASSERT_TRUE(WriteFile(m_work.filePath(name), PageBytes(seed++, kPageSize)));
+    }
+
+    QString Work() const { return m_work.path(); }
+    QString WorkFile(const QString& name) const { return m_work.filePath(name); }
+    QString DeviceFile(const QString& name) const { return m_import + QLatin1Char('/') + name; }
+
+    QTemporaryDir m_work;
+    std::unique_ptr<TmpfsVolume> m_volume;
+    QString m_import;
+};
+
+TEST_F(SendPagesTest, CopiesEveryBmpOfAnyCaseByteForByteAndNothingElse)
+{
+    AddPages({QStringLiteral("00002.bmp"), QStringLiteral("00001.bmp"), QStringLiteral("SCAN.BMP"),
+              QStringLiteral("notes.txt"), QStringLiteral("~bmp.png"), QStringLiteral("00003.bmp.bak")});
+    ASSERT_TRUE(QDir(Work()).mkdir(QStringLiteral("album.bmp")));
+    const auto before = FolderContents(Work());
+
+    QStringList announced;
+    SendCallbacks callbacks;
+    callbacks.pageCopied = [&](const QString& name) { announced << name; };
+    const SendReport report = SendPages(Work(), m_import, callbacks);
+
+    const QStringList pages{QStringLiteral("00001.bmp"), QStringLiteral("00002.bmp"), QStringLiteral("SCAN.BMP")};
+    EXPECT_TRUE(report.Complete());
+    EXPECT_EQ(report.copied, pages);
+    EXPECT_EQ(announced, pages);
+    EXPECT_TRUE(report.kept.isEmpty());
+    const auto device = FolderContents(m_import);
+    EXPECT_EQ(device.keys(), pages);  // no temporary left, no other file
+    for (const QString& page : pages)
+        EXPECT_EQ(device.value(page), before.value(page)) << page.toStdString();
+    EXPECT_EQ(FolderContents(Work()), before);
+}
+
+TEST_F(SendPagesTest, ReportsProgressForEveryPageAndTheEnd)
+{
+    AddPages({QStringLiteral("00001.bmp"), QStringLiteral("00002.bmp")});
+    QStringList steps;
+    SendCallbacks callbacks;
+    callbacks.progress = [&](int index, int total, const QString& name) {
+        steps << QStringLiteral("%1/%2 %3").arg(index).arg(total).arg(name);
+    };
+    SendPages(Work(), m_import, callbacks);
+    EXPECT_EQ(steps, (QStringList{QStringLiteral("0/2 00001.bmp"), QStringLiteral("1/2 00002.bmp"),
+                                  QStringLiteral("2/2 ")}));
+}
+
+// A second send over pages already on the device, for each answer to the replace question.
+struct ReplaceCase {
+    const char* name;
+    std::vector<ReplaceAnswer> answers;  // given in turn, one per question
+    int questions;                       // how many questions are asked
+    std::vector<bool> replaced;          // per page 1..3: the device now holds the new content
+    bool cancelled;
+};
+
+void PrintTo(const ReplaceCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class SecondSend : public SendPagesTest, public testing::WithParamInterface<ReplaceCase> {};
+
+TEST_P(SecondSend, KeepsOrReplacesAsAnswered)
+{
+    const ReplaceCase& c = GetParam();
+    const QStringList pages{QStringLiteral("00001.bmp"), QStringLiteral("00002.bmp"), QStringLiteral("00003.bmp")};
+    AddPages(pages);
+    ASSERT_TRUE(SendPages(Work(), m_import, {}).Complete());
+    // The pages change in the work folder between the sends.
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(WriteFile(WorkFile(pages[i]), PageBytes(100 + i, kPageSize / 2)));
+    const auto oldDevice = FolderContents(m_import);
+
+    QStringList asked;
+    SendCallbacks callbacks;
+    callbacks.askReplace = [&](const QString& name) {
+        asked << name;
+        return c.answers.at(static_cast<size_t>(asked.size() - 1));
+    };
+    const SendReport report = SendPages(Work(), m_import, callbacks);
+
+    EXPECT_EQ(asked, pages.mid(0, c.questions));
+    EXPECT_EQ(report.cancelled, c.cancelled);
+    for (int i = 0; i < 3; ++i) {
+        const QByteArray expected = c.replaced[i] ? ReadFile(WorkFile(pages[i])) : oldDevice.value(pages[i]);
+        EXPECT_EQ(ReadFile(DeviceFile(pages[i])), expected) << pages[i].toStdString();
+        EXPECT_EQ(report.copied.contains(pages[i]), c.replaced[i]) << pages[i].toStdString();
+    }
+    EXPECT_EQ(FolderContents(m_import).keys(), pages);
+    EXPECT_EQ(report.copied.size() + report.kept.size() + report.failed.size(), 3);
+    for (const FailedPage& page : report.failed)
+        EXPECT_EQ(page.failure, CopyFailure::Cancelled) << page.name.toStdString();
+}
+
+using A = ReplaceAnswer;
+INSTANTIATE_TEST_SUITE_P(
+    Answers, SecondSend,
+    testing::Values(ReplaceCase{"YesNoYes", {A::Yes, A::No, A::Yes}, 3, {true, false, true}, false},
+                    ReplaceCase{"YesToAllAsksOnce", {A::YesToAll}, 1, {true, true, true}, false},
+                    ReplaceCase{"NoToAllAsksOnce", {A::NoToAll}, 1, {false, false, false}, false},
+                    ReplaceCase{"NoThenYesToAll", {A::No, A::YesToAll}, 2, {false, true, true}, false},
+                    ReplaceCase{"CancelKeepsWhatWasDone", {A::Yes, A::Cancel}, 2, {true, false, false}, true}),
+    [](const testing::TestParamInfo<ReplaceCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SendPagesTest, WithoutAQuestionTheDevicesFileIsKept)
+{
+    AddPages({QStringLiteral("00001.bmp")});
+    ASSERT_TRUE(WriteFile(DeviceFile(QStringLiteral("00001.bmp")), "the device's own"));
+    const SendReport report = SendPages(Work(), m_import, {});
+    EXPECT_EQ(report.kept, QStringList{QStringLiteral("00001.bmp")});
+    EXPECT_TRUE(report.Complete());
+    EXPECT_EQ(ReadFile(DeviceFile(QStringLiteral("00001.bmp"))), QByteArray("the device's own"));
+}
+
+TEST_F(SendPagesTest, CancelledBetweenPagesFinishesThoseTakenAndReportsTheRest)
+{
+    AddPages({QStringLiteral("00001.bmp"), QStringLiteral("00002.bmp"), QStringLiteral("00003.bmp"),
+              QStringLiteral("00004.bmp")});
+    int polls = 0;
+    SendCallbacks callbacks;
+    callbacks.cancelRequested = [&] { return ++polls > 2; };
+    const SendReport report = SendPages(Work(), m_import, callbacks);
+
+    EXPECT_TRUE(report.cancelled);
+    EXPECT_EQ(report.copied, (QStringList{QStringLiteral("00001.bmp"), QStringLiteral("00002.bmp")}));
+    ASSERT_EQ(report.failed.size(), 2);
+    EXPECT_EQ(report.failed[0].name, QStringLiteral("00003.bmp"));
+    EXPECT_EQ(report.failed[1].name, QStringLiteral("00004.bmp"));
+    EXPECT_EQ(report.failed[0].failure, CopyFailure::Cancelled);
+    EXPECT_EQ(FolderContents(m_import).keys(), report.copied);
+}
+
+TEST_F(SendPagesTest, AFolderOfThePageNameOnTheDeviceFailsThatPageOnly)
+{
+    AddPages({QStringLiteral("00001.bmp"), QStringLiteral("00002.bmp")});
+    ASSERT_TRUE(QDir(m_import).mkdir(QStringLiteral("00001.bmp")));
+    bool asked = false;
+    SendCallbacks callbacks;
+    callbacks.askReplace = [&](const QString&) {
+        asked = true;
+        return ReplaceAnswer::Yes;
+    };
+    const SendReport report = SendPages(Work(), m_import, callbacks);
+    EXPECT_FALSE(asked);
+    ASSERT_EQ(report.failed.size(), 1);
+    EXPECT_EQ(report.failed[0].name, QStringLiteral("00001.bmp"));
+    EXPECT_EQ(report.failed[0].failure, CopyFailure::NameTaken);
+    EXPECT_EQ(report.copied, QStringList{QStringLiteral("00002.bmp")});
+}
+
+TEST_F(SendPagesTest, ATemporaryLeftByAnInterruptedSendIsReplacedAndGone)
+{
+    AddPages({QStringLiteral("00001.bmp")});
+    ASSERT_TRUE(WriteFile(DeviceFile(PartialFileName(QStringLiteral("00001.bmp"))), "half a pa"));
+    const SendReport report = SendPages(Work(), m_import, {});
+    EXPECT_TRUE(report.Complete());
+    EXPECT_EQ(FolderContents(m_import).keys(), QStringList{QStringLiteral("00001.bmp")});
+    EXPECT_EQ(ReadFile(DeviceFile(QStringLiteral("00001.bmp"))), ReadFile(WorkFile(QStringLiteral("00001.bmp"))));
+}
+
+TEST_F(SendPagesTest, ManyPagesCrossBatchesAndAllArrive)
+{
+    QStringList pages;
+    for (int i = 1; i <= 300; ++i)
+        pages << QStringLiteral("%1.bmp").arg(i, 5, 10, QLatin1Char('0'));
+    for (int i = 0; i < pages.size(); ++i)
+        ASSERT_TRUE(WriteFile(WorkFile(pages[i]), PageBytes(i, 64 + i)));
+    const SendReport report = SendPages(Work(), m_import, {});
+    EXPECT_TRUE(report.Complete());
+    EXPECT_EQ(report.copied, pages);
+    EXPECT_EQ(FolderContents(m_import), FolderContents(Work()));
+}
+
+TEST_F(SendPagesTest, ADevicePulledBeforeTheSendFailsEveryPage)
+{
+    AddPages({QStringLiteral("00001.bmp"), QStringLiteral("00002.bmp")});
+    ASSERT_TRUE(QDir(m_import).removeRecursively());
+    const SendReport report = SendPages(Work(), m_import, {});
+    ASSERT_EQ(report.failed.size(), 2);
+    for (const FailedPage& page : report.failed) {
+        EXPECT_EQ(page.failure, CopyFailure::CannotWrite);
+        EXPECT_NE(page.systemError, 0);
+        EXPECT_FALSE(page.reason.isEmpty());
+    }
+}
+
+TEST_F(SendPagesTest, AnEmptyOrMissingWorkFolderSendsNothing)
+{
+    EXPECT_TRUE(SendPages(Work(), m_import, {}).copied.isEmpty());
+    const SendReport missing = SendPages(Work() + QStringLiteral("/nowhere"), m_import, {});
+    EXPECT_TRUE(missing.Complete());
+    EXPECT_TRUE(missing.copied.isEmpty());
+    EXPECT_TRUE(FolderContents(m_import).isEmpty());
+}
+
+// A device with room for three pages and some to spare, but not for five.
+class SmallVolumeTest : public SendPagesTest {
+protected:
+    qint64 VolumeSize() const override { return 16 * 4096; }
+};
+
+TEST_F(SmallVolumeTest, PagesThatDoNotFitAreReportedAndLeaveNoPartialFile)
+{
+    const QStringList pages{QStringLiteral("00001.bmp"), QStringLiteral("00002.bmp"), QStringLiteral("00003.bmp"),
+                            QStringLiteral("00004.bmp"), QStringLiteral("00005.bmp")};
+    AddPages(pages);
+    const auto before = FolderContents(Work());
+
+    const SendReport report = SendPages(Work(), m_import, {});
+
+    EXPECT_FALSE(report.Complete());
+    EXPECT_EQ(report.copied, pages.mid(0, 3));
+    ASSERT_EQ(report.failed.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(report.failed[i].name, pages[3 + i]);
+        EXPECT_EQ(report.failed[i].failure, CopyFailure::DeviceFull);
+    }
+    const auto device = FolderContents(m_import);
+    EXPECT_EQ(device.keys(), report.copied);  // no ".part" of the page that did not fit
+    for (const QString& page : report.copied)
+        EXPECT_EQ(device.value(page), before.value(page)) << page.toStdString();
+    EXPECT_EQ(FolderContents(Work()), before);
+}
+
+}  // namespace
