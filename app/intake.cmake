@@ -7,3 +7,8 @@ target_link_libraries(inkferry_intake PUBLIC
   $<TARGET_NAME_IF_EXISTS:inkferry_convert>
   $<TARGET_NAME_IF_EXISTS:inkferry_pagefolder>
   $<TARGET_NAME_IF_EXISTS:inkferry_plainlist>)
+
+inkferry_test(intake_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/tests/intake/IntakeTest.cpp
+  LIBS inkferry_intake)
