@@ -6,8 +6,21 @@
 #include "companion/Subcommand.h"
 #include "convert/PageConverter.h"
 
+namespace {
+
+// Decoders report damaged files through Qt's message log ("libpng error: ..."); the command
+// says why in its own one line instead.
+void DropLibraryChatter(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtFatalMsg)
+        PrintError(message);
+}
+
+}  // namespace
+
 int RunConvert(int argc, char** argv)
 {
+    qInstallMessageHandler(DropLibraryChatter);
     // Picture work needs no platform plugin: a core application object is enough for QImage.
     const auto application = MakeCoreApplication(argc, argv);
 

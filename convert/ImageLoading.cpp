@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <climits>
 
 #include "convert/Raster.h"
 
@@ -63,6 +64,40 @@ QImage ToRasterLayout(QImage image)
     return image;
 }
 
+quint32 BigEndian32(const uchar* at)
+{
+    return quint32(at[0]) << 24 | quint32(at[1]) << 16 | quint32(at[2]) << 8 | quint32(at[3]);
+}
+
+qint32 LittleEndian32(const uchar* at)
+{
+    return qint32(quint32(at[0]) | quint32(at[1]) << 8 | quint32(at[2]) << 16 | quint32(at[3]) << 24);
+}
+
+// The size a PNG or BMP header claims, for when Qt's reader gives up on the header before
+// telling (it refuses absurd BMPs itself, and a PNG cut short after its header reports nothing),
+// so that such a file is named too large rather than no picture.
+QSize ClaimedByHeader(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray head = file.read(26);
+    if (head.size() < 26)
+        return {};
+    const auto* bytes = reinterpret_cast<const uchar*>(head.constData());
+    if (head.startsWith("\x89PNG\r\n\x1a\n") && head.mid(12, 4) == "IHDR")
+        return QSize(int(qMin<quint32>(BigEndian32(bytes + 16), INT_MAX)),
+                     int(qMin<quint32>(BigEndian32(bytes + 20), INT_MAX)));
+    if (head.startsWith("BM")) {
+        const qint32 width = LittleEndian32(bytes + 18);
+        const qint32 height = LittleEndian32(bytes + 22);
+        if (width > 0 && height != 0 && height != INT_MIN)
+            return QSize(width, height < 0 ? -height : height);
+    }
+    return {};
+}
+
 }  // namespace
 
 RasterLoadError Raster::Load(const QString& path)
@@ -80,7 +115,9 @@ RasterLoadError Raster::Load(const QString& path)
     reader.setAllocationLimit(kDecodeLimitMegabytes);
     if (!reader.canRead())
         return RasterLoadError::NotAPicture;
-    const QSize claimed = reader.size();
+    QSize claimed = reader.size();
+    if (!claimed.isValid())
+        claimed = ClaimedByHeader(path);
     if (claimed.isValid() && !WithinLimits(claimed))
         return RasterLoadError::TooLarge;
 

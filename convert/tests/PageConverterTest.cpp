@@ -1,0 +1,249 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+
+#include "convert/PageConverter.h"
+#include "convert/tests/TestPictures.h"
+
+namespace {
+
+QRgb Grey(int level)
+{
+    return qRgb(17 * level, 17 * level, 17 * level);
+}
+
+std::vector<int> Convert(const QImage& picture, int dither = 0)
+{
+    ConversionFolder folder;
+    const QString page = folder.Path(QStringLiteral("page.bmp"));
+    if (ConvertToDevicePage(folder.Save(picture, QStringLiteral("picture.png")), page, dither) != 1)
+        return {};
+    return PageLevels(ReadBytes(page));
+}
+
+TEST(PageConverterTest, CopiesAPageSizedPictureUnchanged)
+{
+    QImage picture = UniformPicture(600, 700, Grey(3));
+    picture.setPixel(0, 0, Grey(15));
+    picture.setPixel(599, 0, Grey(9));
+    picture.setPixel(0, 699, Grey(1));
+    picture.setPixel(599, 699, Grey(0));
+    const std::vector<int> page = Convert(picture);
+    ASSERT_FALSE(page.empty());
+    EXPECT_EQ(LevelAt(page, 0, 0), 15);
+    EXPECT_EQ(LevelAt(page, 599, 0), 9);
+    EXPECT_EQ(LevelAt(page, 0, 699), 1);
+    EXPECT_EQ(LevelAt(page, 599, 699), 0);  // no white fill under the picture
+    EXPECT_EQ(LevelAt(page, 300, 350), 3);  // no resampling blur next to the corners
+    EXPECT_EQ(LevelAt(page, 1, 0), 3);
+}
+
+TEST(PageConverterTest, TurnsALandscapePictureAnticlockwise)
+{
+    QImage picture = UniformPicture(700, 600, Grey(6));
+    picture.setPixel(0, 0, Grey(1));      // top-left
+    picture.setPixel(699, 0, Grey(2));    // top-right
+    picture.setPixel(0, 599, Grey(3));    // bottom-left
+    picture.setPixel(699, 599, Grey(4));  // bottom-right
+    picture.setPixel(1, 0, Grey(12));     // next to the top-left, along the top edge
+    const std::vector<int> page = Convert(picture);
+    ASSERT_FALSE(page.empty());
+    EXPECT_EQ(LevelAt(page, 0, 699), 1);
+    EXPECT_EQ(LevelAt(page, 0, 0), 2);
+    EXPECT_EQ(LevelAt(page, 599, 699), 3);
+    EXPECT_EQ(LevelAt(page, 599, 0), 4);
+    EXPECT_EQ(LevelAt(page, 0, 698), 12);  // the top edge reads bottom to top on the left
+}
+
+TEST(PageConverterTest, FitsASquareBetweenWhiteBandsWithoutTurning)
+{
+    QImage picture = UniformPicture(100, 100, Grey(0));
+    for (int y = 0; y < 50; ++y)  // the top half a lighter grey: a turn would move it sideways
+        for (int x = 0; x < 100; ++x)
+            picture.setPixel(x, y, Grey(10));
+    const std::vector<int> page = Convert(picture);
+    ASSERT_FALSE(page.empty());
+    EXPECT_EQ(LevelAt(page, 300, 49), 15);
+    EXPECT_EQ(LevelAt(page, 300, 50), 10);
+    EXPECT_EQ(LevelAt(page, 0, 349), 10);
+    EXPECT_EQ(LevelAt(page, 599, 350), 0);
+    EXPECT_EQ(LevelAt(page, 300, 649), 0);
+    EXPECT_EQ(LevelAt(page, 300, 650), 15);
+}
+
+TEST(PageConverterTest, AStripTooThinForOnePixelGivesAWhitePage)
+{
+    const std::vector<int> page = Convert(UniformPicture(1, 1000, Grey(0)));
+    ASSERT_EQ(page.size(), 600u * 700u);
+    EXPECT_EQ(std::count(page.begin(), page.end(), 15), 600 * 700);
+}
+
+TEST(PageConverterTest, WhiteAndBlackGiveFullBytesEitherWay)
+{
+    for (const int dither : {0, 1}) {
+        const std::vector<int> white = Convert(UniformPicture(600, 700, qRgb(255, 255, 255)), dither);
+        const std::vector<int> black = Convert(UniformPicture(600, 700, qRgb(0, 0, 0)), dither);
+        EXPECT_EQ(std::count(white.begin(), white.end(), 15), 600 * 700);
+        EXPECT_EQ(std::count(black.begin(), black.end(), 0), 600 * 700);
+    }
+}
+
+TEST(PageConverterTest, MidGreyDithersToSeventeenSevens)
+{
+    const std::vector<int> dithered = Convert(UniformPicture(300, 350, qRgb(128, 128, 128)), 1);
+    EXPECT_EQ(std::count(dithered.begin(), dithered.end(), 7), 17);
+    EXPECT_EQ(std::count(dithered.begin(), dithered.end(), 8), 419983);
+    const std::vector<int> direct = Convert(UniformPicture(300, 350, qRgb(128, 128, 128)), 0);
+    EXPECT_EQ(std::count(direct.begin(), direct.end(), 7), 600 * 700);
+}
+
+TEST(PageConverterTest, TransparentAreasShowTheirStoredColour)
+{
+    QImage picture = UniformPicture(600, 700, qRgba(0, 0, 0, 0), QImage::Format_ARGB32);
+    picture.setPixel(10, 10, qRgba(255, 0, 0, 0));
+    const std::vector<int> page = Convert(picture);
+    ASSERT_FALSE(page.empty());
+    EXPECT_EQ(LevelAt(page, 0, 0), 0);  // black, not white
+    EXPECT_EQ(LevelAt(page, 10, 10), 4);
+}
+
+// A file that is no picture: each gives 0 with the reason, and no page file.
+struct BadInput {
+    const char* name;
+    QByteArray bytes;
+    bool create;  // false: nothing at the path
+    ConvertError error;
+};
+
+QByteArray TruncatedPng()
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImage picture(40, 30, QImage::Format_RGB32);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+            picture.setPixel(x, y, qRgb(x * 6, y * 8, (x * y) % 256));
+    picture.save(&buffer, "png", 100);
+    return png.left(png.size() / 2);
+}
+
+quint32 Crc32(const QByteArray& bytes)
+{
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char c : bytes) {
+        crc ^= uchar(c);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+QByteArray BigEndian32(quint32 value)
+{
+    QByteArray out(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        out[i] = char(value >> (24 - 8 * i));
+    return out;
+}
+
+// A PNG that claims 100000 x 100000 pixels and holds none of them.
+QByteArray HugePng()
+{
+    const QByteArray chunk = QByteArray("IHDR") + BigEndian32(100000) + BigEndian32(100000) +
+                             QByteArray::fromHex("0802000000");
+    return QByteArray::fromHex("89504e470d0a1a0a") + BigEndian32(13) + chunk + BigEndian32(Crc32(chunk));
+}
+
+// A BMP that claims 100000 x 100000 at 24 bits.
+QByteArray HugeBmp()
+{
+    QByteArray bmp(54, '\0');
+    auto put32 = [&bmp](int at, quint32 value) {
+        for (int i = 0; i < 4; ++i)
+            bmp[at + i] = char(value >> (8 * i));
+    };
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    put32(2, 54);
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, 100000);
+    put32(22, 100000);
+    bmp[26] = 1;
+    bmp[28] = 24;
+    return bmp;
+}
+
+class BadInputTest : public testing::TestWithParam<BadInput> {};
+
+TEST_P(BadInputTest, GivesNoPage)
+{
+    const BadInput& input = GetParam();
+    ConversionFolder folder;
+    const QString source = folder.Path(QString::fromLatin1(input.name));
+    if (input.create) {
+        ASSERT_TRUE(WriteBytes(source, input.bytes));
+    }
+    const QString page = folder.Path(QStringLiteral("00001.bmp"));
+    const ConvertOutcome outcome = ConvertPicture(source, page, 0);
+    EXPECT_EQ(outcome.error, input.error);
+    EXPECT_FALSE(outcome.message.isEmpty());
+    EXPECT_EQ(ConvertToDevicePage(source, page, 1), 0);
+    EXPECT_FALSE(QFileInfo::exists(page));
+    EXPECT_EQ(QDir(folder.Path(QString())).entryList(QDir::Files).size(), input.create ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BadInputTest,
+    testing::Values(BadInput{"missing.png", {}, false, ConvertError::CannotOpen},
+                    BadInput{"empty.png", {}, true, ConvertError::NotAPicture},
+                    BadInput{"notes.png", "These are notes, not a picture.\n", true, ConvertError::NotAPicture},
+                    BadInput{"truncated.png", TruncatedPng(), true, ConvertError::NotAPicture},
+                    BadInput{"huge.png", HugePng(), true, ConvertError::TooLarge},
+                    BadInput{"huge.bmp", HugeBmp(), true, ConvertError::TooLarge}));
+
+TEST(BadInputTest, AFolderIsNoPicture)
+{
+    ConversionFolder folder;
+    ASSERT_TRUE(QDir(folder.Path(QString())).mkdir(QStringLiteral("pictures.png")));
+    const QString page = folder.Path(QStringLiteral("00001.bmp"));
+    EXPECT_EQ(ConvertPicture(folder.Path(QStringLiteral("pictures.png")), page, 0).error, ConvertError::CannotOpen);
+    EXPECT_FALSE(QFileInfo::exists(page));
+}
+
+TEST(BadInputTest, AnUnwritableDestinationLeavesNothing)
+{
+    ConversionFolder folder;
+    const QString source = folder.Save(UniformPicture(20, 30, Grey(4)), QStringLiteral("in.png"));
+    ASSERT_TRUE(QDir(folder.Path(QString())).mkdir(QStringLiteral("taken.bmp")));
+    const QStringList destinations = {
+        folder.Path(QStringLiteral("no/such/folder/00001.bmp")),
+        folder.Path(QStringLiteral("taken.bmp")),     // a folder stands there
+        folder.Path(QStringLiteral("00001.jpg")),     // no encoder for pages of that kind
+    };
+    for (const QString& page : destinations) {
+        const ConvertOutcome outcome = ConvertPicture(source, page, 0);
+        EXPECT_EQ(outcome.error, ConvertError::CannotWrite) << page.toStdString();
+        EXPECT_FALSE(outcome.message.isEmpty());
+        EXPECT_FALSE(QFileInfo(page).isFile()) << page.toStdString();
+    }
+    EXPECT_EQ(QDir(folder.Path(QString())).entryList(QDir::Files),
+              QStringList{QStringLiteral("in.png")});
+}
+
+TEST(BadInputTest, AFailedConversionKeepsTheFileAlreadyThere)
+{
+    ConversionFolder folder;
+    const QString page = folder.Path(QStringLiteral("00001.bmp"));
+    ASSERT_TRUE(WriteBytes(page, "earlier page"));
+    ASSERT_TRUE(WriteBytes(folder.Path(QStringLiteral("bad.png")), "not a picture"));
+    EXPECT_EQ(ConvertToDevicePage(folder.Path(QStringLiteral("bad.png")), page, 0), 0);
+    EXPECT_EQ(ReadBytes(page), QByteArray("earlier page"));
+}
+
+}  // namespace

@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QImageWriter>
+
+#include "convert/Raster.h"
+#include "convert/tests/TestPictures.h"
+
+namespace {
+
+// A JPEG with an Exif orientation tag of 6 ("turn 90 degrees clockwise to view").
+QByteArray JpegWithOrientationTag(const QImage& picture)
+{
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "jpeg", 95);
+    const QByteArray exif = QByteArray("Exif\0\0", 6) + QByteArray::fromHex("49492a0008000000") +
+                            QByteArray::fromHex("0100" "1201" "0300" "01000000" "06000000") +
+                            QByteArray::fromHex("00000000");
+    const int length = int(exif.size()) + 2;
+    const QByteArray segment = QByteArray::fromHex("ffe1") + char(length >> 8) + char(length & 0xFF) + exif;
+    return jpeg.left(2) + segment + jpeg.mid(2);
+}
+
+TEST(RasterLoadTest, TakesPixelsAsStoredWhateverTheOrientationTag)
+{
+    ConversionFolder folder;
+    const QString path = folder.Path(QStringLiteral("photo.jpg"));
+    ASSERT_TRUE(WriteBytes(path, JpegWithOrientationTag(UniformPicture(40, 20, qRgb(90, 90, 90)))));
+    QImageReader viewer(path);
+    viewer.setAutoTransform(true);
+    ASSERT_EQ(viewer.read().size(), QSize(20, 40));  // the tag is there and readable
+
+    Raster raster;
+    ASSERT_EQ(raster.Load(path), RasterLoadError::None);
+    EXPECT_EQ(raster.Width(), 40);
+    EXPECT_EQ(raster.Height(), 20);
+}
+
+TEST(RasterLoadTest, KeepsColoursUnderTransparency)
+{
+    QImage picture = UniformPicture(5, 3, qRgba(10, 200, 30, 0), QImage::Format_ARGB32);
+    picture.setPixel(4, 2, qRgba(250, 5, 6, 128));
+    ConversionFolder folder;
+    Raster raster;
+    ASSERT_EQ(raster.Load(folder.Save(picture, QStringLiteral("clear.png"))), RasterLoadError::None);
+    EXPECT_EQ(raster.BitsPerPixel(), 32);
+    EXPECT_EQ(raster.Image().pixel(0, 0), qRgba(10, 200, 30, 0));
+    EXPECT_EQ(raster.Image().pixel(4, 2), qRgba(250, 5, 6, 128));
+}
+
+class FormatTest : public testing::TestWithParam<const char*> {};
+
+TEST_P(FormatTest, LoadsAsATrueColourRasterOfItsOwnSize)
+{
+    const QByteArray format(GetParam());
+    if (!QImageWriter::supportedImageFormats().contains(format))
+        GTEST_SKIP() << "no " << GetParam() << " writer";
+    QImage picture = UniformPicture(31, 17, qRgb(136, 136, 136));
+    ConversionFolder folder;
+    const QString path = folder.Save(picture, QStringLiteral("picture.") + QString::fromLatin1(format), GetParam());
+    ASSERT_FALSE(path.isEmpty());
+    Raster raster;
+    ASSERT_EQ(raster.Load(path), RasterLoadError::None);
+    EXPECT_EQ(raster.Width(), 31);
+    EXPECT_EQ(raster.Height(), 17);
+    EXPECT_EQ(raster.BitsPerPixel(), 24);
+    EXPECT_NEAR(qGreen(raster.Image().pixel(15, 8)), 136, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, FormatTest, testing::Values("bmp", "png", "jpg", "gif", "tiff", "webp"));
+
+TEST(RasterTest, CreatesTheThreeDepths)
+{
+    Raster raster;
+    ASSERT_TRUE(raster.Create(3, 2, 4));
+    EXPECT_EQ(raster.BitsPerPixel(), 4);
+    ASSERT_EQ(raster.Image().colorTable().size(), 16);
+    EXPECT_EQ(raster.Image().colorTable().at(8), qRgb(136, 136, 136));
+    ASSERT_TRUE(raster.Create(3, 2, 24));
+    EXPECT_EQ(raster.BitsPerPixel(), 24);
+    ASSERT_TRUE(raster.Create(3, 2, 32));
+    EXPECT_EQ(raster.BitsPerPixel(), 32);
+    EXPECT_FALSE(raster.Create(3, 2, 8));
+    EXPECT_FALSE(raster.Create(0, 2, 24));
+    raster.Destroy();
+    EXPECT_TRUE(raster.IsNull());
+}
+
+TEST(RasterTest, SavesPngAndRefusesOtherKinds)
+{
+    ConversionFolder folder;
+    Raster raster;
+    ASSERT_TRUE(raster.Create(8, 5, 24));
+    raster.Image().fill(qRgb(1, 2, 3));
+    ASSERT_TRUE(raster.Save(folder.Path(QStringLiteral("a.PNG")), nullptr, true));
+    EXPECT_EQ(QImage(folder.Path(QStringLiteral("a.PNG"))).pixel(7, 4), qRgb(1, 2, 3));
+    QString error;
+    EXPECT_FALSE(raster.Save(folder.Path(QStringLiteral("a.jpg")), &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+}  // namespace
