@@ -19,7 +19,7 @@ bool IsSpace(char16_t unit)
     return unit == u' ' || (unit >= u'\t' && unit <= u'\r');
 }
 
-}  // namespace
+} // namespace
 
 std::int32_t LeadingNumber(QStringView text)
 {
@@ -38,7 +38,7 @@ std::int32_t LeadingNumber(QStringView text)
         value = value * 10 - (text[i].unicode() - u'0');
         if (value < low) {
             value = low;
-            break;  // saturated; further digits change nothing
+            break; // saturated; further digits change nothing
         }
     }
     if (negative)
@@ -49,10 +49,13 @@ std::int32_t LeadingNumber(QStringView text)
 PageListing ListPages(const QString& workFolder)
 {
     PageListing listing;
+    if (workFolder.isEmpty())
+        return listing;
     // Files only (links to files included, links to folders and dangling links not), hidden
     // ones too as the original platform lists them; the name filter ignores case. The type
     // comes with the directory entry, so no name costs a stat of its own.
-    QDirIterator entries(workFolder, {QStringLiteral("*.bmp")}, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    QDirIterator entries(workFolder, {QStringLiteral("*.bmp")},
+                         QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
     std::vector<std::unique_ptr<QString>> names;
     while (entries.hasNext()) {
         entries.next();

@@ -6,15 +6,16 @@
 // as "zz.bmp" never sends the counter back onto existing pages.
 //
 // One listing of the folder and no further file-system call per name. A missing or unreadable
-// folder gives no names and PageCounter 0.
+// folder, or an empty path (which would mean the current directory), gives no names and
+// PageCounter 0.
 
 #include <QStringList>
 #include <QStringView>
 #include <cstdint>
 
 struct PageListing {
-    QStringList names;             // file names without folder, in page-list order
-    std::int32_t pageCounter = 0;  // 0 when there are none
+    QStringList names;            // file names without folder, in page-list order
+    std::int32_t pageCounter = 0; // 0 when there are none
 };
 
 PageListing ListPages(const QString& workFolder);

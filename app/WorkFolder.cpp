@@ -38,6 +38,8 @@ QString WorkFolder::PagePath(std::int64_t number) const
 
 PageSlot WorkFolder::NextPage() const
 {
+    if (m_path.isEmpty())
+        return {};
     constexpr std::int64_t last = std::numeric_limits<std::int32_t>::max();
     for (std::int64_t number = std::max<std::int64_t>(std::int64_t(m_pageCounter) + 1, 1); number <= last;
          ++number) {

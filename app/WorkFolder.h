@@ -11,8 +11,8 @@
 #include <cstdint>
 
 struct PageSlot {
-    std::int32_t number = 0;  // 0 when no number is left (PageCounter at its maximum)
-    QString path;             // empty when no number is left
+    std::int32_t number = 0; // 0 when no number is left (PageCounter at its maximum, or no path)
+    QString path;            // empty when number is 0
 };
 
 class WorkFolder {
@@ -33,7 +33,8 @@ public:
     // Path of page file number n by the naming rule.
     QString PagePath(std::int64_t number) const;
     // The next page's name, first free number from PageCounter + 1 (from 1 when the counter is
-    // below 0). One file-system check per number tried.
+    // below 0). One file-system check per number tried. No slot for a folder without a path:
+    // its pages would land in the file-system root.
     PageSlot NextPage() const;
     // Records that slot's page file was written: PageCounter becomes slot.number. A slot without
     // a number changes nothing.

@@ -21,13 +21,16 @@ public:
     virtual void DeleteAllAfter();
     virtual void DeleteAllBefore();
     virtual void* GetValue() const;
-    virtual void* SetValue(void* value);  // returns the previous value
+    virtual void* SetValue(void* value); // returns the previous value
     virtual std::int32_t GetSerial() const;
-    virtual std::int32_t SetSerial(std::int32_t serial);  // returns the previous serial
+    virtual std::int32_t SetSerial(std::int32_t serial); // returns the previous serial
     virtual CPlainItem* GetNext() const;
     virtual CPlainItem* GetPrev() const;
 
 protected:
+    // The list reads the links directly on its hot lookup path.
+    friend class CPlainList;
+
     // Init sets every field before an item is linked; the zeros only keep a stray read defined.
     std::int32_t Serial = 0;
     void* Value = nullptr;

@@ -5,7 +5,9 @@ CPlainList::~CPlainList()
     RemoveAll();
 }
 
-void CPlainList::Initialize() {}
+void CPlainList::Initialize()
+{
+}
 
 CPlainItem* CPlainList::FindItem(std::int32_t index) const
 {
@@ -14,22 +16,22 @@ CPlainItem* CPlainList::FindItem(std::int32_t index) const
     if (index == 0)
         return Head;
     if (index == 1)
-        return Head->GetNext();
+        return Head->Next;
     if (index == Count - 1)
         return Tail;
     if (index == Count - 2)
-        return Tail ? Tail->GetPrev() : nullptr;
+        return Tail ? Tail->Prev : nullptr;
     if (Cursor) {
         if (index == CursorIndex)
             return Cursor;
         if (index == CursorIndex - 1)
-            return Cursor->GetPrev();
+            return Cursor->Prev;
         if (index == CursorIndex + 1)
-            return Cursor->GetNext();
+            return Cursor->Next;
     }
     CPlainItem* item = Head;
     for (std::int32_t step = 0; step < index && item; ++step)
-        item = item->GetNext();
+        item = item->Next;
     return item;
 }
 

@@ -32,7 +32,7 @@ public:
     virtual void* GetAt(std::int32_t index);
     virtual int SetAt(std::int32_t index, void* value);
     virtual std::int32_t GetSerialAt(std::int32_t index);
-    virtual std::int32_t SetSerialAt(std::int32_t index, std::int32_t serial);  // the previous serial
+    virtual std::int32_t SetSerialAt(std::int32_t index, std::int32_t serial); // the previous serial
     virtual std::int32_t Find(void* value) const;
     virtual std::int32_t GetCount() const;
     virtual std::int32_t GetCurrentIndex() const;

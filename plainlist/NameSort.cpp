@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <algorithm>
+
 #include "plainlist/CPlainList.h"
 
 namespace {
@@ -11,21 +13,37 @@ const QString& NameAt(CPlainList& list, std::int32_t index)
     return *static_cast<const QString*>(list.GetAt(index));
 }
 
-}  // namespace
+// Ordinal: the first differing UTF-16 unit decides as an unsigned number, then the shorter
+// text first. Written out because it runs n(n-1)/2 times on a sorted list and more otherwise.
+int CompareOrdinal(const QString& left, const QString& right)
+{
+    const char16_t* l = reinterpret_cast<const char16_t*>(left.constData());
+    const char16_t* r = reinterpret_cast<const char16_t*>(right.constData());
+    const qsizetype common = std::min(left.size(), right.size());
+    for (qsizetype i = 0; i < common; ++i) {
+        if (l[i] != r[i])
+            return l[i] < r[i] ? -1 : 1;
+    }
+    return left.size() < right.size() ? -1 : (left.size() > right.size() ? 1 : 0);
+}
+
+} // namespace
 
 void NameSort(CPlainList& list)
 {
-    if (list.GetCount() < 2)
+    // The sort only moves items, so the count stays what it was.
+    const std::int32_t count = list.GetCount();
+    if (count < 2)
         return;
-    std::int32_t settling = 0;  // the position being settled
-    std::int32_t restart = 0;   // the last position whose scan found nothing smaller
+    std::int32_t settling = 0; // the position being settled
+    std::int32_t restart = 0;  // the last position whose scan found nothing smaller
     do {
         const QString& s = NameAt(list, settling);
         std::int32_t k = settling + 1;
         const QString* smaller = nullptr;
-        for (; k <= list.GetCount() - 1; ++k) {
+        for (; k <= count - 1; ++k) {
             const QString& t = NameAt(list, k);
-            if (s.compare(t, Qt::CaseSensitive) > 0) {
+            if (CompareOrdinal(s, t) > 0) {
                 smaller = &t;
                 break;
             }
@@ -38,5 +56,5 @@ void NameSort(CPlainList& list)
             list.InsertAt(settling, const_cast<QString*>(smaller));
             settling = restart;
         }
-    } while (settling <= list.GetCount() - 2);
+    } while (settling <= count - 2);
 }

@@ -6,11 +6,11 @@
 namespace {
 // "ＭＳ ゴシック": two full-width Latin capitals, an ordinary space, four katakana.
 constexpr char16_t kDefaultFace[] = {0xFF2D, 0xFF33, 0x0020, 0x30B4, 0x30B7, 0x30C3, 0x30AF, 0};
-}  // namespace
+} // namespace
 
 PageSettings DefaultPageSettings()
 {
-    PageSettings settings{};  // every byte zero, including the face units after the terminator
+    PageSettings settings{}; // every byte zero, including the face units after the terminator
     settings.LeftMargin = 4;
     settings.RightMargin = 4;
     settings.TopMargin = 4;
@@ -19,9 +19,9 @@ PageSettings DefaultPageSettings()
     settings.Reserved = 0;
     settings.TabCount = 4;
     settings.Font.lfHeight = 16;
-    settings.Font.lfCharSet = 128;        // SHIFTJIS_CHARSET
-    settings.Font.lfQuality = 2;          // PROOF_QUALITY
-    settings.Font.lfPitchAndFamily = 0x31;  // FIXED_PITCH | FF_MODERN
+    settings.Font.lfCharSet = 128;         // SHIFTJIS_CHARSET
+    settings.Font.lfQuality = 2;           // PROOF_QUALITY
+    settings.Font.lfPitchAndFamily = 0x31; // FIXED_PITCH | FF_MODERN
     std::copy(std::begin(kDefaultFace), std::end(kDefaultFace), settings.Font.lfFaceName);
     settings.LargeItems = 0;
     settings.Dither = 0;

@@ -19,11 +19,11 @@ static_assert(sizeof(char16_t) == 2);
 static_assert(std::endian::native == std::endian::little, "init.data is little-endian");
 
 struct FontRecord {
-    std::int32_t lfHeight;  // character size: cell height in page pixels
+    std::int32_t lfHeight; // character size: cell height in page pixels
     std::int32_t lfWidth;
     std::int32_t lfEscapement;
     std::int32_t lfOrientation;
-    std::int32_t lfWeight;  // 0 = no preference, 400 normal, 700 bold
+    std::int32_t lfWeight; // 0 = no preference, 400 normal, 700 bold
     std::uint8_t lfItalic;
     std::uint8_t lfUnderline;
     std::uint8_t lfStrikeOut;
@@ -31,8 +31,8 @@ struct FontRecord {
     std::uint8_t lfOutPrecision;
     std::uint8_t lfClipPrecision;
     std::uint8_t lfQuality;
-    std::uint8_t lfPitchAndFamily;  // low bits: 1 = fixed pitch
-    char16_t lfFaceName[32];        // UTF-16, NUL-terminated; units after the NUL are kept as read
+    std::uint8_t lfPitchAndFamily; // low bits: 1 = fixed pitch
+    char16_t lfFaceName[32];       // UTF-16, NUL-terminated; units after the NUL are kept as read
 
     // Member by member, so the units after the face name's terminator count too.
     friend bool operator==(const FontRecord&, const FontRecord&) = default;
@@ -44,7 +44,7 @@ struct PageSettings {
     std::int32_t TopMargin;
     std::int32_t BottomMargin;
     std::int32_t LineSpacing;
-    std::int32_t Reserved;  // never read or changed; written back as loaded
+    std::int32_t Reserved; // never read or changed; written back as loaded
     std::int32_t TabCount;
     FontRecord Font;
     std::int32_t LargeItems;

@@ -21,7 +21,7 @@ QString SettingsFilePath(const QString& settingsFolder)
     return settingsFolder + QLatin1Char('/') + QLatin1String(kSettingsFileName);
 }
 
-}  // namespace
+} // namespace
 
 QString DefaultSettingsFolder()
 {
@@ -54,8 +54,9 @@ SettingsLoad LoadPageSettingsFile(PageSettings& settings, const QString& filePat
     }
     QFile file(filePath);
     if (!file.open(QIODevice::ReadOnly)) {
-        SetError(error, QStringLiteral("The settings file %1 cannot be opened: %2")
-                            .arg(filePath, file.errorString()));
+        SetError(
+            error,
+            QStringLiteral("The settings file %1 cannot be opened: %2").arg(filePath, file.errorString()));
         return SettingsLoad::CannotOpen;
     }
     char bytes[kPageSettingsSize];
@@ -64,8 +65,9 @@ SettingsLoad LoadPageSettingsFile(PageSettings& settings, const QString& filePat
         const qint64 n = file.read(bytes + got, qint64(kPageSettingsSize) - got);
         if (n < 0) {
             // Half a record would mix two settings; keep what was there.
-            SetError(error, QStringLiteral("The settings file %1 cannot be read: %2")
-                                .arg(filePath, file.errorString()));
+            SetError(
+                error,
+                QStringLiteral("The settings file %1 cannot be read: %2").arg(filePath, file.errorString()));
             return SettingsLoad::CannotOpen;
         }
         if (n == 0)
@@ -87,8 +89,9 @@ bool SavePageSettings(const PageSettings& settings, const QString& settingsFolde
     // Never truncate the old file in place: when the rename cannot be done, nothing is written.
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly)) {
-        SetError(error, QStringLiteral("The settings file %1 cannot be written: %2")
-                            .arg(filePath, file.errorString()));
+        SetError(
+            error,
+            QStringLiteral("The settings file %1 cannot be written: %2").arg(filePath, file.errorString()));
         return false;
     }
     // A short write or a failed rename leaves the old file as it was; the temporary one goes.
@@ -97,8 +100,9 @@ bool SavePageSettings(const PageSettings& settings, const QString& settingsFolde
     const qint64 written = file.write(reinterpret_cast<const char*>(&settings), qint64(kPageSettingsSize));
     if (written != qint64(kPageSettingsSize) || !file.flush() || file.error() != QFileDevice::NoError ||
         !file.commit()) {
-        SetError(error, QStringLiteral("The settings file %1 cannot be written: %2")
-                            .arg(filePath, file.errorString()));
+        SetError(
+            error,
+            QStringLiteral("The settings file %1 cannot be written: %2").arg(filePath, file.errorString()));
         return false;
     }
     return true;

@@ -17,10 +17,10 @@ QString DefaultSettingsFolder();
 inline constexpr const char* kSettingsFileName = "init.data";
 
 enum class SettingsLoad {
-    Loaded,       // bytes read over the record (a short file replaced only its leading bytes)
-    NoFolder,     // no settings folder could be named; defaults kept
-    NoFile,       // init.data missing; defaults kept
-    CannotOpen,   // present but not a readable file, or the read failed; defaults kept
+    Loaded,     // bytes read over the record (a short file replaced only its leading bytes)
+    NoFolder,   // no settings folder could be named; defaults kept
+    NoFile,     // init.data missing; defaults kept
+    CannotOpen, // present but not a readable file, or the read failed; defaults kept
 };
 
 // Creates the folder when missing (one level), then reads up to 128 bytes of init.data over
@@ -29,10 +29,8 @@ SettingsLoad LoadPageSettings(PageSettings& settings, const QString& settingsFol
                               QString* error = nullptr);
 
 // Reads up to 128 bytes of an explicit file over settings (the companion's --settings FILE).
-SettingsLoad LoadPageSettingsFile(PageSettings& settings, const QString& filePath,
-                                  QString* error = nullptr);
+SettingsLoad LoadPageSettingsFile(PageSettings& settings, const QString& filePath, QString* error = nullptr);
 
 // Writes the 128 bytes to settingsFolder + "/init.data", whole or not at all. Does not create
 // the folder. Returns false (with a sentence in error) when nothing was written.
-bool SavePageSettings(const PageSettings& settings, const QString& settingsFolder,
-                      QString* error = nullptr);
+bool SavePageSettings(const PageSettings& settings, const QString& settingsFolder, QString* error = nullptr);

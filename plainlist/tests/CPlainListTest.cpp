@@ -83,8 +83,7 @@ std::string MessageOf(const CListError& error)
     return std::string(error.Message);
 }
 
-template <typename Call>
-std::string ThrownText(Call call)
+template <typename Call> std::string ThrownText(Call call)
 {
     try {
         call();
@@ -135,7 +134,7 @@ TEST(CPlainItem, DestroyingUnlinksAndDeleteAllClearsEachSide)
     EXPECT_EQ(first->GetNext(), before);
     EXPECT_EQ(middle->GetPrev(), before);
 
-    delete after;  // unlinks between middle and last
+    delete after; // unlinks between middle and last
     EXPECT_EQ(middle->GetNext(), last);
     EXPECT_EQ(last->GetPrev(), middle);
 
@@ -184,9 +183,9 @@ TEST(CPlainList, AddHandsOutIndicesAndSerials)
 
 TEST(CPlainList, SerialsAreNotReusedAfterRemoval)
 {
-    InspectedList list{0, 1, 2};  // a, b, c
+    InspectedList list{0, 1, 2}; // a, b, c
     list.RemoveAt(1);
-    EXPECT_EQ(list.Add(V(3)), 2);  // d
+    EXPECT_EQ(list.Add(V(3)), 2); // d
     EXPECT_EQ(list.GetCurrentIndex(), 2);
     EXPECT_EQ(list.Cursor->GetValue(), V(3));
     EXPECT_EQ(list.Values(), Vs({0, 2, 3}));
@@ -211,7 +210,7 @@ TEST(CPlainList, InsertAtNeedsAnItemAtTheIndex)
     EXPECT_EQ(list.Tail, tail);
     EXPECT_EQ(list.GetCurrentIndex(), 0);
 
-    EXPECT_EQ(list.InsertAt(3, V(7)), 3);  // before the old tail, which stays the tail
+    EXPECT_EQ(list.InsertAt(3, V(7)), 3); // before the old tail, which stays the tail
     EXPECT_EQ(list.Values(), Vs({8, 0, 1, 7, 2}));
     EXPECT_EQ(list.Tail, tail);
     EXPECT_EQ(list.GetCurrentIndex(), 3);
@@ -221,7 +220,7 @@ TEST(CPlainList, InsertAtNeedsAnItemAtTheIndex)
 // RemoveAt(k) leaves the cursor on the item now at k-1 (none for k = 0), wherever it was before.
 struct RemoveCase {
     int removed;
-    int cursorBefore;  // -1: no cursor
+    int cursorBefore; // -1: no cursor
 };
 
 class RemoveAtTable : public ::testing::TestWithParam<RemoveCase> {};
@@ -233,7 +232,7 @@ TEST_P(RemoveAtTable, CursorLandsOnTheLeftNeighbour)
     if (cursorBefore >= 0) {
         list.GetAt(cursorBefore);
     } else {
-        list.Cursor = nullptr;  // as after removing the head
+        list.Cursor = nullptr; // as after removing the head
         list.CursorIndex = -1;
     }
     std::vector<void*> expected = list.Values();
@@ -271,7 +270,7 @@ TEST(CPlainList, RemovingTheLastItemKeepsNextSerialUntilRemoveAllOfItems)
     EXPECT_EQ(list.GetCount(), 0);
     EXPECT_EQ(list.GetCurrentIndex(), -1);
     EXPECT_EQ(list.NextSerial, 1);
-    list.RemoveAll();  // nothing to remove: nothing changes
+    list.RemoveAll(); // nothing to remove: nothing changes
     EXPECT_EQ(list.NextSerial, 1);
 
     list.Add(V(1));
@@ -306,7 +305,7 @@ INSTANTIATE_TEST_SUITE_P(Indices, BadIndexTable, ::testing::Values(-1, 3, 4, INT
 TEST(CPlainList, AnIndexInRangeWithoutItemThrowsTheSecondText)
 {
     InspectedList list{0, 1, 2};
-    list.Count = 10;  // claims more items than the chain holds
+    list.Count = 10; // claims more items than the chain holds
     EXPECT_EQ(ThrownText([&] { list.GetAt(6); }), kNoItem);
     EXPECT_EQ(ThrownText([&] { list.GetSerialAt(6); }), kNoItem);
     EXPECT_EQ(ThrownText([&] { list.SetSerialAt(6, 1); }), kNoItem);
@@ -333,7 +332,7 @@ TEST(CPlainList, SerialAndValueAccessAndTheCursor)
 struct FindCase {
     const char* label;
     std::vector<int> values;
-    int cursorAt;  // GetAt before the search; -1: leave the cursor where Add left it
+    int cursorAt; // GetAt before the search; -1: leave the cursor where Add left it
     int sought;
     int expected;
 };
@@ -355,8 +354,7 @@ TEST_P(FindTable, FirstMatchingProbeDecides)
 
 INSTANTIATE_TEST_SUITE_P(
     Probes, FindTable,
-    ::testing::Values(FindCase{"OneItemMissing", {0}, -1, 5, -1},
-                      FindCase{"OneItemHead", {0}, -1, 0, 0},
+    ::testing::Values(FindCase{"OneItemMissing", {0}, -1, 5, -1}, FindCase{"OneItemHead", {0}, -1, 0, 0},
                       FindCase{"TwoItemsSecond", {0, 1}, -1, 1, 1},
                       FindCase{"HeadBeforeTail", {7, 1, 2, 7}, -1, 7, 0},
                       FindCase{"SecondBeforeTail", {0, 7, 2, 7}, -1, 7, 1},
@@ -417,4 +415,4 @@ TEST(CPlainList, RandomRunMatchesAVector)
     }
 }
 
-}  // namespace
+} // namespace

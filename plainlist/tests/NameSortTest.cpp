@@ -102,23 +102,27 @@ TEST_P(NameSortTable, OrdinalByCodeUnit)
 
 INSTANTIATE_TEST_SUITE_P(
     Orders, NameSortTable,
-    ::testing::Values(
-        SortCase{"Empty", {}, {}},
-        SortCase{"One", {U(u"x")}, {U(u"x")}},
-        SortCase{"UpperBeforeLower", {U(u"b.png"), U(u"a.png"), U(u"C.png")},
-                 {U(u"C.png"), U(u"a.png"), U(u"b.png")}},
-        SortCase{"NoNumericAwareness", {U(u"9.png"), U(u"10.png")}, {U(u"10.png"), U(u"9.png")}},
-        SortCase{"PageNames", {U(u"00010.bmp"), U(u"00002.bmp"), U(u"100000.bmp"), U(u"99999.bmp")},
-                 {U(u"00002.bmp"), U(u"00010.bmp"), U(u"100000.bmp"), U(u"99999.bmp")}},
-        SortCase{"PrefixFirst", {U(u"a.png"), U(u"a")}, {U(u"a"), U(u"a.png")}},
-        SortCase{"KanaThenKanjiStay", {U(u"あ.png"), U(u"ア.png"), U(u"亜.png")},
-                 {U(u"あ.png"), U(u"ア.png"), U(u"亜.png")}},
-        // Units at 0x8000 and above compare as unsigned numbers.
-        SortCase{"HighUnitsUnsigned", {U(u"\uFF21"), U(u"\u8000"), U(u"\u7FFF"), U(u"A")},
-                 {U(u"A"), U(u"\u7FFF"), U(u"\u8000"), U(u"\uFF21")}},
-        // Code units, not code points: the pair of U+10000 (0xD800 0xDC00) sorts before U+FFFF.
-        SortCase{"SurrogatesByUnit", {U(u"\uFFFF"), U(u"\U00010000"), U(u"\uE000")},
-                 {U(u"\U00010000"), U(u"\uE000"), U(u"\uFFFF")}}),
+    ::testing::Values(SortCase{"Empty", {}, {}}, SortCase{"One", {U(u"x")}, {U(u"x")}},
+                      SortCase{"UpperBeforeLower",
+                               {U(u"b.png"), U(u"a.png"), U(u"C.png")},
+                               {U(u"C.png"), U(u"a.png"), U(u"b.png")}},
+                      SortCase{
+                          "NoNumericAwareness", {U(u"9.png"), U(u"10.png")}, {U(u"10.png"), U(u"9.png")}},
+                      SortCase{"PageNames",
+                               {U(u"00010.bmp"), U(u"00002.bmp"), U(u"100000.bmp"), U(u"99999.bmp")},
+                               {U(u"00002.bmp"), U(u"00010.bmp"), U(u"100000.bmp"), U(u"99999.bmp")}},
+                      SortCase{"PrefixFirst", {U(u"a.png"), U(u"a")}, {U(u"a"), U(u"a.png")}},
+                      SortCase{"KanaThenKanjiStay",
+                               {U(u"あ.png"), U(u"ア.png"), U(u"亜.png")},
+                               {U(u"あ.png"), U(u"ア.png"), U(u"亜.png")}},
+                      // Units at 0x8000 and above compare as unsigned numbers.
+                      SortCase{"HighUnitsUnsigned",
+                               {U(u"\uFF21"), U(u"\u8000"), U(u"\u7FFF"), U(u"A")},
+                               {U(u"A"), U(u"\u7FFF"), U(u"\u8000"), U(u"\uFF21")}},
+                      // Code units, not code points: the pair of U+10000 (0xD800 0xDC00) sorts before U+FFFF.
+                      SortCase{"SurrogatesByUnit",
+                               {U(u"\uFFFF"), U(u"\U00010000"), U(u"\uE000")},
+                               {U(u"\U00010000"), U(u"\uE000"), U(u"\uFFFF")}}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(NameSort, ShortListsAreNotTouched)
@@ -137,8 +141,9 @@ TEST(NameSort, EqualTextsKeepTheirOrder)
 {
     Names names({U(u"b"), U(u"a"), U(u"b"), U(u"a"), U(u"A")});
     NameSort(names.List());
-    EXPECT_EQ(names.Order(), (std::vector<const QString*>{names.Original(4), names.Original(1), names.Original(3),
-                                                         names.Original(0), names.Original(2)}));
+    EXPECT_EQ(names.Order(),
+              (std::vector<const QString*>{names.Original(4), names.Original(1), names.Original(3),
+                                           names.Original(0), names.Original(2)}));
 }
 
 TEST(NameSort, SortedListCostsHalfTheComparisonsAndNoMoves)
@@ -204,4 +209,4 @@ TEST(NameSort, AgreesWithAStableSortOfCodeUnits)
     }
 }
 
-}  // namespace
+} // namespace

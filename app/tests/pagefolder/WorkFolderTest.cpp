@@ -99,8 +99,8 @@ TEST_F(WorkFolderTest, NextPageSkipsTakenNamesAndNeverReplacesAFile)
     QDir().mkpath(Folder());
     WorkFolder folder(Folder(), 2);
     Touch(folder.PagePath(3), "three");
-    QDir().mkpath(folder.PagePath(4));                                          // a folder by that name
-    QFile::link(folder.FilePath(QStringLiteral("gone")), folder.PagePath(5));  // a dangling link
+    QDir().mkpath(folder.PagePath(4));                                        // a folder by that name
+    QFile::link(folder.FilePath(QStringLiteral("gone")), folder.PagePath(5)); // a dangling link
     const PageSlot slot = folder.NextPage();
     EXPECT_EQ(slot.number, 6);
     EXPECT_EQ(slot.path, folder.PagePath(6));
@@ -112,7 +112,7 @@ TEST_F(WorkFolderTest, CounterMovesOnlyWhenAPageWasWritten)
 {
     QDir().mkpath(Folder());
     WorkFolder folder(Folder(), 4);
-    const PageSlot failed = folder.NextPage();  // the conversion fails: nothing written, no call
+    const PageSlot failed = folder.NextPage(); // the conversion fails: nothing written, no call
     const PageSlot retry = folder.NextPage();
     EXPECT_EQ(retry.number, failed.number);
     EXPECT_EQ(retry.path, failed.path);
@@ -122,7 +122,7 @@ TEST_F(WorkFolderTest, CounterMovesOnlyWhenAPageWasWritten)
     EXPECT_EQ(folder.PageCounter(), 5);
     EXPECT_EQ(folder.NextPage().number, 6);
 
-    folder.PageWritten(PageSlot{});  // no number: nothing changes
+    folder.PageWritten(PageSlot{}); // no number: nothing changes
     EXPECT_EQ(folder.PageCounter(), 5);
 }
 
@@ -137,4 +137,4 @@ TEST_F(WorkFolderTest, RestartWithSevenPagesContinuesAtEight)
     EXPECT_EQ(QFileInfo(folder.NextPage().path).fileName(), QStringLiteral("00008.bmp"));
 }
 
-}  // namespace
+} // namespace

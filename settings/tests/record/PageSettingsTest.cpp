@@ -32,11 +32,11 @@ struct StoredField {
 };
 
 constexpr StoredField kDefaultImage[] = {
-    {0, 4, 4},     {4, 4, 4},      {8, 4, 4},      {12, 4, 4},     {16, 4, 4},  // margins, spacing
-    {24, 4, 4},                                                                  // tab count
-    {28, 4, 16},                                                                 // lfHeight
-    {51, 1, 128},  {54, 1, 2},     {55, 1, 0x31},                                // charset, quality, pitch
-    {56, 2, 0xFF2D}, {58, 2, 0xFF33}, {60, 2, 0x0020}, {62, 2, 0x30B4},          // face "ＭＳ ゴシック"
+    {0, 4, 4},       {4, 4, 4},       {8, 4, 4},       {12, 4, 4},      {16, 4, 4}, // margins, spacing
+    {24, 4, 4},                                                                     // tab count
+    {28, 4, 16},                                                                    // lfHeight
+    {51, 1, 128},    {54, 1, 2},      {55, 1, 0x31},                                // charset, quality, pitch
+    {56, 2, 0xFF2D}, {58, 2, 0xFF33}, {60, 2, 0x0020}, {62, 2, 0x30B4}, // face "ＭＳ ゴシック"
     {64, 2, 0x30B7}, {66, 2, 0x30C3}, {68, 2, 0x30AF},
 };
 
@@ -79,7 +79,7 @@ class FaceNameTable : public ::testing::TestWithParam<FaceCase> {};
 TEST_P(FaceNameTable, BoundedCopyZeroesTheRest)
 {
     FontRecord font = DefaultPageSettings().Font;
-    std::fill(std::begin(font.lfFaceName), std::end(font.lfFaceName), u'x');  // stale units
+    std::fill(std::begin(font.lfFaceName), std::end(font.lfFaceName), u'x'); // stale units
     SetFaceName(font, GetParam().name);
     EXPECT_EQ(FaceName(font), GetParam().stored);
     for (qsizetype i = GetParam().stored.size(); i < 32; ++i)
@@ -93,8 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
     Names, FaceNameTable,
     ::testing::Values(FaceCase{"empty", QString(), QString()},
                       FaceCase{"short", QStringLiteral("IPAGothic"), QStringLiteral("IPAGothic")},
-                      FaceCase{"fits", k31, k31},
-                      FaceCase{"cut", k31 + QStringLiteral("bc"), k31},
+                      FaceCase{"fits", k31, k31}, FaceCase{"cut", k31 + QStringLiteral("bc"), k31},
                       // U+1F600 as a pair at units 30 and 31: the bound would keep only its first half.
                       FaceCase{"pair", k30 + QString::fromUtf16(u"\U0001F600"), k30}),
     [](const auto& info) { return std::string(info.param.label); });
@@ -106,4 +105,4 @@ TEST(PageSettings, FaceNameStopsAtThe32ndUnitWithoutTerminator)
     EXPECT_EQ(FaceName(font), QString(32, QLatin1Char('z')));
 }
 
-}  // namespace
+} // namespace

@@ -130,7 +130,7 @@ TEST_F(SettingsFile, SaveThenLoadIsBitForBit)
 
     PageSettings loaded = DefaultPageSettings();
     EXPECT_EQ(LoadPageSettings(loaded, Folder()), SettingsLoad::Loaded);
-    EXPECT_EQ(ImageOf(loaded), ImageOf(odd));  // Reserved, odd values and the units after the NUL
+    EXPECT_EQ(ImageOf(loaded), ImageOf(odd)); // Reserved, odd values and the units after the NUL
 }
 
 // A file of any length: its first bytes (128 at most) replace the record's, the rest keep the
@@ -165,7 +165,7 @@ TEST_F(SettingsFile, TwentyBytesReplaceMarginsAndSpacingOnly)
     WriteFile(ImageOf(source).left(20));
 
     PageSettings settings = DefaultPageSettings();
-    settings.Reserved = 99;  // whatever lay there before stays
+    settings.Reserved = 99; // whatever lay there before stays
     ASSERT_EQ(LoadPageSettings(settings, Folder()), SettingsLoad::Loaded);
     EXPECT_EQ(settings.LeftMargin, 10);
     EXPECT_EQ(settings.LineSpacing, 14);
@@ -176,7 +176,7 @@ TEST_F(SettingsFile, TwentyBytesReplaceMarginsAndSpacingOnly)
 
 TEST_F(SettingsFile, UnopenableFileKeepsTheRecord)
 {
-    QDir().mkpath(FilePath());  // a folder where the file should be
+    QDir().mkpath(FilePath()); // a folder where the file should be
     PageSettings settings = OddRecord();
     QString error;
     EXPECT_EQ(LoadPageSettings(settings, Folder(), &error), SettingsLoad::CannotOpen);
@@ -209,7 +209,7 @@ class FileSizeLimit {
 public:
     explicit FileSizeLimit(rlim_t bytes)
     {
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of killing us
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN); // a write past the limit fails instead of killing us
         getrlimit(RLIMIT_FSIZE, &m_old);
         rlimit limit = m_old;
         limit.rlim_cur = bytes;
@@ -242,7 +242,7 @@ TEST_F(SettingsFile, FailedSaveLeavesTheOldFileWhole)
     EXPECT_FALSE(saved);
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(ReadFile(), old);
-    EXPECT_EQ(FolderEntries(), QStringList{QStringLiteral("init.data")});  // no temporary left behind
+    EXPECT_EQ(FolderEntries(), QStringList{QStringLiteral("init.data")}); // no temporary left behind
 }
 
-}  // namespace
+} // namespace
