@@ -80,8 +80,11 @@ protected:
     }
     void Drop(QMimeData& data)
     {
-        QDropEvent event(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(window.get(), &event);
+        QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window.get(), &enter);
+        ASSERT_TRUE(enter.isAccepted());
+        QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window.get(), &drop);
     }
 
     TestFolders folders;
@@ -322,7 +325,8 @@ TEST_F(WindowTest, EnterSendsWithoutClosingAndEscapeCloses)
     AddPages({"00001.bmp"});
     Start();
     QStringList warnings;
-    window->Device()->SetRootsProvider([] { return QStringList{}; });
+    // A volume without the device's folders.
+    window->Device()->SetRootsProvider([this] { return QStringList{folders.root.path() + '/'}; });
     window->Device()->SetWarner([&](const QString&, const QString& text) { warnings << text; });
     List()->setFocus();
     QTest::keyClick(List(), Qt::Key_Return);

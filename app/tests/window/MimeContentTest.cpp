@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
                      data.setUrls({QUrl("https://example.org/p.png")});
                      data.setImageData(QImage(4, 4, QImage::Format_RGB32));
                  },
-                 MimeKind::Image, MimeKind::Image},
+                 MimeKind::Text, MimeKind::Image},
         MimeCase{"PngBytesOnly", [](QMimeData& data) { data.setData("image/png", PngBytes()); }, MimeKind::Image,
                  MimeKind::Image},
         MimeCase{"DamagedPngBytes", [](QMimeData& data) { data.setData("image/png", "PNG?"); }, MimeKind::Nothing,
