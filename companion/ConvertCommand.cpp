@@ -1,6 +1,9 @@
 // inkferry-pages convert [--dither] SOURCE PAGE: one picture file into one device page file.
 
+#include <cstdio>
+#include <fcntl.h>
 #include <new>
+#include <unistd.h>
 
 #include "companion/CommandLine.h"
 #include "companion/Subcommand.h"
@@ -15,6 +18,35 @@ void DropLibraryChatter(QtMsgType type, const QMessageLogContext&, const QString
     if (type == QtFatalMsg)
         PrintError(message);
 }
+
+// libpng prints its errors straight to stderr; while a picture decodes, stderr points at
+// /dev/null, so that the command's own line is the only one.
+class QuietStderr {
+public:
+    QuietStderr()
+    {
+        std::fflush(stderr);
+        m_saved = dup(STDERR_FILENO);
+        const int null = open("/dev/null", O_WRONLY);
+        if (m_saved >= 0 && null >= 0)
+            dup2(null, STDERR_FILENO);
+        if (null >= 0)
+            close(null);
+    }
+    ~QuietStderr()
+    {
+        std::fflush(stderr);
+        if (m_saved >= 0) {
+            dup2(m_saved, STDERR_FILENO);
+            close(m_saved);
+        }
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int m_saved = -1;
+};
 
 }  // namespace
 
@@ -51,6 +83,7 @@ int RunConvert(int argc, char** argv)
 
     ConvertOutcome outcome;
     try {
+        const QuietStderr quiet;
         outcome = ConvertPicture(paths.at(0), paths.at(1), parser.isSet(dither) ? 1 : 0);
     } catch (const std::bad_alloc&) {
         PrintError(QStringLiteral("inkferry-pages convert: not enough memory to convert %1.").arg(paths.at(0)));
