@@ -2,6 +2,7 @@
 // window's "送る" does, without questions: a file of the same name on the device is kept unless
 // --replace is given. Prints each page copied on stdout; failures on stderr.
 
+#include "app/WorkFolder.h"
 #include "companion/CommandLine.h"
 #include "companion/Subcommand.h"
 #include "device/DeviceLocator.h"
@@ -9,7 +10,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <csignal>
 
 namespace {
@@ -47,13 +47,6 @@ private:
     struct sigaction m_oldTerm {};
 };
 
-// The user's work folder, as the window names it.
-QString DefaultWorkFolder()
-{
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return (documents.isEmpty() ? QStringLiteral(".") : documents) + QStringLiteral("/Vellumo");
-}
-
 QString AsRoot(const QString& path)
 {
     QString root = QDir::fromNativeSeparators(path);
@@ -73,7 +66,7 @@ int RunSend(int argc, char** argv)
         "Copy every *.bmp page of the work folder into the WG-N10's IMPORT folder. A file of the same\n"
         "name on the device is kept unless --replace is given. Prints each page copied."));
     const QCommandLineOption work(QStringLiteral("work"),
-                                  QStringLiteral("The work folder (default: the window's, %1).").arg(DefaultWorkFolder()),
+                                  QStringLiteral("The work folder (default: the window's, %1).").arg(WorkFolder::DefaultPath()),
                                   QStringLiteral("DIR"));
     const QCommandLineOption device(QStringLiteral("device"),
                                     QStringLiteral("The device's root; it must hold IMPORT, EXPORT and BACKUP "
@@ -96,7 +89,7 @@ int RunSend(int argc, char** argv)
         return kExitUsage;
     }
 
-    const QString workFolder = parser.isSet(work) ? parser.value(work) : DefaultWorkFolder();
+    const QString workFolder = parser.isSet(work) ? parser.value(work) : WorkFolder::DefaultPath();
     if (!QFileInfo(workFolder).isDir()) {
         PrintError(QStringLiteral("inkferry-pages send: no work folder at %1").arg(workFolder));
         return kExitFailure;

@@ -2,7 +2,10 @@
 #include "device/tests/TestVolume.h"
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QDir>
+#include <QMessageBox>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -144,6 +147,82 @@ TEST_F(DeviceCommandsTest, PagesThatDidNotArriveAreReportedOnceByName)
     EXPECT_TRUE(text.contains(QStringLiteral("00002.bmp: IMPORTに同じ名前のフォルダーがあります。")))
         << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("00001.bmp")));
+}
+
+// Answers the next modal message box with button and records what it showed.
+struct BoxSeen {
+    QString title;
+    QString text;
+    QString details;
+    Qt::CursorShape cursor = Qt::BitmapCursor;
+    int count = 0;
+};
+
+void AnswerBoxes(QMessageBox::StandardButton button, BoxSeen* seen)
+{
+    QTimer::singleShot(10, [button, seen] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            AnswerBoxes(button, seen);  // not up yet
+            return;
+        }
+        ++seen->count;
+        seen->title = box->windowTitle();
+        seen->text = box->text();
+        seen->details = box->detailedText();
+        seen->cursor = QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::BitmapCursor;
+        QAbstractButton* answer = box->button(button);
+        ASSERT_NE(answer, nullptr);
+        answer->click();
+    });
+}
+
+TEST_F(DeviceCommandsTest, TheQuestionBoxOffersFiveAnswersUnderAnArrowAndNoToAllKeepsEveryFile)
+{
+    ConnectDevice();
+    DeviceCommands commands(&m_window);  // the real question box, recorded report
+    commands.SetRootsProvider([this] { return m_roots; });
+    commands.SetFailureReporter([this](const SendReport& report) { m_reports.push_back(report); });
+    for (int i = 1; i <= 2; ++i) {
+        const QString name = QStringLiteral("0000%1.bmp").arg(i);
+        AddPage(name, i);
+        ASSERT_TRUE(WriteFile(Import() + QLatin1Char('/') + name, "older"));
+    }
+    BoxSeen seen;
+    AnswerBoxes(QMessageBox::NoToAll, &seen);
+
+    commands.Send(m_work.path(), 2);
+
+    EXPECT_EQ(seen.count, 1);
+    EXPECT_TRUE(seen.text.contains(QStringLiteral("00001.bmp"))) << seen.text.toStdString();
+    EXPECT_EQ(seen.cursor, Qt::ArrowCursor);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    for (int i = 1; i <= 2; ++i)
+        EXPECT_EQ(ReadFile(Import() + QStringLiteral("/0000%1.bmp").arg(i)), QByteArray("older"));
+    EXPECT_TRUE(m_reports.empty());
+}
+
+TEST_F(DeviceCommandsTest, TheReportBoxNamesTheFirstPagesAndListsAllInItsDetails)
+{
+    ConnectDevice();
+    DeviceCommands commands(&m_window);  // the real report box
+    commands.SetRootsProvider([this] { return m_roots; });
+    for (int i = 1; i <= 14; ++i) {
+        const QString name = QStringLiteral("%1.bmp").arg(i, 5, 10, QLatin1Char('0'));
+        AddPage(name, i);
+        ASSERT_TRUE(QDir(Import()).mkdir(name));  // every page finds a folder in its place
+    }
+    BoxSeen seen;
+    AnswerBoxes(QMessageBox::Ok, &seen);
+
+    commands.Send(m_work.path(), 14);
+
+    EXPECT_EQ(seen.count, 1);
+    EXPECT_EQ(seen.title, QStringLiteral("注意"));
+    EXPECT_TRUE(seen.text.contains(QStringLiteral("00010.bmp"))) << seen.text.toStdString();
+    EXPECT_FALSE(seen.text.contains(QStringLiteral("00011.bmp")));
+    EXPECT_TRUE(seen.text.contains(QStringLiteral("ほか 4 ページ")));
+    EXPECT_TRUE(seen.details.contains(QStringLiteral("00014.bmp")));
 }
 
 class OpenDeviceFolder : public DeviceCommandsTest, public testing::WithParamInterface<const char*> {};
