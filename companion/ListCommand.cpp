@@ -1,8 +1,46 @@
+// inkferry-pages list: the page files of the work folder in the page list's order, one a line.
+
 #include "companion/CommandLine.h"
 #include "companion/Subcommand.h"
 
-int RunList(int, char**)
+#include <QDir>
+#include <QFileInfo>
+
+#include "app/PageListing.h"
+#include "app/WorkFolder.h"
+
+int RunList(int argc, char** argv)
 {
-    PrintError(QStringLiteral("inkferry-pages: this command is not available yet"));
-    return kExitFailure;
+    const QStringList arguments = SubcommandArguments(argc, argv);
+    const auto application = MakeCoreApplication(argc, argv);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("List the page files of the work folder, one a line, in the order the window shows them."));
+    const QCommandLineOption work(QStringLiteral("work"),
+                                  QStringLiteral("The work folder (default: the window's, %1).").arg(WorkFolder::DefaultPath()),
+                                  QStringLiteral("DIR"));
+    parser.addOption(work);
+
+    switch (ParseSubcommand(parser, arguments)) {
+    case ParseOutcome::Help:
+        return kExitOk;
+    case ParseOutcome::UsageError:
+        return kExitUsage;
+    case ParseOutcome::Run:
+        break;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        PrintError(QStringLiteral("inkferry-pages list: unexpected argument '%1'").arg(parser.positionalArguments().first()));
+        PrintError(parser.helpText().trimmed());
+        return kExitUsage;
+    }
+    const QString folder = parser.isSet(work) ? parser.value(work) : WorkFolder::DefaultPath();
+    if (!QFileInfo(folder).isDir()) {
+        PrintError(QStringLiteral("inkferry-pages list: the work folder %1 does not exist").arg(folder));
+        return kExitFailure;
+    }
+    for (const QString& name : ListPages(folder).names)
+        PrintLine(name);
+    return kExitOk;
 }

@@ -46,7 +46,8 @@ void TextPaginator::ReleaseTextPage()
 {
     if (!m_page)
         return;
-    m_page->painter.end();
+    if (m_page->painter.isActive())
+        m_page->painter.end();
     m_page.reset();
 }
 
