@@ -55,7 +55,7 @@ QString AsRoot(const QString& path)
     return root;
 }
 
-}  // namespace
+} // namespace
 
 int RunSend(int argc, char** argv)
 {
@@ -65,13 +65,15 @@ int RunSend(int argc, char** argv)
     parser.setApplicationDescription(QStringLiteral(
         "Copy every *.bmp page of the work folder into the WG-N10's IMPORT folder. A file of the same\n"
         "name on the device is kept unless --replace is given. Prints each page copied."));
-    const QCommandLineOption work(QStringLiteral("work"),
-                                  QStringLiteral("The work folder (default: the window's, %1).").arg(WorkFolder::DefaultPath()),
-                                  QStringLiteral("DIR"));
-    const QCommandLineOption device(QStringLiteral("device"),
-                                    QStringLiteral("The device's root; it must hold IMPORT, EXPORT and BACKUP "
-                                                   "(default: the mounted volume that does)."),
-                                    QStringLiteral("ROOT"));
+    const QCommandLineOption work(
+        QStringLiteral("work"),
+        QStringLiteral("The work folder (default: the window's, %1).").arg(WorkFolder::DefaultPath()),
+        QStringLiteral("DIR"));
+    const QCommandLineOption device(
+        QStringLiteral("device"),
+        QStringLiteral("The device's root; it must hold IMPORT, EXPORT and BACKUP "
+                       "(default: the mounted volume that does)."),
+        QStringLiteral("ROOT"));
     const QCommandLineOption replace(QStringLiteral("replace"),
                                      QStringLiteral("Replace pages of the same name on the device."));
     parser.addOptions({work, device, replace});
@@ -84,7 +86,8 @@ int RunSend(int argc, char** argv)
         break;
     }
     if (!parser.positionalArguments().isEmpty()) {
-        PrintError(QStringLiteral("inkferry-pages send: unexpected argument '%1'").arg(parser.positionalArguments().first()));
+        PrintError(QStringLiteral("inkferry-pages send: unexpected argument '%1'")
+                       .arg(parser.positionalArguments().first()));
         PrintError(parser.helpText().trimmed());
         return kExitUsage;
     }
@@ -100,10 +103,12 @@ int RunSend(int argc, char** argv)
         const QString root = AsRoot(parser.value(device));
         if (LocateDevice({root}, QStringLiteral("IMPORT"), &importFolder) != LocateResult::Found) {
             PrintError(kDeviceMissingText);
-            PrintError(QStringLiteral("inkferry-pages send: %1 does not hold IMPORT, EXPORT and BACKUP").arg(root));
+            PrintError(
+                QStringLiteral("inkferry-pages send: %1 does not hold IMPORT, EXPORT and BACKUP").arg(root));
             return kExitFailure;
         }
-    } else if (LocateDevice(MountedVolumeRoots(), QStringLiteral("IMPORT"), &importFolder) != LocateResult::Found) {
+    } else if (LocateDevice(MountedVolumeRoots(), QStringLiteral("IMPORT"), &importFolder) !=
+               LocateResult::Found) {
         PrintError(kDeviceMissingText);
         return kExitFailure;
     }
@@ -137,7 +142,8 @@ int RunSend(int argc, char** argv)
     }
 
     if (!report.kept.isEmpty()) {
-        PrintError(QStringLiteral("inkferry-pages send: kept %1 page(s) already on the device (--replace replaces them)")
+        PrintError(QStringLiteral(
+                       "inkferry-pages send: kept %1 page(s) already on the device (--replace replaces them)")
                        .arg(report.kept.size()));
     }
     for (const FailedPage& page : report.failed)

@@ -21,7 +21,7 @@ public:
     OverrideCursor& operator=(const OverrideCursor&) = delete;
 };
 
-constexpr int kReportLines = 10;  // pages named in the box itself; all of them in its details
+constexpr int kReportLines = 10; // pages named in the box itself; all of them in its details
 
 ReplaceAnswer AskWithMessageBox(QWidget* owner, const QString& pageName)
 {
@@ -30,7 +30,8 @@ ReplaceAnswer AskWithMessageBox(QWidget* owner, const QString& pageName)
     const QMessageBox::StandardButton button = QMessageBox::question(
         owner, QStringLiteral("ファイルの置き換え"),
         QStringLiteral("WG-N10のIMPORTには「%1」が既にあります。\n置き換えますか？").arg(pageName),
-        QMessageBox::Yes | QMessageBox::YesToAll | QMessageBox::No | QMessageBox::NoToAll | QMessageBox::Cancel,
+        QMessageBox::Yes | QMessageBox::YesToAll | QMessageBox::No | QMessageBox::NoToAll |
+            QMessageBox::Cancel,
         QMessageBox::No);
     switch (button) {
     case QMessageBox::Yes:
@@ -42,7 +43,7 @@ ReplaceAnswer AskWithMessageBox(QWidget* owner, const QString& pageName)
     case QMessageBox::NoToAll:
         return ReplaceAnswer::NoToAll;
     default:
-        return ReplaceAnswer::Cancel;  // Cancel, Esc and the close box
+        return ReplaceAnswer::Cancel; // Cancel, Esc and the close box
     }
 }
 
@@ -51,7 +52,7 @@ void ReportWithMessageBox(QWidget* owner, const SendReport& report)
     const QString full = DeviceCommands::FailureText(report);
     QStringList lines = full.split(QLatin1Char('\n'));
     QMessageBox box(QMessageBox::Warning, kDeviceMissingCaption, QString(), QMessageBox::Ok, owner);
-    if (lines.size() > kReportLines + 2) {  // headline and blank line, then the pages
+    if (lines.size() > kReportLines + 2) { // headline and blank line, then the pages
         const qsizetype hidden = lines.size() - 2 - kReportLines;
         lines = lines.mid(0, 2 + kReportLines);
         lines << QStringLiteral("ほか %1 ページ").arg(hidden);
@@ -61,7 +62,7 @@ void ReportWithMessageBox(QWidget* owner, const SendReport& report)
     box.exec();
 }
 
-}  // namespace
+} // namespace
 
 struct DeviceCommands::Hooks {
     RootsProvider roots;
@@ -128,7 +129,8 @@ void DeviceCommands::Send(const QString& workFolder, int pageListCount)
     SendReport report;
     {
         const OverrideCursor wait(Qt::WaitCursor);
-        QProgressDialog progress(QStringLiteral("WG-N10に送っています..."), QStringLiteral("キャンセル"), 0, 0, m_owner);
+        QProgressDialog progress(QStringLiteral("WG-N10に送っています..."), QStringLiteral("キャンセル"), 0,
+                                 0, m_owner);
         progress.setWindowTitle(QStringLiteral("送る"));
         progress.setWindowModality(Qt::WindowModal);
         progress.setMinimumDuration(500);
@@ -139,7 +141,7 @@ void DeviceCommands::Send(const QString& workFolder, int pageListCount)
             progress.setMaximum(total);
             if (!name.isEmpty())
                 progress.setLabelText(QStringLiteral("WG-N10に送っています: %1").arg(name));
-            progress.setValue(index);  // a modal dialog processes events here: the cancel button
+            progress.setValue(index); // a modal dialog processes events here: the cancel button
         };
         callbacks.cancelRequested = [&progress] { return progress.wasCanceled(); };
         callbacks.askReplace = m_hooks->asker;
@@ -177,7 +179,8 @@ QString DeviceCommands::FailureReason(const FailedPage& page)
 QString DeviceCommands::FailureText(const SendReport& report)
 {
     QStringList lines;
-    lines << QStringLiteral("次の %1 ページはWG-N10に届いていません。").arg(report.failed.size()) << QString();
+    lines << QStringLiteral("次の %1 ページはWG-N10に届いていません。").arg(report.failed.size())
+          << QString();
     for (const FailedPage& page : report.failed)
         lines << QStringLiteral("%1: %2").arg(page.name, FailureReason(page));
     return lines.join(QLatin1Char('\n'));

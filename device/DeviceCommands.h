@@ -22,8 +22,8 @@ class QWidget;
 
 class DeviceCommands {
 public:
-    using RootsProvider = std::function<QStringList()>;             // roots ending in "/"
-    using Opener = std::function<void(const QString& path)>;        // opens a folder
+    using RootsProvider = std::function<QStringList()>;      // roots ending in "/"
+    using Opener = std::function<void(const QString& path)>; // opens a folder
     using Warner = std::function<void(const QString& caption, const QString& text)>;
     using ReplaceAsker = std::function<ReplaceAnswer(const QString& pageName)>;
     // Shown once after a send in which some page did not reach the device.

@@ -12,9 +12,9 @@
 #include <QStringList>
 
 enum class LocateResult {
-    Found,     // *outPath holds root + folderName
-    NotFound,  // there were roots, none of them is the device
-    NoRoots,   // the system reported no volumes at all
+    Found,    // *outPath holds root + folderName
+    NotFound, // there were roots, none of them is the device
+    NoRoots,  // the system reported no volumes at all
 };
 
 inline const QString kDeviceMissingCaption = QStringLiteral("注意");

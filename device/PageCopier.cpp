@@ -1,5 +1,6 @@
 #include "device/PageCopier.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <algorithm>
@@ -45,10 +46,11 @@
 
 namespace {
 
-constexpr int kBatchFiles = 128;                    // well below any descriptor limit
-constexpr qint64 kBatchBytes = qint64(64) << 20;    // bounds the dirty memory of one batch
+constexpr int kBatchFiles = 128;                 // well below any descriptor limit
+constexpr qint64 kBatchBytes = qint64(64) << 20; // bounds the dirty memory of one batch
 constexpr size_t kChunk = size_t(1) << 30;
 constexpr size_t kBufferSize = size_t(256) << 10;
+constexpr qsizetype kNameMax = 255; // bytes of a name on the usual Linux file systems
 
 class UniqueFd {
 public:
@@ -107,8 +109,9 @@ FailedPage DeviceFailure(const QString& name, int error, const char* action)
 {
     if (IsNoSpace(error))
         return Failure(name, CopyFailure::DeviceFull, error, QStringLiteral("The device is full."));
-    return Failure(name, CopyFailure::CannotWrite, error,
-                   QStringLiteral("Cannot %1 on the device: %2.").arg(QLatin1String(action), SystemText(error)));
+    return Failure(
+        name, CopyFailure::CannotWrite, error,
+        QStringLiteral("Cannot %1 on the device: %2.").arg(QLatin1String(action), SystemText(error)));
 }
 
 bool KernelReportsSyncfsErrors()
@@ -132,14 +135,14 @@ bool BatchFlushIsSound(int folder)
     if (::fstatfs(folder, &info) != 0)
         return false;
     switch (static_cast<unsigned long>(info.f_type)) {
-    case EXT4_SUPER_MAGIC:  // also ext2 and ext3
+    case EXT4_SUPER_MAGIC: // also ext2 and ext3
     case XFS_SUPER_MAGIC:
     case BTRFS_SUPER_MAGIC:
     case F2FS_SUPER_MAGIC:
-    case MSDOS_SUPER_MAGIC:  // vfat and msdos: what the device formats itself with
+    case MSDOS_SUPER_MAGIC: // vfat and msdos: what the device formats itself with
     case EXFAT_SUPER_MAGIC:
-    case 0x7366746eUL:  // ntfs3
-    case TMPFS_MAGIC:   // memory only: nothing to flush, syncfs is exact
+    case 0x7366746eUL: // ntfs3
+    case TMPFS_MAGIC:  // memory only: nothing to flush, syncfs is exact
     case RAMFS_MAGIC:
         return true;
     default:
@@ -148,12 +151,11 @@ bool BatchFlushIsSound(int folder)
 }
 
 struct CopyError {
-    int error = 0;         // 0 when the copy succeeded
-    bool reading = false;  // the source failed, not the destination
+    int error = 0;        // 0 when the copy succeeded
+    bool reading = false; // the source failed, not the destination
 };
 
-template <typename Call>
-auto RetryOnInterrupt(Call call)
+template <typename Call> auto RetryOnInterrupt(Call call)
 {
     for (;;) {
         auto result = call();
@@ -173,7 +175,9 @@ CopyError CopyContents(int in, int out, off_t expectedSize, std::vector<char>& b
     for (;;) {
         if (way != Way::ReadWrite) {
             const ssize_t n = way == Way::CopyFileRange
-                                  ? RetryOnInterrupt([&] { return ::copy_file_range(in, nullptr, out, nullptr, kChunk, 0); })
+                                  ? RetryOnInterrupt([&] {
+                                        return ::copy_file_range(in, nullptr, out, nullptr, kChunk, 0);
+                                    })
                                   : RetryOnInterrupt([&] { return ::sendfile(out, in, nullptr, kChunk); });
             // A failed call transfers nothing, so the positions are still right for the next way.
             // Some file systems answer 0 instead of copying: let plain reads find the real end.
@@ -221,8 +225,8 @@ public:
             Progress(0, 0, QString());
             return std::move(m_report);
         }
-        m_folder = UniqueFd(::open(QFile::encodeName(importFolder).constData(),
-                                   O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        m_folder =
+            UniqueFd(::open(QFile::encodeName(importFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (!m_folder.IsOpen()) {
             const int error = errno;
             for (const QString& name : pages)
@@ -239,7 +243,7 @@ public:
             if (m_callbacks.cancelRequested && m_callbacks.cancelRequested())
                 break;
             if (!TakePage(name))
-                break;  // cancelled at the replace question
+                break; // cancelled at the replace question
         }
         if (index < total) {
             m_report.cancelled = true;
@@ -313,7 +317,8 @@ private:
         }
 
         const QByteArray sourcePath = QFile::encodeName(QDir(m_workFolder).filePath(name));
-        UniqueFd source(RetryOnInterrupt([&] { return ::open(sourcePath.constData(), O_RDONLY | O_CLOEXEC); }));
+        UniqueFd source(
+            RetryOnInterrupt([&] { return ::open(sourcePath.constData(), O_RDONLY | O_CLOEXEC); }));
         struct stat sourceInfo {};
         if (!source.IsOpen() || ::fstat(source.Get(), &sourceInfo) != 0) {
             if (!afterBatch && !m_pending.empty() && (errno == EMFILE || errno == ENFILE))
@@ -378,7 +383,8 @@ private:
     bool PendingHasPart(const QByteArray& partName) const
     {
         return std::any_of(m_pending.begin(), m_pending.end(), [&](const Pending& pending) {
-            return QString::fromUtf8(pending.partName).compare(QString::fromUtf8(partName), Qt::CaseInsensitive) == 0;
+            return QString::fromUtf8(pending.partName)
+                       .compare(QString::fromUtf8(partName), Qt::CaseInsensitive) == 0;
         });
     }
 
@@ -389,8 +395,9 @@ private:
         if (m_keepAll)
             return ReplaceAnswer::No;
         if (name == m_answeredName)
-            return m_answered;  // the page is being taken a second time after a batch
-        const ReplaceAnswer answer = m_callbacks.askReplace ? m_callbacks.askReplace(name) : ReplaceAnswer::No;
+            return m_answered; // the page is being taken a second time after a batch
+        const ReplaceAnswer answer =
+            m_callbacks.askReplace ? m_callbacks.askReplace(name) : ReplaceAnswer::No;
         m_replaceAll = answer == ReplaceAnswer::YesToAll;
         m_keepAll = answer == ReplaceAnswer::NoToAll;
         m_answeredName = name;
@@ -405,25 +412,25 @@ private:
         if (m_pending.empty())
             return;
         const int folder = m_folder.Get();
-        if (m_batchFlush) {
-            if (::syncfs(folder) != 0)
-                FlushEach(&::fsync);
-            else if (::fsync(folder) != 0)
-                FlushEach(&::fsync);  // the cache flush failed: learn which pages are not safe
-        } else {
+        if (!m_batchFlush) {
             FlushEach(&::fdatasync);
+        } else if (::syncfs(folder) != 0 || ::fsync(folder) != 0) {
+            // The write-back or the cache flush failed somewhere: flushing each temporary on its
+            // own descriptor tells which pages are safe.
+            FlushEach(&::fsync);
         }
 
         std::vector<QString> renamed;
         for (Pending& pending : m_pending) {
             if (!pending.file.IsOpen())
-                continue;  // failed in the flush, already reported
+                continue; // failed in the flush, already reported
             const int closeError = pending.file.Close();
             if (closeError != 0) {
                 Abandon(pending, DeviceFailure(pending.name, closeError, "write the page"));
                 continue;
             }
-            if (::renameat(folder, pending.partName.constData(), folder, pending.finalName.constData()) != 0) {
+            if (::renameat(folder, pending.partName.constData(), folder, pending.finalName.constData()) !=
+                0) {
                 Abandon(pending, DeviceFailure(pending.name, errno, "name the page"));
                 continue;
             }
@@ -475,12 +482,12 @@ private:
     std::vector<char> m_buffer;
 };
 
-}  // namespace
+} // namespace
 
 QStringList ListSendablePages(const QString& workFolder)
 {
     QDir folder(workFolder);
-    folder.setNameFilters({QStringLiteral("*.bmp")});  // QDir matches name filters in any case
+    folder.setNameFilters({QStringLiteral("*.bmp")}); // QDir matches name filters in any case
     folder.setFilter(QDir::Files | QDir::Hidden);
     folder.setSorting(QDir::NoSort);
     QStringList names = folder.entryList();
@@ -498,5 +505,10 @@ SendReport SendPages(const QString& workFolder, const QString& importFolder, con
 
 QString PartialFileName(const QString& pageName)
 {
-    return QStringLiteral(".%1.part").arg(pageName);
+    QString name = QStringLiteral(".%1.part").arg(pageName);
+    if (QFile::encodeName(name).size() <= kNameMax)
+        return name;
+    // A page name near the file system's limit: a short hidden name that still belongs to it.
+    const QByteArray digest = QCryptographicHash::hash(pageName.toUtf8(), QCryptographicHash::Sha1).toHex();
+    return QStringLiteral(".inkferry-%1.part").arg(QString::fromLatin1(digest.left(16)));
 }

@@ -24,25 +24,25 @@
 enum class ReplaceAnswer { Yes, YesToAll, No, NoToAll, Cancel };
 
 enum class CopyFailure {
-    Cancelled,    // the user cancelled before the page was copied
-    CannotRead,   // the page in the work folder could not be opened or read
-    DeviceFull,   // the device ran out of space
-    CannotWrite,  // creating, writing, flushing or naming the file on the device failed
-    NameTaken,    // IMPORT holds a folder (or other non-file) under the page's name
+    Cancelled,   // the user cancelled before the page was copied
+    CannotRead,  // the page in the work folder could not be opened or read
+    DeviceFull,  // the device ran out of space
+    CannotWrite, // creating, writing, flushing or naming the file on the device failed
+    NameTaken,   // IMPORT holds a folder (or other non-file) under the page's name
 };
 
 struct FailedPage {
-    QString name;           // file name of the page, without folder
+    QString name; // file name of the page, without folder
     CopyFailure failure = CopyFailure::CannotWrite;
-    int systemError = 0;    // errno behind the failure, 0 when there is none
-    QString reason;         // one English sentence saying what went wrong
+    int systemError = 0; // errno behind the failure, 0 when there is none
+    QString reason;      // one English sentence saying what went wrong
 };
 
 struct SendReport {
-    QStringList copied;        // now in IMPORT with the work folder's content, in copy order
-    QStringList kept;          // a file of that name was in IMPORT and was left as it was
-    QList<FailedPage> failed;  // did not reach the device, in the order the pages were taken
-    bool cancelled = false;    // the send stopped early on the user's request
+    QStringList copied;       // now in IMPORT with the work folder's content, in copy order
+    QStringList kept;         // a file of that name was in IMPORT and was left as it was
+    QList<FailedPage> failed; // did not reach the device, in the order the pages were taken
+    bool cancelled = false;   // the send stopped early on the user's request
 
     // Every page was copied or deliberately kept.
     bool Complete() const { return failed.isEmpty(); }
@@ -68,5 +68,6 @@ QStringList ListSendablePages(const QString& workFolder);
 // IMPORT that cannot be opened fails every page with CannotWrite.
 SendReport SendPages(const QString& workFolder, const QString& importFolder, const SendCallbacks& callbacks);
 
-// The temporary name a page is written under inside IMPORT before it is renamed.
+// The temporary name a page is written under inside IMPORT before it is renamed: ".<name>.part",
+// or a shorter hidden name when that would be too long for the file system.
 QString PartialFileName(const QString& pageName);

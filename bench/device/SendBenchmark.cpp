@@ -40,13 +40,13 @@ struct Fixture {
             if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
                 std::abort();
         }
-        std::system("sync");  // start both measurements with nothing pending
+        std::system("sync"); // start both measurements with nothing pending
     }
 
     // A fresh, empty destination; the previous one is removed first (outside the timing).
     QString FreshDestination()
     {
-        const QString destination = base.filePath(QStringLiteral("IMPORT"));
+        QString destination = base.filePath(QStringLiteral("IMPORT"));
         QDir(destination).removeRecursively();
         QDir().mkpath(destination);
         std::system("sync");
@@ -71,8 +71,13 @@ int Run(const std::string& script, const QString& from, const QString& to)
     char dashC[] = "-c";
     std::string command = script;
     char name[] = "bench";
-    char* argv[] = {sh, dashC, command.data(), name, const_cast<char*>(source.c_str()),
-                    const_cast<char*>(destination.c_str()), nullptr};
+    char* argv[] = {sh,
+                    dashC,
+                    command.data(),
+                    name,
+                    const_cast<char*>(source.c_str()),
+                    const_cast<char*>(destination.c_str()),
+                    nullptr};
     pid_t pid = 0;
     if (posix_spawn(&pid, "/bin/sh", nullptr, nullptr, argv, environ) != 0)
         return -1;
@@ -126,7 +131,7 @@ private:
     std::map<std::string, double> m_times;
 };
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

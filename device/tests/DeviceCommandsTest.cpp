@@ -1,12 +1,12 @@
 #include "device/DeviceCommands.h"
 #include "device/tests/TestVolume.h"
 
-#include <QApplication>
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QMessageBox>
-#include <QTimer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -45,7 +45,8 @@ protected:
             return m_roots;
         });
         m_commands.SetOpener([this](const QString& path) { m_opened << path; });
-        m_commands.SetWarner([this](const QString& caption, const QString& text) { m_warnings << caption + '|' + text; });
+        m_commands.SetWarner(
+            [this](const QString& caption, const QString& text) { m_warnings << caption + '|' + text; });
         m_commands.SetReplaceAsker([this](const QString& name) {
             m_asked << name;
             return ReplaceAnswer::Yes;
@@ -55,7 +56,10 @@ protected:
 
     void ConnectDevice() { ASSERT_TRUE(MakeDeviceFolders(m_roots[1])); }
     QString Import() const { return m_roots[1] + QStringLiteral("IMPORT"); }
-    void AddPage(const QString& name, int seed) { ASSERT_TRUE(WriteFile(m_work.filePath(name), PageBytes(seed, 300))); }
+    void AddPage(const QString& name, int seed)
+    {
+        ASSERT_TRUE(WriteFile(m_work.filePath(name), PageBytes(seed, 300)));
+    }
 
     const QString kWarning = QStringLiteral("注意|WG-N10が見つかりません。");
 
@@ -74,7 +78,7 @@ protected:
 TEST_F(DeviceCommandsTest, EmptyPageListSendsNothingAndShowsNothingEvenWithADevice)
 {
     ConnectDevice();
-    AddPage(QStringLiteral("00001.bmp"), 1);  // on disk, but the list is empty
+    AddPage(QStringLiteral("00001.bmp"), 1); // on disk, but the list is empty
     m_commands.Send(m_work.path(), 0);
     EXPECT_EQ(m_rootQueries, 0);
     EXPECT_TRUE(m_warnings.isEmpty());
@@ -109,7 +113,7 @@ TEST_F(DeviceCommandsTest, SendCopiesEveryPageOnDiskUnderTheWaitCursorAndAsksBef
 {
     ConnectDevice();
     AddPage(QStringLiteral("00001.bmp"), 1);
-    AddPage(QStringLiteral("00002.bmp"), 2);  // not in the list yet: sent all the same
+    AddPage(QStringLiteral("00002.bmp"), 2); // not in the list yet: sent all the same
     AddPage(QStringLiteral("notes.txt"), 3);
     ASSERT_TRUE(WriteFile(Import() + QStringLiteral("/00002.bmp"), "older"));
     const Qt::CursorShape none = Qt::BitmapCursor;
@@ -127,7 +131,8 @@ TEST_F(DeviceCommandsTest, SendCopiesEveryPageOnDiskUnderTheWaitCursorAndAsksBef
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     const auto device = FolderContents(Import());
     EXPECT_EQ(device.keys(), (QStringList{QStringLiteral("00001.bmp"), QStringLiteral("00002.bmp")}));
-    EXPECT_EQ(device.value(QStringLiteral("00002.bmp")), ReadFile(m_work.filePath(QStringLiteral("00002.bmp"))));
+    EXPECT_EQ(device.value(QStringLiteral("00002.bmp")),
+              ReadFile(m_work.filePath(QStringLiteral("00002.bmp"))));
     EXPECT_TRUE(m_warnings.isEmpty());
     EXPECT_TRUE(m_reports.empty());
 }
@@ -163,14 +168,15 @@ void AnswerBoxes(QMessageBox::StandardButton button, BoxSeen* seen)
     QTimer::singleShot(10, [button, seen] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box) {
-            AnswerBoxes(button, seen);  // not up yet
+            AnswerBoxes(button, seen); // not up yet
             return;
         }
         ++seen->count;
         seen->title = box->windowTitle();
         seen->text = box->text();
         seen->details = box->detailedText();
-        seen->cursor = QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::BitmapCursor;
+        seen->cursor =
+            QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::BitmapCursor;
         QAbstractButton* answer = box->button(button);
         ASSERT_NE(answer, nullptr);
         answer->click();
@@ -180,7 +186,7 @@ void AnswerBoxes(QMessageBox::StandardButton button, BoxSeen* seen)
 TEST_F(DeviceCommandsTest, TheQuestionBoxOffersFiveAnswersUnderAnArrowAndNoToAllKeepsEveryFile)
 {
     ConnectDevice();
-    DeviceCommands commands(&m_window);  // the real question box, recorded report
+    DeviceCommands commands(&m_window); // the real question box, recorded report
     commands.SetRootsProvider([this] { return m_roots; });
     commands.SetFailureReporter([this](const SendReport& report) { m_reports.push_back(report); });
     for (int i = 1; i <= 2; ++i) {
@@ -205,12 +211,12 @@ TEST_F(DeviceCommandsTest, TheQuestionBoxOffersFiveAnswersUnderAnArrowAndNoToAll
 TEST_F(DeviceCommandsTest, TheReportBoxNamesTheFirstPagesAndListsAllInItsDetails)
 {
     ConnectDevice();
-    DeviceCommands commands(&m_window);  // the real report box
+    DeviceCommands commands(&m_window); // the real report box
     commands.SetRootsProvider([this] { return m_roots; });
     for (int i = 1; i <= 14; ++i) {
         const QString name = QStringLiteral("%1.bmp").arg(i, 5, 10, QLatin1Char('0'));
         AddPage(name, i);
-        ASSERT_TRUE(QDir(Import()).mkdir(name));  // every page finds a folder in its place
+        ASSERT_TRUE(QDir(Import()).mkdir(name)); // every page finds a folder in its place
     }
     BoxSeen seen;
     AnswerBoxes(QMessageBox::Ok, &seen);
@@ -244,6 +250,8 @@ TEST_P(OpenDeviceFolder, WithoutTheDeviceWarnsOnceAndOpensNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, OpenDeviceFolder, testing::Values("IMPORT", "EXPORT", "BACKUP"),
-                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param);
+                         });
 
-}  // namespace
+} // namespace

@@ -19,10 +19,10 @@ constexpr Drive kDevice{Entry::Folder, Entry::Folder, Entry::Folder};
 
 struct LocateCase {
     const char* name;
-    std::vector<Drive> drives;   // made as roots "0/", "1/", ... under a temporary folder
+    std::vector<Drive> drives; // made as roots "0/", "1/", ... under a temporary folder
     const char* folderName;
     LocateResult result;
-    int deviceDrive;             // index of the drive expected, -1 for none
+    int deviceDrive; // index of the drive expected, -1 for none
 };
 
 void PrintTo(const LocateCase& c, std::ostream* out)
@@ -71,13 +71,33 @@ INSTANTIATE_TEST_SUITE_P(
     Drives, LocateDeviceTable,
     testing::Values(
         LocateCase{"DeviceOnSecondDrive", {kBare, kDevice}, "IMPORT", LocateResult::Found, 1},
-        LocateCase{"FirstOfTwoDevicesWins", {kBare, kDevice, kBare, kDevice}, "IMPORT", LocateResult::Found, 1},
-        LocateCase{"LacksBackup", {{Entry::Folder, Entry::Folder, Entry::None}}, "IMPORT", LocateResult::NotFound, -1},
-        LocateCase{"LacksExport", {{Entry::Folder, Entry::None, Entry::Folder}}, "IMPORT", LocateResult::NotFound, -1},
-        LocateCase{"LacksImport", {{Entry::None, Entry::Folder, Entry::Folder}}, "EXPORT", LocateResult::NotFound, -1},
-        LocateCase{"ImportAsPlainFileCounts", {{Entry::File, Entry::Folder, Entry::Folder}}, "IMPORT",
-                   LocateResult::Found, 0},
-        LocateCase{"AllThreeAsFilesCount", {{Entry::File, Entry::File, Entry::File}}, "BACKUP", LocateResult::Found, 0},
+        LocateCase{
+            "FirstOfTwoDevicesWins", {kBare, kDevice, kBare, kDevice}, "IMPORT", LocateResult::Found, 1},
+        LocateCase{"LacksBackup",
+                   {{Entry::Folder, Entry::Folder, Entry::None}},
+                   "IMPORT",
+                   LocateResult::NotFound,
+                   -1},
+        LocateCase{"LacksExport",
+                   {{Entry::Folder, Entry::None, Entry::Folder}},
+                   "IMPORT",
+                   LocateResult::NotFound,
+                   -1},
+        LocateCase{"LacksImport",
+                   {{Entry::None, Entry::Folder, Entry::Folder}},
+                   "EXPORT",
+                   LocateResult::NotFound,
+                   -1},
+        LocateCase{"ImportAsPlainFileCounts",
+                   {{Entry::File, Entry::Folder, Entry::Folder}},
+                   "IMPORT",
+                   LocateResult::Found,
+                   0},
+        LocateCase{"AllThreeAsFilesCount",
+                   {{Entry::File, Entry::File, Entry::File}},
+                   "BACKUP",
+                   LocateResult::Found,
+                   0},
         LocateCase{"ExportFolderName", {kDevice}, "EXPORT", LocateResult::Found, 0},
         LocateCase{"NoFolderNameGivesTheRoot", {kBare, kDevice}, "", LocateResult::Found, 1},
         LocateCase{"DrivesButNoDevice", {kBare, kBare}, "IMPORT", LocateResult::NotFound, -1},
@@ -91,7 +111,8 @@ TEST(LocateDevice, SkipsRootsThatDoNotExistAndTakesNoSeparator)
     const QString device = base.filePath(QStringLiteral("WG")) + QLatin1Char('/');
     ASSERT_TRUE(MakeDeviceFolders(device));
     QString path;
-    EXPECT_EQ(LocateDevice({base.filePath(QStringLiteral("gone/")), QString(), device}, QStringLiteral("IMPORT"), &path),
+    EXPECT_EQ(LocateDevice({base.filePath(QStringLiteral("gone/")), QString(), device},
+                           QStringLiteral("IMPORT"), &path),
               LocateResult::Found);
     EXPECT_EQ(path, base.path() + QStringLiteral("/WG/IMPORT"));
 }
@@ -115,4 +136,4 @@ TEST(MountedVolumeRoots, ListsAMountedDeviceAsARootEndingInSlashInAscendingOrder
     EXPECT_TRUE(IsDeviceRoot(volume.Root()));
 }
 
-}  // namespace
+} // namespace

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int kPageSize = 20000;  // about five tmpfs blocks: a small volume fills quickly
+constexpr int kPageSize = 20000; // about five tmpfs blocks: a small volume fills quickly
 
 // A work folder with pages, a non-page file and a folder that looks like a page, and a device
 // volume (a real tmpfs when the test may mount one) with its three folders.
@@ -53,13 +53,14 @@ TEST_F(SendPagesTest, CopiesEveryBmpOfAnyCaseByteForByteAndNothingElse)
     callbacks.pageCopied = [&](const QString& name) { announced << name; };
     const SendReport report = SendPages(Work(), m_import, callbacks);
 
-    const QStringList pages{QStringLiteral("00001.bmp"), QStringLiteral("00002.bmp"), QStringLiteral("SCAN.BMP")};
+    const QStringList pages{QStringLiteral("00001.bmp"), QStringLiteral("00002.bmp"),
+                            QStringLiteral("SCAN.BMP")};
     EXPECT_TRUE(report.Complete());
     EXPECT_EQ(report.copied, pages);
     EXPECT_EQ(announced, pages);
     EXPECT_TRUE(report.kept.isEmpty());
     const auto device = FolderContents(m_import);
-    EXPECT_EQ(device.keys(), pages);  // no temporary left, no other file
+    EXPECT_EQ(device.keys(), pages); // no temporary left, no other file
     for (const QString& page : pages)
         EXPECT_EQ(device.value(page), before.value(page)) << page.toStdString();
     EXPECT_EQ(FolderContents(Work()), before);
@@ -81,9 +82,9 @@ TEST_F(SendPagesTest, ReportsProgressForEveryPageAndTheEnd)
 // A second send over pages already on the device, for each answer to the replace question.
 struct ReplaceCase {
     const char* name;
-    std::vector<ReplaceAnswer> answers;  // given in turn, one per question
-    int questions;                       // how many questions are asked
-    std::vector<bool> replaced;          // per page 1..3: the device now holds the new content
+    std::vector<ReplaceAnswer> answers; // given in turn, one per question
+    int questions;                      // how many questions are asked
+    std::vector<bool> replaced;         // per page 1..3: the device now holds the new content
     bool cancelled;
 };
 
@@ -97,7 +98,8 @@ class SecondSend : public SendPagesTest, public testing::WithParamInterface<Repl
 TEST_P(SecondSend, KeepsOrReplacesAsAnswered)
 {
     const ReplaceCase& c = GetParam();
-    const QStringList pages{QStringLiteral("00001.bmp"), QStringLiteral("00002.bmp"), QStringLiteral("00003.bmp")};
+    const QStringList pages{QStringLiteral("00001.bmp"), QStringLiteral("00002.bmp"),
+                            QStringLiteral("00003.bmp")};
     AddPages(pages);
     ASSERT_TRUE(SendPages(Work(), m_import, {}).Complete());
     // The pages change in the work folder between the sends.
@@ -133,7 +135,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ReplaceCase{"YesToAllAsksOnce", {A::YesToAll}, 1, {true, true, true}, false},
                     ReplaceCase{"NoToAllAsksOnce", {A::NoToAll}, 1, {false, false, false}, false},
                     ReplaceCase{"NoThenYesToAll", {A::No, A::YesToAll}, 2, {false, true, true}, false},
-                    ReplaceCase{"CancelKeepsWhatWasDone", {A::Yes, A::Cancel}, 2, {true, false, false}, true}),
+                    ReplaceCase{
+                        "CancelKeepsWhatWasDone", {A::Yes, A::Cancel}, 2, {true, false, false}, true}),
     [](const testing::TestParamInfo<ReplaceCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SendPagesTest, WithoutAQuestionTheDevicesFileIsKept)
@@ -189,7 +192,17 @@ TEST_F(SendPagesTest, ATemporaryLeftByAnInterruptedSendIsReplacedAndGone)
     const SendReport report = SendPages(Work(), m_import, {});
     EXPECT_TRUE(report.Complete());
     EXPECT_EQ(FolderContents(m_import).keys(), QStringList{QStringLiteral("00001.bmp")});
-    EXPECT_EQ(ReadFile(DeviceFile(QStringLiteral("00001.bmp"))), ReadFile(WorkFile(QStringLiteral("00001.bmp"))));
+    EXPECT_EQ(ReadFile(DeviceFile(QStringLiteral("00001.bmp"))),
+              ReadFile(WorkFile(QStringLiteral("00001.bmp"))));
+}
+
+TEST_F(SendPagesTest, APageNameNearTheLengthLimitStillArrives)
+{
+    const QString name = QString(250, QLatin1Char('p')) + QStringLiteral(".bmp");
+    AddPages({name});
+    const SendReport report = SendPages(Work(), m_import, {});
+    EXPECT_TRUE(report.Complete()) << (report.failed.isEmpty() ? "" : report.failed[0].reason.toStdString());
+    EXPECT_EQ(FolderContents(m_import).keys(), QStringList{name});
 }
 
 TEST_F(SendPagesTest, ManyPagesCrossBatchesAndAllArrive)
@@ -230,13 +243,14 @@ TEST_F(SendPagesTest, AnEmptyOrMissingWorkFolderSendsNothing)
 // A device with room for three pages and some to spare, but not for five.
 class SmallVolumeTest : public SendPagesTest {
 protected:
-    qint64 VolumeSize() const override { return 16 * 4096; }
+    qint64 VolumeSize() const override { return qint64(16) * 4096; }
 };
 
 TEST_F(SmallVolumeTest, PagesThatDoNotFitAreReportedAndLeaveNoPartialFile)
 {
-    const QStringList pages{QStringLiteral("00001.bmp"), QStringLiteral("00002.bmp"), QStringLiteral("00003.bmp"),
-                            QStringLiteral("00004.bmp"), QStringLiteral("00005.bmp")};
+    const QStringList pages{QStringLiteral("00001.bmp"), QStringLiteral("00002.bmp"),
+                            QStringLiteral("00003.bmp"), QStringLiteral("00004.bmp"),
+                            QStringLiteral("00005.bmp")};
     AddPages(pages);
     const auto before = FolderContents(Work());
 
@@ -250,10 +264,10 @@ TEST_F(SmallVolumeTest, PagesThatDoNotFitAreReportedAndLeaveNoPartialFile)
         EXPECT_EQ(report.failed[i].failure, CopyFailure::DeviceFull);
     }
     const auto device = FolderContents(m_import);
-    EXPECT_EQ(device.keys(), report.copied);  // no ".part" of the page that did not fit
+    EXPECT_EQ(device.keys(), report.copied); // no ".part" of the page that did not fit
     for (const QString& page : report.copied)
         EXPECT_EQ(device.value(page), before.value(page)) << page.toStdString();
     EXPECT_EQ(FolderContents(Work()), before);
 }
 
-}  // namespace
+} // namespace

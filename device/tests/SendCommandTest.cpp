@@ -50,7 +50,10 @@ protected:
     {
         return QStringList{QStringLiteral("--work"), m_work, QStringLiteral("--device"), m_root} + more;
     }
-    void AddPage(const QString& name, int seed) { ASSERT_TRUE(WriteFile(m_work + '/' + name, PageBytes(seed, 500))); }
+    void AddPage(const QString& name, int seed)
+    {
+        ASSERT_TRUE(WriteFile(m_work + '/' + name, PageBytes(seed, 500)));
+    }
     QString Import() const { return m_root + QStringLiteral("IMPORT"); }
 
     QTemporaryDir m_home;
@@ -69,20 +72,23 @@ TEST_F(SendCommandTest, PrintsEachPageCopiedThenKeepsThemUnlessReplaceIsGiven)
     const Outcome first = Run(ToDevice());
     EXPECT_EQ(first.exitCode, 0) << first.err.toStdString();
     EXPECT_EQ(first.out, QStringLiteral("00001.bmp\n00002.bmp\n"));
-    EXPECT_EQ(first.err, QString());  // no progress line: stderr is not a terminal
-    EXPECT_EQ(FolderContents(Import()).keys(), (QStringList{QStringLiteral("00001.bmp"), QStringLiteral("00002.bmp")}));
+    EXPECT_EQ(first.err, QString()); // no progress line: stderr is not a terminal
+    EXPECT_EQ(FolderContents(Import()).keys(),
+              (QStringList{QStringLiteral("00001.bmp"), QStringLiteral("00002.bmp")}));
 
-    AddPage(QStringLiteral("00001.bmp"), 10);  // changed since the first send
+    AddPage(QStringLiteral("00001.bmp"), 10); // changed since the first send
     const Outcome second = Run(ToDevice());
     EXPECT_EQ(second.exitCode, 0);
     EXPECT_EQ(second.out, QString());
     EXPECT_TRUE(second.err.contains(QStringLiteral("kept 2"))) << second.err.toStdString();
-    EXPECT_NE(ReadFile(Import() + QStringLiteral("/00001.bmp")), ReadFile(m_work + QStringLiteral("/00001.bmp")));
+    EXPECT_NE(ReadFile(Import() + QStringLiteral("/00001.bmp")),
+              ReadFile(m_work + QStringLiteral("/00001.bmp")));
 
     const Outcome replaced = Run(ToDevice({QStringLiteral("--replace")}));
     EXPECT_EQ(replaced.exitCode, 0);
     EXPECT_EQ(replaced.out, QStringLiteral("00001.bmp\n00002.bmp\n"));
-    EXPECT_EQ(ReadFile(Import() + QStringLiteral("/00001.bmp")), ReadFile(m_work + QStringLiteral("/00001.bmp")));
+    EXPECT_EQ(ReadFile(Import() + QStringLiteral("/00001.bmp")),
+              ReadFile(m_work + QStringLiteral("/00001.bmp")));
 }
 
 TEST_F(SendCommandTest, ARootWithoutTheThreeFoldersIsNoDevice)
@@ -92,7 +98,8 @@ TEST_F(SendCommandTest, ARootWithoutTheThreeFoldersIsNoDevice)
     AddPage(QStringLiteral("00001.bmp"), 1);
     const Outcome outcome = Run(ToDevice());
     EXPECT_EQ(outcome.exitCode, 1);
-    EXPECT_TRUE(outcome.err.contains(QStringLiteral("WG-N10が見つかりません。"))) << outcome.err.toStdString();
+    EXPECT_TRUE(outcome.err.contains(QStringLiteral("WG-N10が見つかりません。")))
+        << outcome.err.toStdString();
     EXPECT_TRUE(FolderContents(Import()).isEmpty());
 }
 
@@ -129,9 +136,10 @@ TEST_F(SendCommandTest, UsageErrorsExitWithTwo)
 TEST_F(SendCommandTest, AMissingWorkFolderFails)
 {
     ASSERT_TRUE(MakeDeviceFolders(m_root));
-    const Outcome outcome = Run({QStringLiteral("--work"), m_work + QStringLiteral("/none"), QStringLiteral("--device"), m_root});
+    const Outcome outcome =
+        Run({QStringLiteral("--work"), m_work + QStringLiteral("/none"), QStringLiteral("--device"), m_root});
     EXPECT_EQ(outcome.exitCode, 1);
     EXPECT_FALSE(outcome.err.isEmpty());
 }
 
-}  // namespace
+} // namespace

@@ -16,7 +16,8 @@ TmpfsVolume::TmpfsVolume(qint64 sizeBytes)
     }
     const QByteArray options = "size=" + QByteArray::number(sizeBytes) + ",mode=0755";
     const QByteArray target = QFile::encodeName(m_mountPoint.path());
-    if (::mount("inkferry-test", target.constData(), "tmpfs", MS_NOSUID | MS_NODEV, options.constData()) != 0) {
+    if (::mount("inkferry-test", target.constData(), "tmpfs", MS_NOSUID | MS_NODEV, options.constData()) !=
+        0) {
         m_error = QString::fromLocal8Bit(std::strerror(errno));
         return;
     }
@@ -74,6 +75,7 @@ QMap<QString, QByteArray> FolderContents(const QString& folder)
     const QFileInfoList entries =
         QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo& entry : entries)
-        contents.insert(entry.fileName(), entry.isDir() ? QByteArray("<folder>") : ReadFile(entry.filePath()));
+        contents.insert(entry.fileName(),
+                        entry.isDir() ? QByteArray("<folder>") : ReadFile(entry.filePath()));
     return contents;
 }

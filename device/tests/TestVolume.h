@@ -13,7 +13,7 @@ public:
     // Mounts a tmpfs of sizeBytes on a fresh temporary folder. IsMounted() is false when the
     // system does not let this process mount (not root, no CAP_SYS_ADMIN, a container).
     explicit TmpfsVolume(qint64 sizeBytes);
-    ~TmpfsVolume();  // unmounts, whatever the test did
+    ~TmpfsVolume(); // unmounts, whatever the test did
     TmpfsVolume(const TmpfsVolume&) = delete;
     TmpfsVolume& operator=(const TmpfsVolume&) = delete;
 
