@@ -387,13 +387,7 @@ TEST_F(WindowTest, SettingsAreWrittenAtCloseAndReadAtTheNextStart)
     });
     Button("settingsButton")->click();
     const QString file = folders.settings + "/init.data";
-    EXPECT_FALSE(QFile::exists(file) && QFile(file).size() == 128 &&
-                 [&] {
-                     PageSettings stored = DefaultPageSettings();
-                     LoadPageSettings(stored, folders.settings);
-                     return stored.TabCount == 8;
-                 }())
-        << "written before the window closed";
+    EXPECT_FALSE(QFile::exists(file)) << "written before the window closed";
     window.reset();
     ASSERT_EQ(QFile(file).size(), 128);
 
