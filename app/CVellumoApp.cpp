@@ -15,7 +15,7 @@ int& NameApplication(int& argc)
     return argc;
 }
 
-}  // namespace
+} // namespace
 
 CVellumoApp::CVellumoApp(int& argc, char** argv)
     : QApplication(NameApplication(argc), argv), m_workFolder(WorkFolder::DefaultPath(), 0)

@@ -62,7 +62,7 @@ MimeContent Read(const QMimeData* data, bool takeText)
     return content;
 }
 
-}  // namespace
+} // namespace
 
 MimeContent ReadPasted(const QMimeData* data)
 {

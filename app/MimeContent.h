@@ -15,9 +15,9 @@ enum class MimeKind { Nothing, Files, Text, Image };
 
 struct MimeContent {
     MimeKind kind = MimeKind::Nothing;
-    QStringList files;  // local paths, for Files
-    QString text;       // for Text
-    QImage image;       // for Image
+    QStringList files; // local paths, for Files
+    QString text;      // for Text
+    QImage image;      // for Image
 };
 
 // A paste: files, then text, then an image.

@@ -11,7 +11,9 @@
 #include "app/PageListing.h"
 #include "app/Thumbnails.h"
 
-PageList::PageList(QListWidget* view) : m_view(view) {}
+PageList::PageList(QListWidget* view) : m_view(view)
+{
+}
 
 void PageList::UseButtonFace()
 {
@@ -24,7 +26,7 @@ void PageList::UseButtonFace()
 }
 
 std::optional<std::int32_t> PageList::Rebuild(const QString& workFolder, QSize thumbSize,
-                                               qreal devicePixelRatio, const Progress& progress)
+                                              qreal devicePixelRatio, const Progress& progress)
 {
     m_thumbSize = thumbSize;
     m_view->clear();

@@ -55,7 +55,7 @@ void MakeThumbnails(const QStringList& pagePaths, QSize thumbSize, qreal deviceP
     std::mutex mutex;
     std::condition_variable ready;
     std::condition_variable consumed;
-    int taken = 0;  // positions handed over so far
+    int taken = 0; // positions handed over so far
     // Workers stay at most this far ahead of the hand-over, which bounds the images held.
     const int lookAhead = threads * 4;
 

@@ -27,14 +27,20 @@ constexpr std::uint8_t kFamilyDecorative = 0x50;
 std::uint8_t FamilyOf(const QFont& font)
 {
     switch (font.styleHint()) {
-    case QFont::Serif: return kFamilyRoman;
-    case QFont::SansSerif: return kFamilySwiss;
+    case QFont::Serif:
+        return kFamilyRoman;
+    case QFont::SansSerif:
+        return kFamilySwiss;
     case QFont::Monospace:
-    case QFont::TypeWriter: return kFamilyModern;
-    case QFont::Cursive: return kFamilyScript;
+    case QFont::TypeWriter:
+        return kFamilyModern;
+    case QFont::Cursive:
+        return kFamilyScript;
     case QFont::Decorative:
-    case QFont::Fantasy: return kFamilyDecorative;
-    default: return kFamilyDontCare;
+    case QFont::Fantasy:
+        return kFamilyDecorative;
+    default:
+        return kFamilyDontCare;
     }
 }
 
@@ -53,7 +59,7 @@ void WarnInBox(QWidget* parent, const QString& text)
     QMessageBox::warning(parent, parent ? parent->windowTitle() : QString(), text);
 }
 
-}  // namespace
+} // namespace
 
 FontRecord FontRecordFromFont(const QFont& font, const FontRecord& base)
 {
@@ -62,12 +68,11 @@ FontRecord FontRecordFromFont(const QFont& font, const FontRecord& base)
     // Qt's weights already sit on the 100..900 scale that LOGFONT uses.
     record.lfWeight = std::clamp(static_cast<int>(font.weight()), 100, 900);
     record.lfItalic = font.italic() ? 1 : 0;
-    const bool japanese =
-        QFontDatabase::writingSystems(font.family()).contains(QFontDatabase::Japanese);
+    const bool japanese = QFontDatabase::writingSystems(font.family()).contains(QFontDatabase::Japanese);
     record.lfCharSet = japanese ? kShiftJisCharset : kAnsiCharset;
     const bool fixed = QFontInfo(font).fixedPitch() || font.fixedPitch();
-    record.lfPitchAndFamily =
-        static_cast<std::uint8_t>((fixed ? kFixedPitch : kVariablePitch) | (fixed ? kFamilyModern : FamilyOf(font)));
+    record.lfPitchAndFamily = static_cast<std::uint8_t>((fixed ? kFixedPitch : kVariablePitch) |
+                                                        (fixed ? kFamilyModern : FamilyOf(font)));
     const int pixels = QFontInfo(font).pixelSize();
     if (pixels > 0) {
         record.lfHeight = pixels;
@@ -138,8 +143,8 @@ void CSettingDlg::CopyInto(PageSettings& settings) const
 bool CSettingDlg::ExchangeNumber(QLineEdit* edit, std::uint32_t& value, std::uint32_t low, std::uint32_t high)
 {
     const QString text = edit->text().trimmed();
-    const bool digitsOnly =
-        !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    const bool digitsOnly = !text.isEmpty() && std::all_of(text.begin(), text.end(),
+                                                           [](QChar c) { return c >= u'0' && c <= u'9'; });
     QString problem;
     std::uint64_t number = 0;
     if (!digitsOnly) {

@@ -63,14 +63,20 @@ void BM_Thumbnails(benchmark::State& state)
     const QSize box = ThumbSizeFor(static_cast<int>(state.range(1)));
     for (auto _ : state) {
         int made = 0;
-        MakeThumbnails(paths, box, 1.0, {}, [&](int, const QImage& image) { made += !image.isNull(); },
-                       static_cast<int>(state.range(0)));
+        MakeThumbnails(
+            paths, box, 1.0, {}, [&](int, const QImage& image) { made += !image.isNull(); },
+            static_cast<int>(state.range(0)));
         benchmark::DoNotOptimize(made);
     }
     state.SetItemsProcessed(state.iterations() * kPages);
 }
 // Arguments: threads (0 = one per core), large items.
-BENCHMARK(BM_Thumbnails)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Thumbnails)
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_WindowRebuild(benchmark::State& state)
 {
@@ -82,7 +88,7 @@ void BM_WindowRebuild(benchmark::State& state)
     settings.LargeItems = static_cast<int>(state.range(0));
     SavePageSettings(settings, settingsFolder);
     CVellumoDlg window(folder, settingsFolder);
-    window.show();  // the first show is itself a rebuild
+    window.show(); // the first show is itself a rebuild
     for (auto _ : state) {
         window.RefreshPageList();
     }
@@ -91,7 +97,7 @@ void BM_WindowRebuild(benchmark::State& state)
 // Argument: large items.
 BENCHMARK(BM_WindowRebuild)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

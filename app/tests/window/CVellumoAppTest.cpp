@@ -26,10 +26,15 @@ TEST(CVellumoApp, CarriesTheNamesTheDesktopKnows)
     EXPECT_EQ(QGuiApplication::desktopFileName(), "inkferry");
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
+    ::testing::InitGoogleTest(&argc, argv);
+    // Listing the tests (ctest's discovery, run without the tests' environment) needs no display.
+    if (GTEST_FLAG_GET(list_tests)) {
+        return RUN_ALL_TESTS();
+    }
     QTemporaryDir home;
     // Everything the program names hangs off these, so nothing reaches the real home.
     qputenv("HOME", home.path().toUtf8());
@@ -38,6 +43,5 @@ int main(int argc, char** argv)
     CVellumoApp application(argc, argv);
     g_home = &home;
     g_application = &application;
-    ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,15 +1,15 @@
 #include "app/CVellumoDlg.h"
 
+#include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
 #include <QPushButton>
-#include <QCheckBox>
-#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
@@ -157,10 +157,12 @@ TEST_F(WindowTest, RebuildShowsItsProgressInTheCaption)
     Start();
     AddPages({"00001.bmp"});
     for (int page = 2; page <= 12; ++page) {
-        ASSERT_TRUE(QFile::copy(Work("00001.bmp"), Work(QStringLiteral("%1.bmp").arg(page, 5, 10, QChar('0')))));
+        ASSERT_TRUE(
+            QFile::copy(Work("00001.bmp"), Work(QStringLiteral("%1.bmp").arg(page, 5, 10, QChar('0')))));
     }
     QStringList captions;
-    QObject::connect(window.get(), &QWidget::windowTitleChanged, [&](const QString& title) { captions << title; });
+    QObject::connect(window.get(), &QWidget::windowTitleChanged,
+                     [&](const QString& title) { captions << title; });
     window->RefreshPageList();
     QStringList expected;
     for (int page = 1; page <= 12; ++page) {
@@ -186,8 +188,8 @@ TEST_F(WindowTest, DroppedBatchBecomesPagesInNameOrder)
     Drop(data);
     EXPECT_EQ(Labels(), (QStringList{"00001.bmp", "00002.bmp", "00003.bmp"}));
     EXPECT_EQ(folder.PageCounter(), 3);
-    EXPECT_EQ(CentreGrey(Work("00002.bmp")), 0);    // b.png
-    EXPECT_EQ(CentreGrey(Work("00003.bmp")), 255);  // c.png
+    EXPECT_EQ(CentreGrey(Work("00002.bmp")), 0);   // b.png
+    EXPECT_EQ(CentreGrey(Work("00003.bmp")), 255); // c.png
     EXPECT_EQ(window->windowTitle(), "Inkferry");
 }
 
@@ -226,47 +228,46 @@ TEST_P(WindowPaste, PastesTextFirstThenAPicture)
 
 INSTANTIATE_TEST_SUITE_P(
     Clipboard, WindowPaste,
-    ::testing::Values(
-        PasteCase{"Text",
-                  [](const QString&) {
-                      auto* data = new QMimeData;
-                      data->setText("貼り付けた文");
-                      return data;
-                  },
-                  1},
-        PasteCase{"TextBeforePicture",
-                  [](const QString&) {
-                      auto* data = new QMimeData;
-                      data->setText("https://example.org/picture.png");
-                      data->setImageData(PlainPicture(Qt::black));
-                      return data;
-                  },
-                  1},
-        PasteCase{"Picture",
-                  [](const QString&) {
-                      auto* data = new QMimeData;
-                      data->setImageData(PlainPicture(Qt::black));
-                      return data;
-                  },
-                  1},
-        PasteCase{"CopiedFilesAreDropped",
-                  [](const QString& scratch) {
-                      PlainPicture(Qt::black).save(scratch + "/one.png");
-                      PlainPicture(Qt::white).save(scratch + "/two.png");
-                      auto* data = new QMimeData;
-                      data->setUrls({QUrl::fromLocalFile(scratch + "/one.png"),
-                                     QUrl::fromLocalFile(scratch + "/two.png")});
-                      data->setText(scratch + "/one.png\n" + scratch + "/two.png");
-                      return data;
-                  },
-                  2},
-        PasteCase{"Nothing", [](const QString&) { return new QMimeData; }, 0}),
+    ::testing::Values(PasteCase{"Text",
+                                [](const QString&) {
+                                    auto* data = new QMimeData;
+                                    data->setText("貼り付けた文");
+                                    return data;
+                                },
+                                1},
+                      PasteCase{"TextBeforePicture",
+                                [](const QString&) {
+                                    auto* data = new QMimeData;
+                                    data->setText("https://example.org/picture.png");
+                                    data->setImageData(PlainPicture(Qt::black));
+                                    return data;
+                                },
+                                1},
+                      PasteCase{"Picture",
+                                [](const QString&) {
+                                    auto* data = new QMimeData;
+                                    data->setImageData(PlainPicture(Qt::black));
+                                    return data;
+                                },
+                                1},
+                      PasteCase{"CopiedFilesAreDropped",
+                                [](const QString& scratch) {
+                                    PlainPicture(Qt::black).save(scratch + "/one.png");
+                                    PlainPicture(Qt::white).save(scratch + "/two.png");
+                                    auto* data = new QMimeData;
+                                    data->setUrls({QUrl::fromLocalFile(scratch + "/one.png"),
+                                                   QUrl::fromLocalFile(scratch + "/two.png")});
+                                    data->setText(scratch + "/one.png\n" + scratch + "/two.png");
+                                    return data;
+                                },
+                                2},
+                      PasteCase{"Nothing", [](const QString&) { return new QMimeData; }, 0}),
     [](const ::testing::TestParamInfo<PasteCase>& info) { return std::string(info.param.name); });
 
 TEST_F(WindowTest, EmptyClipboardDoesNotRebuild)
 {
     Start();
-    AddPages({"00001.bmp"});  // appears only if something rebuilds
+    AddPages({"00001.bmp"}); // appears only if something rebuilds
     QGuiApplication::clipboard()->setMimeData(new QMimeData);
     Button("pasteButton")->click();
     EXPECT_EQ(List()->count(), 0);
@@ -288,7 +289,7 @@ TEST_F(WindowTest, DeletingWithNothingSelectedDoesNothing)
 {
     AddPages({"00001.bmp"});
     Start();
-    AddPages({"00002.bmp"});  // appears only if something rebuilds
+    AddPages({"00002.bmp"}); // appears only if something rebuilds
     Button("deleteSelectedButton")->click();
     EXPECT_EQ(FileNames(folders.work), (QStringList{"00001.bmp", "00002.bmp"}));
     EXPECT_EQ(Labels(), QStringList{"00001.bmp"});
@@ -364,7 +365,8 @@ TEST_F(WindowTest, CancelledSettingsChangeNothingAndDoNotRebuild)
     window->SetSettingsRunner([](CSettingDlg& dialog) {
         dialog.UpdateData(false);
         dialog.findChild<QCheckBox*>("largeItemsCheck")->setChecked(true);
-        dialog.SetFontChooser([](const QFont&, QWidget*) { return std::optional<QFont>(QFont("IPAGothic")); });
+        dialog.SetFontChooser(
+            [](const QFont&, QWidget*) { return std::optional<QFont>(QFont("IPAGothic")); });
         dialog.OnBrowseFont();
         dialog.reject();
         return dialog.result();
@@ -398,4 +400,4 @@ TEST_F(WindowTest, SettingsAreWrittenAtCloseAndReadAtTheNextStart)
     EXPECT_EQ(List()->iconSize(), QSize(120, 140));
 }
 
-}  // namespace
+} // namespace

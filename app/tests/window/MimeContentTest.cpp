@@ -52,10 +52,10 @@ INSTANTIATE_TEST_SUITE_P(
                      data.setImageData(QImage(4, 4, QImage::Format_RGB32));
                  },
                  MimeKind::Text, MimeKind::Image},
-        MimeCase{"PngBytesOnly", [](QMimeData& data) { data.setData("image/png", PngBytes()); }, MimeKind::Image,
-                 MimeKind::Image},
-        MimeCase{"DamagedPngBytes", [](QMimeData& data) { data.setData("image/png", "PNG?"); }, MimeKind::Nothing,
-                 MimeKind::Nothing},
+        MimeCase{"PngBytesOnly", [](QMimeData& data) { data.setData("image/png", PngBytes()); },
+                 MimeKind::Image, MimeKind::Image},
+        MimeCase{"DamagedPngBytes", [](QMimeData& data) { data.setData("image/png", "PNG?"); },
+                 MimeKind::Nothing, MimeKind::Nothing},
         MimeCase{"Empty", [](QMimeData&) {}, MimeKind::Nothing, MimeKind::Nothing}),
     [](const ::testing::TestParamInfo<MimeCase>& info) { return std::string(info.param.name); });
 
@@ -67,4 +67,4 @@ TEST(MimeContent, FilesKeepTheOrderGiven)
     EXPECT_EQ(ReadDropped(&data).files, (QStringList{"/tmp/z.png", "/tmp/a.png"}));
 }
 
-}  // namespace
+} // namespace

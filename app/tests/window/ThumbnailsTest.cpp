@@ -76,7 +76,7 @@ TEST(Thumbnails, ManyThreadsHandOverInListOrderWhatOneThreadMakes)
         QImage picture = Banner();
         picture.setPixel(150, 50, qRgb(i * 10, 0, 0));
         if (i % 5 == 3) {
-            QFile(path).open(QIODevice::WriteOnly);  // empty: not a picture
+            QFile(path).open(QIODevice::WriteOnly); // empty: not a picture
         } else {
             ASSERT_TRUE(picture.scaled(30 + i, 40).save(path, "BMP"));
         }
@@ -85,7 +85,8 @@ TEST(Thumbnails, ManyThreadsHandOverInListOrderWhatOneThreadMakes)
     QStringList events;
     QList<QImage> delivered;
     MakeThumbnails(
-        paths, QSize(60, 70), 1.0, [&](int c, int count) { events << QStringLiteral("before %1/%2").arg(c).arg(count); },
+        paths, QSize(60, 70), 1.0,
+        [&](int c, int count) { events << QStringLiteral("before %1/%2").arg(c).arg(count); },
         [&](int c, const QImage& image) {
             events << QStringLiteral("deliver %1").arg(c);
             delivered << image;
@@ -102,11 +103,15 @@ TEST(Thumbnails, ManyThreadsHandOverInListOrderWhatOneThreadMakes)
     }
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
-    QGuiApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    // Listing the tests (ctest's discovery, run without the tests' environment) needs no display.
+    if (GTEST_FLAG_GET(list_tests)) {
+        return RUN_ALL_TESTS();
+    }
+    QGuiApplication application(argc, argv);
     return RUN_ALL_TESTS();
 }

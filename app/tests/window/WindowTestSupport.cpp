@@ -52,9 +52,13 @@ QStringList FileNames(const QString& folder)
 
 int main(int argc, char** argv)
 {
+    ::testing::InitGoogleTest(&argc, argv);
+    // Listing the tests (ctest's discovery, run without the tests' environment) needs no display.
+    if (GTEST_FLAG_GET(list_tests)) {
+        return RUN_ALL_TESTS();
+    }
     // Nothing a test does may reach the real home folders.
     QStandardPaths::setTestModeEnabled(true);
     QApplication application(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -12,8 +12,8 @@
 
 struct TestFolders {
     QTemporaryDir root;
-    QString work;      // the work folder, created
-    QString settings;  // the settings folder, not created
+    QString work;     // the work folder, created
+    QString settings; // the settings folder, not created
 
     TestFolders();
 };

@@ -5,17 +5,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <gtest/gtest.h>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace {
 
-constexpr int kDialogUnit = 2;  // pixels per dialog unit, both axes
+constexpr int kDialogUnit = 2; // pixels per dialog unit, both axes
 
 struct Control {
     const char* name;
-    const char* text;  // caption, title or label; "" for edits
+    const char* text; // caption, title or label; "" for edits
     int x, y, width, height;
 };
 
@@ -44,7 +44,7 @@ const Control kControls[] = {
     {"fontLabel", "フォント", 12, 99, 23, 8},
     {"pageGroup", "ページ設定", 4, 120, 192, 44},
 };
-constexpr int kFocusableCount = 13;  // the first rows, in tab order
+constexpr int kFocusableCount = 13; // the first rows, in tab order
 
 QString TextOf(QWidget* widget)
 {
@@ -106,8 +106,8 @@ TEST_F(SettingDlgTest, TabOrderFollowsTheTemplate)
 
 TEST_F(SettingDlgTest, OpensShowingTheCurrentValues)
 {
-    const char* edits[] = {"leftMarginEdit", "rightMarginEdit", "topMarginEdit", "bottomMarginEdit",
-                           "lineSpacingEdit", "charSizeEdit", "tabCountEdit"};
+    const char* edits[] = {"leftMarginEdit",  "rightMarginEdit", "topMarginEdit", "bottomMarginEdit",
+                           "lineSpacingEdit", "charSizeEdit",    "tabCountEdit"};
     const char* expected[] = {"4", "4", "4", "4", "4", "16", "4"};
     for (std::size_t i = 0; i < std::size(edits); ++i) {
         EXPECT_EQ(Edit(edits[i])->text(), expected[i]) << edits[i];
@@ -120,7 +120,7 @@ TEST_F(SettingDlgTest, OpensShowingTheCurrentValues)
 struct Entry {
     const char* field;
     const char* text;
-    const char* message;  // nullptr: accepted
+    const char* message; // nullptr: accepted
 };
 
 class SettingDlgValidation : public SettingDlgTest, public ::testing::WithParamInterface<Entry> {};
@@ -146,8 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Entry{"leftMarginEdit", "300", "0 から 299 までの整数を入力してください。"},
                       Entry{"rightMarginEdit", "300", "0 から 299 までの整数を入力してください。"},
                       Entry{"topMarginEdit", "350", "0 から 349 までの整数を入力してください。"},
-                      Entry{"bottomMarginEdit", "349", nullptr},
-                      Entry{"lineSpacingEdit", "699", nullptr},
+                      Entry{"bottomMarginEdit", "349", nullptr}, Entry{"lineSpacingEdit", "699", nullptr},
                       Entry{"lineSpacingEdit", "700", "0 から 699 までの整数を入力してください。"},
                       Entry{"charSizeEdit", "0", "1 から 599 までの整数を入力してください。"},
                       Entry{"charSizeEdit", "599", nullptr},
@@ -216,4 +215,4 @@ TEST(FontRecordFromFont, MapsWeightsOntoTheStoredScale)
     }
 }
 
-}  // namespace
+} // namespace

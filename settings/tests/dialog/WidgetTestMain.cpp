@@ -4,7 +4,11 @@
 
 int main(int argc, char** argv)
 {
-    QApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    // Listing the tests (ctest's discovery, run without the tests' environment) needs no display.
+    if (GTEST_FLAG_GET(list_tests)) {
+        return RUN_ALL_TESTS();
+    }
+    QApplication application(argc, argv);
     return RUN_ALL_TESTS();
 }
