@@ -33,7 +33,12 @@
 // issues the device cache flush (on FAT and exFAT syncfs alone leaves the drive's write cache
 // unflushed; on journalling file systems the commit already includes it). Only then are the
 // batch's temporaries renamed, followed by one more fsync() of IMPORT so that the names
-// themselves are durable before the pages are reported as copied.
+// themselves are durable before the pages are reported as copied. syncfs() flushes the whole file
+// system: on the device that is our pages; on a local folder it includes other programs' pending
+// writes, as `sync` would.
+//
+// A batch is at most 128 pages or 16 MB: the window stays responsive between batches, and on a
+// slow device the flush after a batch stays short.
 //
 // That shortcut is taken only where it is sound:
 // - syncfs() reports write-back errors only since Linux 5.8; older kernels return 0 regardless.
@@ -47,7 +52,7 @@
 namespace {
 
 constexpr int kBatchFiles = 128;                 // well below any descriptor limit
-constexpr qint64 kBatchBytes = qint64(64) << 20; // bounds the dirty memory of one batch
+constexpr qint64 kBatchBytes = qint64(16) << 20; // bounds one flush's wait
 constexpr size_t kChunk = size_t(1) << 30;
 constexpr size_t kBufferSize = size_t(256) << 10;
 constexpr qsizetype kNameMax = 255; // bytes of a name on the usual Linux file systems
@@ -347,6 +352,10 @@ private:
         // The page keeps its time of making, as a file manager's copy does; not essential.
         const timespec times[2] = {sourceInfo.st_atim, sourceInfo.st_mtim};
         ::futimens(part.Get(), times);
+        // Start writing the page to the device now, so that copying overlaps the device's work
+        // and progress follows the device's speed rather than the page cache's. Only a head
+        // start: durability still comes from the batch's flush.
+        ::sync_file_range(part.Get(), 0, 0, SYNC_FILE_RANGE_WRITE);
 
         m_pending.push_back(Pending{name, finalName, partName, std::move(part)});
         m_pendingBytes += sourceInfo.st_size;

@@ -113,8 +113,8 @@ void BM_CpThenSync(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * kPages * qint64(kPageBytes));
 }
 
-BENCHMARK(BM_CpThenSync)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(6);
-BENCHMARK(BM_SendPages)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(6);
+BENCHMARK(BM_CpThenSync)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_SendPages)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 // Remembers each benchmark's real time per iteration to print the ratio.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -139,8 +139,8 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto& times = reporter.Times();
-    const auto send = times.find("BM_SendPages/iterations:6/real_time");
-    const auto copy = times.find("BM_CpThenSync/iterations:6/real_time");
+    const auto send = times.find("BM_SendPages/iterations:10/real_time");
+    const auto copy = times.find("BM_CpThenSync/iterations:10/real_time");
     if (send != times.end() && copy != times.end() && copy->second > 0)
         std::printf("send / (cp + sync) = %.2f (target <= 2)\n", send->second / copy->second);
     benchmark::Shutdown();
