@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "convert/PageConverter.h"
+#include "text/IntermediatePng.h"
 #include "text/TextDecoding.h"
 
 struct TextPaginator::TextPage {
@@ -68,7 +69,7 @@ void TextPaginator::SaveTextPage()
         return;
     m_page->painter.end();
     QString error;
-    if (!m_page->raster.Save(m_intermediatePath, &error, true)) {
+    if (!SaveIntermediatePng(m_page->raster.Image(), m_intermediatePath, &error)) {
         // Converting whatever "~txt.png" held before would repeat an earlier page: stop instead.
         Fail(QStringLiteral("A page image could not be saved as %1: %2").arg(m_intermediatePath, error));
         return;
