@@ -250,13 +250,13 @@ public:
             if (!TakePage(name))
                 break; // cancelled at the replace question
         }
+        FinishBatch(); // pages already written are finished even when the user cancelled
         if (index < total) {
             m_report.cancelled = true;
             for (int rest = index; rest < total; ++rest)
                 m_report.failed << Failure(pages.at(rest), CopyFailure::Cancelled, 0,
                                            QStringLiteral("The send was cancelled."));
         }
-        FinishBatch();
         Progress(total, total, QString());
         return std::move(m_report);
     }

@@ -231,6 +231,28 @@ TEST_F(SendPagesTest, ADevicePulledBeforeTheSendFailsEveryPage)
     }
 }
 
+TEST_F(SendPagesTest, ADeviceThatGoesAwayMidSendAccountsForEveryPage)
+{
+    const QStringList pages{QStringLiteral("00001.bmp"), QStringLiteral("00002.bmp"), QStringLiteral("00003.bmp"),
+                            QStringLiteral("00004.bmp")};
+    AddPages(pages);
+    const auto before = FolderContents(Work());
+    SendCallbacks callbacks;
+    callbacks.progress = [&](int index, int, const QString&) {
+        if (index == 2)
+            QDir(m_import).removeRecursively();  // the folder and the pages written so far vanish
+    };
+    const SendReport report = SendPages(Work(), m_import, callbacks);
+
+    EXPECT_TRUE(report.copied.isEmpty());
+    ASSERT_EQ(report.failed.size(), pages.size());
+    for (const FailedPage& page : report.failed) {
+        EXPECT_EQ(page.failure, CopyFailure::CannotWrite) << page.name.toStdString();
+        EXPECT_FALSE(page.reason.isEmpty());
+    }
+    EXPECT_EQ(FolderContents(Work()), before);
+}
+
 TEST_F(SendPagesTest, AnEmptyOrMissingWorkFolderSendsNothing)
 {
     EXPECT_TRUE(SendPages(Work(), m_import, {}).copied.isEmpty());
