@@ -9,20 +9,27 @@ namespace {
 
 constexpr int kPageSize = 20000; // about five tmpfs blocks: a small volume fills quickly
 
-// A work folder with pages, a non-page file and a folder that looks like a page, and a device
-// volume (a real tmpfs when the test may mount one) with its three folders.
+// A work folder and a device with its three folders: a volume of its own (a small tmpfs) when the
+// test may mount one. Where mounting is not permitted, the tests that only need a folder run on a
+// temporary folder instead; those that need the volume's limits are skipped.
 class SendPagesTest : public testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_work.isValid());
         m_volume = std::make_unique<TmpfsVolume>(VolumeSize());
-        if (!m_volume->IsMounted())
-            GTEST_SKIP() << "cannot mount a tmpfs here: " << m_volume->Error().toStdString();
-        ASSERT_TRUE(MakeDeviceFolders(m_volume->Root()));
-        m_import = m_volume->Root() + QStringLiteral("IMPORT");
+        QString root = m_volume->Root();
+        if (!m_volume->IsMounted()) {
+            if (NeedsOwnVolume())
+                GTEST_SKIP() << "cannot mount a tmpfs here: " << m_volume->Error().toStdString();
+            ASSERT_TRUE(m_plainDevice.isValid());
+            root = m_plainDevice.path() + QLatin1Char('/');
+        }
+        ASSERT_TRUE(MakeDeviceFolders(root));
+        m_import = root + QStringLiteral("IMPORT");
     }
 
+    virtual bool NeedsOwnVolume() const { return false; }
     virtual qint64 VolumeSize() const { return qint64(4) << 20; }
 
     void AddPages(const QStringList& names)
@@ -38,6 +45,7 @@ protected:
 
     QTemporaryDir m_work;
     std::unique_ptr<TmpfsVolume> m_volume;
+    QTemporaryDir m_plainDevice;
     QString m_import;
 };
 
@@ -233,14 +241,14 @@ TEST_F(SendPagesTest, ADevicePulledBeforeTheSendFailsEveryPage)
 
 TEST_F(SendPagesTest, ADeviceThatGoesAwayMidSendAccountsForEveryPage)
 {
-    const QStringList pages{QStringLiteral("00001.bmp"), QStringLiteral("00002.bmp"), QStringLiteral("00003.bmp"),
-                            QStringLiteral("00004.bmp")};
+    const QStringList pages{QStringLiteral("00001.bmp"), QStringLiteral("00002.bmp"),
+                            QStringLiteral("00003.bmp"), QStringLiteral("00004.bmp")};
     AddPages(pages);
     const auto before = FolderContents(Work());
     SendCallbacks callbacks;
     callbacks.progress = [&](int index, int, const QString&) {
         if (index == 2)
-            QDir(m_import).removeRecursively();  // the folder and the pages written so far vanish
+            QDir(m_import).removeRecursively(); // the folder and the pages written so far vanish
     };
     const SendReport report = SendPages(Work(), m_import, callbacks);
 
@@ -266,6 +274,7 @@ TEST_F(SendPagesTest, AnEmptyOrMissingWorkFolderSendsNothing)
 class SmallVolumeTest : public SendPagesTest {
 protected:
     qint64 VolumeSize() const override { return qint64(16) * 4096; }
+    bool NeedsOwnVolume() const override { return true; }
 };
 
 TEST_F(SmallVolumeTest, PagesThatDoNotFitAreReportedAndLeaveNoPartialFile)
