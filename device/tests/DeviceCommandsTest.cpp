@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
@@ -152,6 +153,31 @@ TEST_F(DeviceCommandsTest, PagesThatDidNotArriveAreReportedOnceByName)
     EXPECT_TRUE(text.contains(QStringLiteral("00002.bmp: IMPORTに同じ名前のフォルダーがあります。")))
         << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("00001.bmp")));
+}
+
+TEST_F(DeviceCommandsTest, CancelInTheProgressDialogStopsTheSendAndReportsTheRest)
+{
+    ConnectDevice();
+    for (int i = 1; i <= 3; ++i)
+        AddPage(QStringLiteral("0000%1.bmp").arg(i), i);
+    ASSERT_TRUE(WriteFile(Import() + QStringLiteral("/00001.bmp"), "older"));
+    m_commands.SetReplaceAsker([this](const QString&) {
+        auto* progress = m_window.findChild<QProgressDialog*>();
+        EXPECT_NE(progress, nullptr);
+        if (progress)
+            progress->cancel(); // the user presses キャンセル while the first page is handled
+        return ReplaceAnswer::Yes;
+    });
+
+    m_commands.Send(m_work.path(), 3);
+
+    ASSERT_EQ(m_reports.size(), 1u);
+    EXPECT_TRUE(m_reports[0].cancelled);
+    EXPECT_EQ(m_reports[0].copied, QStringList{QStringLiteral("00001.bmp")});
+    ASSERT_EQ(m_reports[0].failed.size(), 2);
+    EXPECT_EQ(m_reports[0].failed[0].failure, CopyFailure::Cancelled);
+    EXPECT_EQ(FolderContents(Import()).keys(), QStringList{QStringLiteral("00001.bmp")});
+    EXPECT_EQ(m_window.findChild<QProgressDialog*>(), nullptr);
 }
 
 // Answers the next modal message box with button and records what it showed.
