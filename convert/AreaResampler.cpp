@@ -1,82 +1,14 @@
 #include "convert/AreaResampler.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
+#include "convert/AreaSpans.h"
+#include "convert/RowReduction.h"
+
 namespace {
-
-// One destination pixel along one axis: the source pixels first..last it covers (in source
-// memory order), the units of first and of last inside it, every pixel between counting whole.
-struct Span {
-    int first;
-    int last;
-    uint32_t firstWeight;
-    uint32_t lastWeight;
-};
-
-// Spans for a source of sourceLength pixels onto destinationLength pixels. With reversed, the
-// destination axis runs against the source's memory order (the turned picture's y').
-std::vector<Span> BuildSpans(int sourceLength, int destinationLength, bool reversed)
-{
-    const int64_t s = sourceLength;
-    const int64_t d = destinationLength;
-    std::vector<Span> spans(static_cast<size_t>(destinationLength));
-    for (int64_t j = 0; j < d; ++j) {
-        const int64_t low = j * s;
-        const int64_t high = (j + 1) * s;
-        Span span;
-        span.first = int(low / d);
-        span.last = int((high - 1) / d);
-        if (span.first == span.last) {
-            span.firstWeight = uint32_t(s);
-            span.lastWeight = 0;
-        } else {
-            span.firstWeight = uint32_t((span.first + 1) * d - low);
-            span.lastWeight = uint32_t(high - int64_t(span.last) * d);
-        }
-        if (reversed) {
-            const Span turned = span;
-            span.first = sourceLength - 1 - turned.last;
-            span.last = sourceLength - 1 - turned.first;
-            span.firstWeight = turned.lastWeight;
-            span.lastWeight = turned.firstWeight;
-            if (span.first == span.last)
-                span.firstWeight = turned.firstWeight;
-        }
-        spans[size_t(j)] = span;
-    }
-    return spans;
-}
-
-// Reduces one source row along its length: out gets 3 sums (B, G, R) per span, each the
-// weighted sum over the span's pixels in units of the row's axis.
-void ReduceRow(const uchar* row, const std::vector<Span>& spans, uint32_t interiorWeight, uint32_t* out)
-{
-    for (const Span& span : spans) {
-        const uchar* first = row + 4 * span.first;
-        uint32_t blue = first[0] * span.firstWeight;
-        uint32_t green = first[1] * span.firstWeight;
-        uint32_t red = first[2] * span.firstWeight;
-        if (span.last != span.first) {
-            uint32_t innerBlue = 0;
-            uint32_t innerGreen = 0;
-            uint32_t innerRed = 0;
-            const uchar* last = row + 4 * span.last;
-            for (const uchar* pixel = first + 4; pixel < last; pixel += 4) {
-                innerBlue += pixel[0];
-                innerGreen += pixel[1];
-                innerRed += pixel[2];
-            }
-            blue += innerBlue * interiorWeight + last[0] * span.lastWeight;
-            green += innerGreen * interiorWeight + last[1] * span.lastWeight;
-            red += innerRed * interiorWeight + last[2] * span.lastWeight;
-        }
-        out[0] = blue;
-        out[1] = green;
-        out[2] = red;
-        out += 3;
-    }
-}
 
 // Divides by total with rounding to nearest, halves up; exact for sums below 2^52.
 class RoundedDivider {
@@ -100,6 +32,20 @@ private:
     double m_inverse;
 };
 
+// sums += values * weight, element by element.
+__attribute__((target_clones("avx2", "default"))) void AddWeighted(uint32_t* sums, const uint32_t* values,
+                                                                   size_t count, uint32_t weight)
+{
+    for (size_t v = 0; v < count; ++v)
+        sums[v] += values[v] * weight;
+}
+
+void AddWeighted(uint64_t* sums, const uint32_t* values, size_t count, uint32_t weight)
+{
+    for (size_t v = 0; v < count; ++v)
+        sums[v] += uint64_t(values[v]) * weight;
+}
+
 struct Geometry {
     int sourceWidth;
     int sourceHeight;
@@ -117,43 +63,58 @@ void Resample(const Raster& source, Raster& destination, const QRect& target, co
     const uint32_t interiorA = uint32_t(g.lengthA);
     const uint32_t interiorB = uint32_t(g.lengthB);
     const RoundedDivider divide(uint64_t(g.sourceWidth) * uint64_t(g.sourceHeight));
+    const RowReduction reduceRow(spansA, interiorA, g.sourceWidth);
 
-    const size_t values = size_t(g.lengthA) * 3;
+    const size_t values = size_t(g.lengthA) * 4;
     std::vector<uint32_t> reduced(values);
-    std::vector<Sum> sums(values);
+    std::vector<uint32_t> scratch(std::is_same_v<Sum, uint32_t> ? 0 : values);
+    // Rows wholly inside a destination line all weigh interiorB: they are summed plainly and
+    // multiplied once; only the two edge rows are weighted one by one.
+    std::vector<Sum> interior(values);
+    std::vector<Sum> edges(values);
     int reducedRow = -1;
+
+    uchar* const destinationTop = destination.Row(0);
+    const qsizetype stride = destination.BytesPerLine();
+    auto store = [&](size_t v, uchar* out) {
+        for (size_t c = 0; c < 3; ++c)
+            out[c] = divide(uint64_t(interior[v + c]) * interiorB + uint64_t(edges[v + c]));
+        out[3] = 0xFF;
+    };
 
     for (int j = 0; j < g.lengthB; ++j) {
         const Span& spanB = spansB[size_t(j)];
-        std::fill(sums.begin(), sums.end(), Sum(0));
+        std::fill(interior.begin(), interior.end(), Sum(0));
+        std::fill(edges.begin(), edges.end(), Sum(0));
         for (int k = spanB.first; k <= spanB.last; ++k) {
+            if (k != spanB.first && k != spanB.last) {
+                if constexpr (std::is_same_v<Sum, uint32_t>) {
+                    reduceRow.AddTo(source.Row(k), interior.data());
+                } else {
+                    reduceRow(source.Row(k), scratch.data());
+                    for (size_t v = 0; v < values; ++v)
+                        interior[v] += Sum(scratch[v]);
+                }
+                continue;
+            }
+            // An edge row is shared with the next destination line: reduce it once.
             if (k != reducedRow) {
-                ReduceRow(source.Row(k), spansA, interiorA, reduced.data());
+                reduceRow(source.Row(k), reduced.data());
                 reducedRow = k;
             }
-            const uint32_t weight =
-                k == spanB.first ? spanB.firstWeight : (k == spanB.last ? spanB.lastWeight : interiorB);
-            for (size_t v = 0; v < values; ++v)
-                sums[v] += Sum(reduced[v]) * Sum(weight);
+            const uint32_t weight = k == spanB.first ? spanB.firstWeight : spanB.lastWeight;
+            AddWeighted(edges.data(), reduced.data(), values, weight);
         }
         if (!g.turned) {
-            uchar* out = destination.Row(target.y() + j) + 4 * target.x();
-            for (int i = 0; i < g.lengthA; ++i) {
-                out[0] = divide(sums[3 * size_t(i)]);
-                out[1] = divide(sums[3 * size_t(i) + 1]);
-                out[2] = divide(sums[3 * size_t(i) + 2]);
-                out[3] = 0xFF;
-                out += 4;
+            uchar* out = destinationTop + (target.y() + j) * stride + 4 * target.x();
+            for (int i = 0; i < g.lengthA; ++i, out += 4) {
+                store(4 * size_t(i), out);
             }
         } else {
             // Source row k is turned column k: this pass fills destination column target.x() + j.
-            const int column = 4 * (target.x() + j);
-            for (int i = 0; i < g.lengthA; ++i) {
-                uchar* out = destination.Row(target.y() + i) + column;
-                out[0] = divide(sums[3 * size_t(i)]);
-                out[1] = divide(sums[3 * size_t(i) + 1]);
-                out[2] = divide(sums[3 * size_t(i) + 2]);
-                out[3] = 0xFF;
+            uchar* out = destinationTop + target.y() * stride + 4 * (target.x() + j);
+            for (int i = 0; i < g.lengthA; ++i, out += stride) {
+                store(4 * size_t(i), out);
             }
         }
     }
@@ -180,8 +141,9 @@ bool StretchAreaAverage(const Raster& source, Raster& destination, const QRect& 
         geometry.lengthB = target.width();
         geometry.turned = true;
     }
-    // Row sums must fit 32 bits: 255 * width units at most.
-    if (geometry.sourceWidth > kRasterMaxSide || geometry.sourceHeight > kRasterMaxSide)
+    // Row sums must fit 32 bits (255 * width units at most) and weights 16 bits.
+    if (geometry.sourceWidth > kRasterMaxSide || geometry.sourceHeight > kRasterMaxSide ||
+        geometry.lengthA > 65535 || geometry.lengthB > 65535)
         return false;
     const uint64_t largestSum = 255ULL * uint64_t(geometry.sourceWidth) * uint64_t(geometry.sourceHeight);
     if (largestSum + largestSum / 255 < UINT32_MAX)

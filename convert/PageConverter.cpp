@@ -5,6 +5,7 @@
 #include "convert/DevicePageWriter.h"
 #include "convert/GreyQuantisers.h"
 #include "convert/PageGeometry.h"
+#include "convert/PagePipeline.h"
 #include "convert/Raster.h"
 
 namespace {
@@ -58,20 +59,13 @@ bool DrawCanvas(const Raster& source, Raster& canvas)
 
 }  // namespace
 
-ConvertOutcome ConvertPicture(const QString& sourcePath, const QString& pagePath, int dither)
+ConvertOutcome ConvertLoadedPicture(const Raster& source, const QString& pagePath, int dither)
 {
     Raster canvas;
-    {
-        Raster source;
-        const RasterLoadError loaded = source.Load(sourcePath);
-        if (loaded != RasterLoadError::None)
-            return LoadFailure(loaded, sourcePath);
-        if (!canvas.Create(kDevicePageWidth, kDevicePageHeight, 24))
-            return OutOfMemory();
-        if (!DrawCanvas(source, canvas))
-            return Failure(ConvertError::NotAPicture,
-                           QStringLiteral("%1 could not be drawn onto the page.").arg(sourcePath));
-    }  // the source, the largest raster by far, goes before the page raster is made
+    if (!canvas.Create(kDevicePageWidth, kDevicePageHeight, 24))
+        return OutOfMemory();
+    if (!DrawCanvas(source, canvas))
+        return Failure(ConvertError::NotAPicture, QStringLiteral("The picture could not be drawn onto the page."));
 
     Raster page;
     if (!page.Create(kDevicePageWidth, kDevicePageHeight, 4))
@@ -86,6 +80,15 @@ ConvertOutcome ConvertPicture(const QString& sourcePath, const QString& pagePath
     if (!page.Save(pagePath, &error))
         return Failure(ConvertError::CannotWrite, error);
     return ConvertOutcome{};
+}
+
+ConvertOutcome ConvertPicture(const QString& sourcePath, const QString& pagePath, int dither)
+{
+    Raster source;
+    const RasterLoadError loaded = source.Load(sourcePath);
+    if (loaded != RasterLoadError::None)
+        return LoadFailure(loaded, sourcePath);
+    return ConvertLoadedPicture(source, pagePath, dither);
 }
 
 int ConvertToDevicePage(const QString& sourcePath, const QString& pagePath, int dither)
