@@ -32,14 +32,28 @@ ParseOutcome ParseSubcommand(QCommandLineParser& parser, const QStringList& argu
     parser.addOption(help);
     if (!parser.parse(arguments)) {
         PrintError(parser.errorText());
-        PrintError(parser.helpText().trimmed());
+        PrintError(UsageText(parser));
         return ParseOutcome::UsageError;
     }
     if (parser.isSet(help)) {
-        PrintLine(parser.helpText().trimmed());
+        PrintLine(UsageText(parser));
         return ParseOutcome::Help;
     }
     return ParseOutcome::Run;
+}
+
+QString UsageText(const QCommandLineParser& parser)
+{
+    QString text = parser.helpText().trimmed();
+    const QStringList arguments = QCoreApplication::arguments();
+    if (!arguments.isEmpty()) {
+        const QString program = arguments.first();
+        const QString command = QStringLiteral("inkferry-pages %1").arg(arguments.value(1));
+        const qsizetype at = text.indexOf(program);
+        if (at >= 0)
+            text.replace(at, program.size(), command);
+    }
+    return text;
 }
 
 void PrintLine(const QString& line)

@@ -21,6 +21,10 @@ std::unique_ptr<QCoreApplication> MakeOffscreenGuiApplication(int& argc, char** 
 enum class ParseOutcome { Run, Help, UsageError };
 ParseOutcome ParseSubcommand(QCommandLineParser& parser, const QStringList& arguments);
 
+// The parser's help with the usage line naming "inkferry-pages COMMAND" (Qt would name the
+// executable's path).
+QString UsageText(const QCommandLineParser& parser);
+
 // Lines to stdout / stderr, UTF-8, flushed.
 void PrintLine(const QString& line);
 void PrintError(const QString& line);

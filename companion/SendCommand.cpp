@@ -88,7 +88,7 @@ int RunSend(int argc, char** argv)
     if (!parser.positionalArguments().isEmpty()) {
         PrintError(QStringLiteral("inkferry-pages send: unexpected argument '%1'")
                        .arg(parser.positionalArguments().first()));
-        PrintError(parser.helpText().trimmed());
+        PrintError(UsageText(parser));
         return kExitUsage;
     }
 
