@@ -34,13 +34,17 @@ QByteArray NeutralRows(const QImage& image)
     for (int y = 0; y < image.height(); ++y) {
         const auto* pixel = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         *out++ = 0;
+        // R, G and B agree exactly when G ^ B and R ^ G are both zero; checked once a row, so
+        // that the loop has no branch.
+        QRgb differences = 0;
         for (int x = 0; x < width; ++x) {
             const QRgb value = pixel[x];
-            const uint blue = value & 0xFF;
-            if (((value >> 8) & 0xFF) != blue || ((value >> 16) & 0xFF) != blue)
-                return QByteArray();
-            *out++ = char(blue);
+            differences |= (value ^ (value >> 8)) & 0xFFFF;
+            out[x] = char(value & 0xFF);
         }
+        if (differences != 0)
+            return QByteArray();
+        out += width;
     }
     return rows;
 }

@@ -1,7 +1,9 @@
 #include "text/PageFont.h"
 
+#include <QGlyphRun>
 #include <QString>
 #include <QStringList>
+#include <QTextLayout>
 #include <algorithm>
 
 namespace {
@@ -103,4 +105,37 @@ int PageFont::Advance(QStringView character)
     const int advance = m_metrics.horizontalAdvance(character.toString());
     m_otherAdvances.insert(codePoint, advance);
     return advance;
+}
+
+const QList<GlyphPiece>& PageFont::Glyphs(QStringView character)
+{
+    const char32_t key = character.size() == 2 ? QChar::surrogateToUcs4(character.at(0), character.at(1))
+                                               : char32_t(character.at(0).unicode());
+    auto found = m_glyphs.find(key);
+    if (found == m_glyphs.end())
+        found = m_glyphs.insert(key, Shape(character));
+    return found.value();
+}
+
+QList<GlyphPiece> PageFont::Shape(QStringView character) const
+{
+    QTextLayout layout(character.toString(), m_font);
+    QTextOption option;
+    option.setTextDirection(Qt::LeftToRight);  // as QPainter::drawText lays a string out
+    layout.setTextOption(option);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    QList<GlyphPiece> pieces;
+    if (!line.isValid())
+        return pieces;
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        GlyphPiece piece;
+        piece.face = run.rawFont();
+        piece.glyphs = run.glyphIndexes();
+        for (const QPointF& position : run.positions())
+            piece.offsets.append(QPointF(position.x(), position.y() - line.ascent()));
+        pieces.append(std::move(piece));
+    }
+    return pieces;
 }

@@ -15,6 +15,9 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QHash>
+#include <QList>
+#include <QPointF>
+#include <QRawFont>
 #include <QStringView>
 #include <vector>
 
@@ -29,6 +32,14 @@ QFont FontFromRecord(const FontRecord& record);
 // The pixel size for font whose ascent + descent is cellHeight (see above); 1 at least.
 int PixelSizeForCellHeight(QFont font, int cellHeight);
 
+// The glyphs that drawing one character with the font puts down, from one face (the font or a
+// fallback of it), with their offsets from the pen at the baseline.
+struct GlyphPiece {
+    QRawFont face;
+    QList<quint32> glyphs;
+    QList<QPointF> offsets;
+};
+
 class PageFont {
 public:
     explicit PageFont(const FontRecord& record);
@@ -42,9 +53,16 @@ public:
     // Pen advance of one character (one UTF-16 unit, or a surrogate pair).
     int Advance(QStringView character);
 
+    // What drawing the character alone with QPainter::drawText would put down: shaped once per
+    // distinct character, the same glyphs from the same faces (fallbacks included).
+    const QList<GlyphPiece>& Glyphs(QStringView character);
+
 private:
+    QList<GlyphPiece> Shape(QStringView character) const;
+
     QFont m_font;
     QFontMetrics m_metrics;
     std::vector<int> m_basicAdvances;  // by UTF-16 unit, -1 until measured
     QHash<char32_t, int> m_otherAdvances;
+    QHash<char32_t, QList<GlyphPiece>> m_glyphs;
 };

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QGlyphRun>
 #include <QPainter>
 
 #include "convert/PageConverter.h"
@@ -20,6 +21,9 @@ TextPaginator::TextPaginator(const PageSettings& settings, WorkFolder& folder, P
       m_font(settings.Font),
       m_intermediatePath(folder.FilePath(QString::fromLatin1(kTextPageFileName)))
 {
+    // Glyph runs carry no underline or strike-out of their own: draw such fonts per character.
+    if (m_font.Font().underline() || m_font.Font().strikeOut())
+        m_drawing = Drawing::DrawText;
 }
 
 TextPaginator::~TextPaginator()
@@ -45,6 +49,8 @@ void TextPaginator::NewTextPage()
 
 void TextPaginator::ReleaseTextPage()
 {
+    m_pendingGlyphs.clear();
+    m_pendingPositions.clear();
     if (!m_page)
         return;
     if (m_page->painter.isActive())
@@ -60,13 +66,41 @@ void TextPaginator::DrawCharacter(std::int64_t x, std::int64_t y, QStringView ch
     const std::int64_t reach = std::int64_t{4} * m_font.Font().pixelSize() + 64;
     if (x >= kPageWidth + reach || x <= -reach || y >= kPageHeight + reach || y <= -reach)
         return;
-    m_page->painter.drawText(QPoint(int(x), int(y) + m_font.Ascent()), character.toString());
+    const int penX = int(x);
+    const int baseline = int(y) + m_font.Ascent();
+    if (m_drawing == Drawing::DrawText) {
+        m_page->painter.drawText(QPoint(penX, baseline), character.toString());
+        return;
+    }
+    for (const GlyphPiece& piece : m_font.Glyphs(character)) {
+        if (!(piece.face == m_pendingFace)) {
+            FlushGlyphs();
+            m_pendingFace = piece.face;
+        }
+        m_pendingGlyphs.append(piece.glyphs);
+        for (const QPointF& offset : piece.offsets)
+            m_pendingPositions.append(QPointF(penX + offset.x(), baseline + offset.y()));
+    }
+}
+
+void TextPaginator::FlushGlyphs()
+{
+    if (m_pendingGlyphs.isEmpty() || !m_page)
+        return;
+    QGlyphRun run;
+    run.setRawFont(m_pendingFace);
+    run.setGlyphIndexes(m_pendingGlyphs);
+    run.setPositions(m_pendingPositions);
+    m_page->painter.drawGlyphRun(QPointF(0, 0), run);
+    m_pendingGlyphs.clear();
+    m_pendingPositions.clear();
 }
 
 void TextPaginator::SaveTextPage()
 {
     if (!m_page || m_stopped)
         return;
+    FlushGlyphs();
     m_page->painter.end();
     QString error;
     if (!SaveIntermediatePng(m_page->raster.Image(), m_intermediatePath, &error)) {
@@ -89,8 +123,9 @@ void TextPaginator::SaveTextPage()
     m_report.pagesWritten.append(slot.path);
 }
 
-const QImage* TextPaginator::PageImage() const
+const QImage* TextPaginator::PageImage()
 {
+    FlushGlyphs();
     return m_page ? &m_page->raster.Image() : nullptr;
 }
 

@@ -55,14 +55,21 @@ public:
     void DrawCharacter(std::int64_t x, std::int64_t y, QStringView character) override;
     bool Stopped() const override { return m_stopped; }
 
-    // The page in progress (null when none), for checking the drawing.
-    const QImage* PageImage() const;
+    // The page in progress (null when none), with everything drawn so far, for checking.
+    const QImage* PageImage();
+
+    // How characters reach the page: glyph runs of the shaped characters, batched per face
+    // (the default), or one QPainter::drawText per character. Both give the same pixels.
+    enum class Drawing { GlyphRuns, DrawText };
+    void SetDrawing(Drawing drawing) { m_drawing = drawing; }
     const PageFont& Font() const { return m_font; }
 
 private:
     struct TextPage;
 
     void Fail(const QString& sentence);
+    // Puts the glyphs collected so far onto the page.
+    void FlushGlyphs();
 
     const PageSettings& m_settings;
     WorkFolder& m_folder;
@@ -71,4 +78,9 @@ private:
     QString m_intermediatePath;
     std::unique_ptr<TextPage> m_page;
     bool m_stopped = false;
+    Drawing m_drawing = Drawing::GlyphRuns;
+    // Glyphs waiting to be drawn, all from one face, in drawing order.
+    QRawFont m_pendingFace;
+    QList<quint32> m_pendingGlyphs;
+    QList<QPointF> m_pendingPositions;
 };

@@ -15,6 +15,7 @@
 #include "convert/PageConverter.h"
 #include "convert/Raster.h"
 #include "settings/PageSettings.h"
+#include "text/IntermediatePng.h"
 #include "text/TextDecoding.h"
 #include "text/TextLayout.h"
 #include "text/TextPaginator.h"
@@ -132,7 +133,7 @@ public:
         m_paginator.DrawCharacter(x, y, character);
     }
     void NewTextPage() override { m_paginator.NewTextPage(); ++pages; }
-    void SaveTextPage() override {}
+    void SaveTextPage() override { m_paginator.PageImage(); }  // puts the batched glyphs down
     std::int64_t pages = 0;
 
 private:
@@ -183,7 +184,20 @@ Raster TextPageRaster()
     return raster;
 }
 
-void BM_IntermediatePng(benchmark::State& state)
+// The hand-over file as written: the grey PNG.
+void BM_IntermediateGreyPng(benchmark::State& state)
+{
+    const TextFixture fixture("");
+    const Raster raster = TextPageRaster();
+    const QString path = fixture.Path("~txt.png");
+    for (auto _ : state)
+        SaveIntermediatePng(raster.Image(), path);
+    state.counters["pages/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_IntermediateGreyPng)->Unit(benchmark::kMillisecond);
+
+// For comparison: the same page as a 24-bit PNG through Raster::Save (fast PNG).
+void BM_IntermediateRgbPng(benchmark::State& state)
 {
     const TextFixture fixture("");
     const Raster raster = TextPageRaster();
@@ -192,13 +206,13 @@ void BM_IntermediatePng(benchmark::State& state)
         raster.Save(path, nullptr, true);
     state.counters["pages/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_IntermediatePng)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IntermediateRgbPng)->Unit(benchmark::kMillisecond);
 
 void BM_ConvertTextPage(benchmark::State& state)
 {
     const TextFixture fixture("");
     const QString png = fixture.Path("~txt.png");
-    TextPageRaster().Save(png, nullptr, true);
+    SaveIntermediatePng(TextPageRaster().Image(), png);
     const QString page = fixture.Path("00001.bmp");
     for (auto _ : state)
         ConvertToDevicePage(png, page, 0);

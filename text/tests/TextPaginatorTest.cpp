@@ -7,6 +7,7 @@
 
 #include "app/WorkFolder.h"
 #include "settings/PageSettings.h"
+#include "text/TextLayout.h"
 #include "text/TextPaginator.h"
 #include "text/tests/GuiApplication.h"
 
@@ -195,5 +196,56 @@ TEST_F(TextPageDrawingTest, JapaneseCharactersHaveGlyphsOfTheirOwn)
             grey = qGray(kanji.pixel(x, y)) > 0 && qGray(kanji.pixel(x, y)) < 255;
     EXPECT_TRUE(grey);
 }
+
+struct DrawingCase {
+    const char* name;
+    const char* face;
+    int height;
+    bool italic;
+};
+
+class DrawingModesTest : public TextPageDrawingTest, public ::testing::WithParamInterface<DrawingCase> {};
+
+TEST_P(DrawingModesTest, GlyphRunsGiveTheSamePixelsAsDrawText)
+{
+    SetFaceName(m_settings.Font, QString::fromUtf8(GetParam().face));
+    m_settings.Font.lfHeight = GetParam().height;
+    m_settings.Font.lfItalic = GetParam().italic ? 1 : 0;
+    const QStringList lines{
+        QString::fromUtf8("The quick brown fox, jumps over 13 lazy dogs! ~^_|{}"),
+        QString::fromUtf8("吾輩は猫である。名前はまだ無い。ｶﾀｶﾅ　ＡＢＣ①㈱"),
+        QString::fromUtf8("Ελληνικά кириллица ←→↑↓ ┌─┐ \u0001\r é e\u0301 한국어 \U00020B9F\U0001F600"),
+        QString::fromUtf8("\tindented\tafter\ttabs and a long line that must wrap around the right margin of the page"),
+    };
+    QList<QImage> pages;
+    for (auto drawing : {TextPaginator::Drawing::DrawText, TextPaginator::Drawing::GlyphRuns}) {
+        WorkFolder folder(m_work);
+        PaginateReport report;
+        TextPaginator paginator(m_settings, folder, report);
+        paginator.SetDrawing(drawing);
+
+        // Lay the lines out onto one page that is never handed over.
+        struct OnePage : LayoutTarget {
+            TextPaginator& paginator;
+            explicit OnePage(TextPaginator& p) : paginator(p) {}
+            int Measure(QStringView c) override { return paginator.Measure(c); }
+            void DrawCharacter(std::int64_t x, std::int64_t y, QStringView c) override { paginator.DrawCharacter(x, y, c); }
+            void NewTextPage() override {}
+            void SaveTextPage() override {}
+        } target(paginator);
+        paginator.NewTextPage();
+        LayOutLines(lines, LayoutRules::FromSettings(m_settings), target);
+        pages.append(paginator.PageImage()->copy());
+    }
+    ASSERT_FALSE(InkBounds(pages[0]).isEmpty());
+    EXPECT_TRUE(pages[0] == pages[1]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, DrawingModesTest,
+                         ::testing::Values(DrawingCase{"Default", "ＭＳ ゴシック", 16, false},
+                                           DrawingCase{"Large", "MS Gothic", 41, false},
+                                           DrawingCase{"Small", "MS Gothic", 9, false},
+                                           DrawingCase{"LatinFaceItalic", "DejaVu Sans Mono", 20, true}),
+                         [](const ::testing::TestParamInfo<DrawingCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
