@@ -97,7 +97,7 @@ int RunAdd(int argc, char** argv)
     }
     if (parser.isSet(dither) && parser.isSet(noDither)) {
         PrintError(QStringLiteral("inkferry-pages add: --dither and --no-dither exclude each other"));
-        PrintError(parser.helpText().trimmed());
+        PrintError(UsageText(parser));
         return kExitUsage;
     }
     QStringList paths;
@@ -105,7 +105,7 @@ int RunAdd(int argc, char** argv)
         paths.append(CleanAbsolute(path));
     if (paths.isEmpty()) {
         PrintError(QStringLiteral("inkferry-pages add: no PATH given"));
-        PrintError(parser.helpText().trimmed());
+        PrintError(UsageText(parser));
         return kExitUsage;
     }
 

@@ -32,7 +32,7 @@ int RunList(int argc, char** argv)
     }
     if (!parser.positionalArguments().isEmpty()) {
         PrintError(QStringLiteral("inkferry-pages list: unexpected argument '%1'").arg(parser.positionalArguments().first()));
-        PrintError(parser.helpText().trimmed());
+        PrintError(UsageText(parser));
         return kExitUsage;
     }
     const QString folder = parser.isSet(work) ? parser.value(work) : WorkFolder::DefaultPath();
