@@ -22,7 +22,7 @@ QStringList LocalFiles(const QMimeData& data)
 QImage ImageOf(const QMimeData& data)
 {
     if (data.hasImage()) {
-        const QImage image = qvariant_cast<QImage>(data.imageData());
+        QImage image = qvariant_cast<QImage>(data.imageData());
         if (!image.isNull()) {
             return image;
         }
@@ -30,7 +30,7 @@ QImage ImageOf(const QMimeData& data)
     // Browsers offer the picture's own bytes under its type (image/png, image/jpeg, ...).
     for (const QString& format : data.formats()) {
         if (format.startsWith(QLatin1String("image/"))) {
-            const QImage image = QImage::fromData(data.data(format));
+            QImage image = QImage::fromData(data.data(format));
             if (!image.isNull()) {
                 return image;
             }
