@@ -1,17 +1,86 @@
 #include "convert/GreyQuantisers.h"
 
+#include <array>
 #include <vector>
 
 namespace {
 
 constexpr double kLevelScale = 0.0625;
-constexpr double kLevelStep = 16.0;
 constexpr double kClamp = 255.0;
 constexpr int kTopLevel = 15;
 
+// Each weighted channel as a table: the product of a byte and its weight, rounded to double,
+// is the same number whether looked up or multiplied, so the sum below is the grey formula.
+struct GreyTables {
+    std::array<double, 256> red{};
+    std::array<double, 256> green{};
+    std::array<double, 256> blue{};
+};
+
+constexpr GreyTables MakeGreyTables()
+{
+    GreyTables tables;
+    for (int value = 0; value < 256; ++value) {
+        tables.red[size_t(value)] = value * 0.299;
+        tables.green[size_t(value)] = value * 0.587;
+        tables.blue[size_t(value)] = value * 0.114;
+    }
+    return tables;
+}
+
+constexpr GreyTables kGrey = MakeGreyTables();
+
+// pixel bytes B, G, R; the sum in the formula's order
 inline double GreyAt(const uchar* pixel)
 {
-    return GreyValue(pixel[0], pixel[1], pixel[2]);
+    return (kGrey.green[pixel[1]] + kGrey.red[pixel[2]]) + kGrey.blue[pixel[0]];
+}
+
+// 7/16 of an error, (7 * e) * 0.0625. Scaling by a power of two is exact, so this equals
+// e * 0.4375 rounded once, except where the result would be subnormal; that one rounding keeps
+// a multiply off the chain from one pixel to the next.
+inline double SevenSixteenths(double e)
+{
+    if ((e < 0x1p-1000) & (e != 0.0)) [[unlikely]]
+        return (7 * e) * kLevelScale;
+    return e * 0.4375;
+}
+
+// One row of the diffusion. v is never negative (every error passed on is v - q >= 0), so
+// floor(v * 0.0625) * 16 is int(v) with its low four bits cleared. The shares of the pixels
+// below are kept in registers and stored once complete, each receiving its additions in the
+// same order as in place.
+template <bool HasRowBelow>
+void DiffuseRow(double* row, double* below, int width, uchar* out)
+{
+    double carry = 0.0;  // 7/16 of the left neighbour's error
+    double pendingLeft = 0.0;
+    double pendingHere = HasRowBelow ? below[0] : 0.0;
+    for (int x = 0; x < width; ++x) {
+        const double v = row[x] + carry;
+        int level;
+        double q;
+        if (v < kClamp) {
+            const int whole = int(v);
+            level = whole >> 4;
+            q = double(whole & ~15);
+        } else {
+            level = kTopLevel;
+            q = kClamp;
+        }
+        const double e = v - q;
+        out[x] = uchar(level);
+        carry = SevenSixteenths(e);
+        if constexpr (HasRowBelow) {
+            if (x > 0)
+                below[x - 1] = pendingLeft + (3 * e) * kLevelScale;
+            pendingLeft = pendingHere + (5 * e) * kLevelScale;
+            if (x + 1 < width)
+                pendingHere = below[x + 1] + e * kLevelScale;
+        }
+    }
+    if constexpr (HasRowBelow)
+        below[width - 1] = pendingLeft;
 }
 
 }  // namespace
@@ -23,7 +92,7 @@ void QuantiseDirect(const Raster& canvas, Raster& page)
         const uchar* in = canvas.Row(y);
         uchar* out = page.Row(y);
         for (int x = 0; x < width; ++x)
-            out[x] = uchar(int(GreyAt(in + 4 * x)) / 16);
+            out[x] = uchar(int(GreyAt(in + 4 * x)) >> 4);
     }
 }
 
@@ -43,33 +112,14 @@ void QuantiseDiffused(const Raster& canvas, Raster& page)
 
 void DiffuseGreyBuffer(double* buffer, int width, int height, uchar* levels, qsizetype levelsStride)
 {
+    if (width <= 0)
+        return;
     for (int y = 0; y < height; ++y) {
         double* row = buffer + size_t(y) * size_t(width);
-        double* below = y + 1 < height ? row + width : nullptr;
         uchar* out = levels + y * levelsStride;
-        for (int x = 0; x < width; ++x) {
-            const double v = row[x];
-            double q;
-            int level;
-            if (v < kClamp) {
-                // v is never negative (every error passed on is v - q >= 0), so truncation is floor.
-                level = int(v * kLevelScale);
-                q = level * kLevelStep;
-            } else {
-                level = kTopLevel;
-                q = kClamp;
-            }
-            const double e = v - q;
-            if (below) {
-                if (x > 0)
-                    below[x - 1] += (3 * e) * kLevelScale;
-                below[x] += (5 * e) * kLevelScale;
-                if (x + 1 < width)
-                    below[x + 1] += e * kLevelScale;
-            }
-            out[x] = uchar(level);
-            if (x + 1 < width)
-                row[x + 1] += (7 * e) * kLevelScale;
-        }
+        if (y + 1 < height)
+            DiffuseRow<true>(row, row + width, width, out);
+        else
+            DiffuseRow<false>(row, nullptr, width, out);
     }
 }

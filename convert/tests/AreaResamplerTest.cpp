@@ -117,7 +117,9 @@ INSTANTIATE_TEST_SUITE_P(
                     StretchCase{7, 6, QRect(3, 2, 7, 6), SourceTurn::None},      // same size
                     StretchCase{29, 17, QRect(1, 0, 9, 11), SourceTurn::QuarterAnticlockwise},
                     StretchCase{4, 9, QRect(0, 0, 13, 11), SourceTurn::QuarterAnticlockwise},
-                    StretchCase{1, 31, QRect(4, 4, 1, 1), SourceTurn::QuarterAnticlockwise}));
+                    StretchCase{1, 31, QRect(4, 4, 1, 1), SourceTurn::QuarterAnticlockwise},
+                    StretchCase{300, 5, QRect(5, 2, 2, 3), SourceTurn::None},  // 150 pixels a span
+                    StretchCase{7, 290, QRect(0, 0, 3, 11), SourceTurn::QuarterAnticlockwise}));
 
 TEST(StretchAreaAverageTest, KeepsAUniformColourExactly)
 {
@@ -128,6 +130,22 @@ TEST(StretchAreaAverageTest, KeepsAUniformColourExactly)
     for (int y = 3; y < 700; ++y)
         for (int x = 0; x < 593; ++x)
             ASSERT_EQ(destination.Image().pixel(x, y), colour) << x << ", " << y;
+}
+
+// Past 16.8 megapixels the sums need 64 bits.
+TEST(StretchAreaAverageTest, AveragesVeryLargePicturesExactly)
+{
+    QImage picture = UniformPicture(4400, 4000, qRgb(0, 0, 0));
+    for (int y = 0; y < 4000; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        std::fill(row + 2200, row + 4400, qRgb(255, 255, 255));
+    }
+    Raster destination = BlankCanvas(3, 2, qRgb(9, 9, 9));
+    ASSERT_TRUE(StretchAreaAverage(RasterOf(picture), destination, QRect(0, 0, 3, 2)));
+    // The middle column covers 1466.67 source columns, half black and half white.
+    EXPECT_EQ(destination.Image().pixel(0, 0), qRgb(0, 0, 0));
+    EXPECT_EQ(destination.Image().pixel(1, 1), qRgb(128, 128, 128));
+    EXPECT_EQ(destination.Image().pixel(2, 0), qRgb(255, 255, 255));
 }
 
 TEST(StretchAreaAverageTest, HalvesAOnePixelCheckerboardToMidGrey)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QRandomGenerator>
+#include <cmath>
 #include <vector>
 
 #include "convert/GreyQuantisers.h"
@@ -129,6 +131,53 @@ TEST(DiffusionTest, SpreadsSevenFiveThreeOneSixteenths)
     EXPECT_EQ(levels[3], 1);
     EXPECT_EQ(levels[4], 1);
     EXPECT_EQ(levels[5], 1);
+}
+
+// Floyd-Steinberg exactly as the rules read, in place, for comparison.
+std::vector<int> ReferenceDiffusion(std::vector<double> buffer, int width, int height)
+{
+    std::vector<int> levels(buffer.size());
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            double* here = &buffer[size_t(y * width + x)];
+            const double v = *here;
+            const double q = v < 255.0 ? std::floor(v * 0.0625) * 16.0 : 255.0;
+            const double e = v - q;
+            if (y < height - 1) {
+                double* below = here + width;
+                if (x > 0)
+                    below[-1] += (3 * e) * 0.0625;
+                below[0] += (5 * e) * 0.0625;
+                if (x < width - 1)
+                    below[1] += e * 0.0625;
+            }
+            *here = q;
+            if (x < width - 1)
+                here[1] += (7 * e) * 0.0625;
+            levels[size_t(y * width + x)] = int(q) / 16;
+        }
+    }
+    return levels;
+}
+
+TEST(DiffusionTest, MatchesTheRuleAsWrittenOnEveryPixel)
+{
+    const int width = 61;
+    const int height = 37;
+    QRandomGenerator random(7);
+    std::vector<double> grey(size_t(width * height));
+    for (size_t i = 0; i < grey.size(); ++i) {
+        // greys as the formula makes them, with runs of white, black and near-boundary values
+        const int kind = random.bounded(4);
+        const int b = random.bounded(256), g = random.bounded(256), r = random.bounded(256);
+        grey[i] = kind == 0 ? 255.0 : kind == 1 ? 0.0 : GreyValue(b, g, r);
+    }
+    std::vector<double> consumed = grey;
+    std::vector<uchar> levels(grey.size());
+    DiffuseGreyBuffer(consumed.data(), width, height, levels.data(), width);
+    const std::vector<int> expected = ReferenceDiffusion(grey, width, height);
+    for (size_t i = 0; i < grey.size(); ++i)
+        ASSERT_EQ(levels[i], expected[i]) << "pixel " << i % width << ", " << i / width;
 }
 
 }  // namespace
