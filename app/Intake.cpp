@@ -50,7 +50,7 @@ void TakeInPicture(IntakeEntry& entry, const PageSettings& settings, WorkFolder&
     entry.pagesWritten.append(slot.path);
 }
 
-}  // namespace
+} // namespace
 
 IntakeRoute RouteOf(const QString& path)
 {

@@ -20,15 +20,15 @@
 enum class IntakeRoute { Skipped, Text, Picture };
 
 struct IntakeEntry {
-    QString sourcePath;         // as given ("~txt.txt" / "~bmp.png" path for a paste)
+    QString sourcePath; // as given ("~txt.txt" / "~bmp.png" path for a paste)
     IntakeRoute route = IntakeRoute::Skipped;
-    QStringList pagesWritten;   // full paths of the page files written, in order
-    QString error;              // why it gave no pages, or not all of them; empty otherwise
+    QStringList pagesWritten; // full paths of the page files written, in order
+    QString error;            // why it gave no pages, or not all of them; empty otherwise
 };
 
 struct IntakeReport {
-    QList<IntakeEntry> entries;  // in the order taken (sorted)
-    PageListing listing;         // the folder derived again after the batch
+    QList<IntakeEntry> entries; // in the order taken (sorted)
+    PageListing listing;        // the folder derived again after the batch
 };
 
 // Called after each entry with (entries done, total entries).

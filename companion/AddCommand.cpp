@@ -55,7 +55,7 @@ QString CleanAbsolute(const QString& path)
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
-}  // namespace
+} // namespace
 
 int RunAdd(int argc, char** argv)
 {
@@ -66,23 +66,28 @@ int RunAdd(int argc, char** argv)
     const bool anyText = std::any_of(arguments.cbegin() + 1, arguments.cend(), [](const QString& argument) {
         return !argument.startsWith(u'-') && RouteOf(CleanAbsolute(argument)) == IntakeRoute::Text;
     });
-    const auto application = anyText ? MakeOffscreenGuiApplication(argc, argv) : MakeCoreApplication(argc, argv);
+    const auto application =
+        anyText ? MakeOffscreenGuiApplication(argc, argv) : MakeCoreApplication(argc, argv);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Add pictures and text files to the work folder as device pages, as a drop on the window does:\n"
         "the paths are taken in name order; *.txt (any case) is laid out as text, a path without a dot\n"
         "is skipped, anything else is converted as a picture. Prints each page file written."));
-    const QCommandLineOption work(QStringLiteral("work"),
-                                  QStringLiteral("The work folder (default: the window's, %1); made when missing.")
-                                      .arg(WorkFolder::DefaultPath()),
-                                  QStringLiteral("DIR"));
+    const QCommandLineOption work(
+        QStringLiteral("work"),
+        QStringLiteral("The work folder (default: the window's, %1); made when missing.")
+            .arg(WorkFolder::DefaultPath()),
+        QStringLiteral("DIR"));
     const QCommandLineOption settingsFile(
         QStringLiteral("settings"),
-        QStringLiteral("A 128-byte settings file, read as the window reads init.data (default: the window's)."),
+        QStringLiteral(
+            "A 128-byte settings file, read as the window reads init.data (default: the window's)."),
         QStringLiteral("FILE"));
-    const QCommandLineOption dither(QStringLiteral("dither"), QStringLiteral("Convert with error diffusion."));
-    const QCommandLineOption noDither(QStringLiteral("no-dither"), QStringLiteral("Convert without error diffusion."));
+    const QCommandLineOption dither(QStringLiteral("dither"),
+                                    QStringLiteral("Convert with error diffusion."));
+    const QCommandLineOption noDither(QStringLiteral("no-dither"),
+                                      QStringLiteral("Convert without error diffusion."));
     parser.addOptions({work, settingsFile, dither, noDither});
     parser.addPositionalArgument(QStringLiteral("PATH"), QStringLiteral("Pictures and text files."),
                                  QStringLiteral("PATH..."));
@@ -128,7 +133,8 @@ int RunAdd(int argc, char** argv)
 
     WorkFolder folder(CleanAbsolute(parser.isSet(work) ? parser.value(work) : WorkFolder::DefaultPath()));
     if (!folder.EnsureExists()) {
-        PrintError(QStringLiteral("inkferry-pages add: the work folder %1 cannot be made").arg(folder.Path()));
+        PrintError(
+            QStringLiteral("inkferry-pages add: the work folder %1 cannot be made").arg(folder.Path()));
         return kExitFailure;
     }
     folder.SetPageCounter(ListPages(folder.Path()).pageCounter);

@@ -15,11 +15,12 @@ int RunList(int argc, char** argv)
     const auto application = MakeCoreApplication(argc, argv);
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("List the page files of the work folder, one a line, in the order the window shows them."));
-    const QCommandLineOption work(QStringLiteral("work"),
-                                  QStringLiteral("The work folder (default: the window's, %1).").arg(WorkFolder::DefaultPath()),
-                                  QStringLiteral("DIR"));
+    parser.setApplicationDescription(QStringLiteral(
+        "List the page files of the work folder, one a line, in the order the window shows them."));
+    const QCommandLineOption work(
+        QStringLiteral("work"),
+        QStringLiteral("The work folder (default: the window's, %1).").arg(WorkFolder::DefaultPath()),
+        QStringLiteral("DIR"));
     parser.addOption(work);
 
     switch (ParseSubcommand(parser, arguments)) {
@@ -31,7 +32,8 @@ int RunList(int argc, char** argv)
         break;
     }
     if (!parser.positionalArguments().isEmpty()) {
-        PrintError(QStringLiteral("inkferry-pages list: unexpected argument '%1'").arg(parser.positionalArguments().first()));
+        PrintError(QStringLiteral("inkferry-pages list: unexpected argument '%1'")
+                       .arg(parser.positionalArguments().first()));
         PrintError(UsageText(parser));
         return kExitUsage;
     }

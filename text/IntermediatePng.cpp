@@ -69,11 +69,12 @@ QByteArray StoredZlib(const QByteArray& raw)
         out.append(raw.constData() + offset, length);
         offset += length;
     } while (offset < raw.size());
-    AppendBigEndian32(out, quint32(adler32(1L, reinterpret_cast<const Bytef*>(raw.constData()), uInt(raw.size()))));
+    AppendBigEndian32(
+        out, quint32(adler32(1L, reinterpret_cast<const Bytef*>(raw.constData()), uInt(raw.size()))));
     return out;
 }
 
-}  // namespace
+} // namespace
 
 QByteArray EncodeNeutralPng(const QImage& image)
 {
@@ -86,7 +87,7 @@ QByteArray EncodeNeutralPng(const QImage& image)
     QByteArray header;
     AppendBigEndian32(header, quint32(image.width()));
     AppendBigEndian32(header, quint32(image.height()));
-    header.append("\x08\x00\x00\x00\x00", 5);  // 8 bits, grey, deflate, no filter method, no interlace
+    header.append("\x08\x00\x00\x00\x00", 5); // 8 bits, grey, deflate, no filter method, no interlace
 
     QByteArray png("\x89PNG\r\n\x1a\n", 8);
     AppendChunk(png, "IHDR", header);
@@ -106,7 +107,8 @@ bool SaveIntermediatePng(const QImage& image, const QString& path, QString* erro
     // Only we read this file, right after: overwrite it in place rather than make a new file
     // beside it for every page. A short write is reported and the page not handed over.
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(png) != png.size() || !file.flush()) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(png) != png.size() ||
+        !file.flush()) {
         if (error)
             *error = file.errorString();
         return false;

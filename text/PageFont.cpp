@@ -20,7 +20,7 @@ int CellHeightAt(QFont font, int pixelSize)
     return metrics.ascent() + metrics.descent();
 }
 
-}  // namespace
+} // namespace
 
 void InstallFaceSubstitutions()
 {
@@ -82,10 +82,11 @@ PageFont::PageFont(const FontRecord& record)
     // lfHeight below zero asks for a character height (em) rather than a cell, as on Windows.
     int pixelSize;
     if (record.lfHeight < 0)
-        pixelSize = std::min(record.lfHeight == INT32_MIN ? kLargestPixelSize : -record.lfHeight,
-                             kLargestPixelSize);
+        pixelSize =
+            std::min(record.lfHeight == INT32_MIN ? kLargestPixelSize : -record.lfHeight, kLargestPixelSize);
     else
-        pixelSize = PixelSizeForCellHeight(m_font, record.lfHeight == 0 ? kDefaultCellHeight : record.lfHeight);
+        pixelSize =
+            PixelSizeForCellHeight(m_font, record.lfHeight == 0 ? kDefaultCellHeight : record.lfHeight);
     m_font.setPixelSize(pixelSize);
     m_metrics = QFontMetrics(m_font);
 }
@@ -121,7 +122,7 @@ QList<GlyphPiece> PageFont::Shape(QStringView character) const
 {
     QTextLayout layout(character.toString(), m_font);
     QTextOption option;
-    option.setTextDirection(Qt::LeftToRight);  // as QPainter::drawText lays a string out
+    option.setTextDirection(Qt::LeftToRight); // as QPainter::drawText lays a string out
     layout.setTextOption(option);
     layout.beginLayout();
     const QTextLine line = layout.createLine();

@@ -62,7 +62,7 @@ private:
 
     QFont m_font;
     QFontMetrics m_metrics;
-    std::vector<int> m_basicAdvances;  // by UTF-16 unit, -1 until measured
+    std::vector<int> m_basicAdvances; // by UTF-16 unit, -1 until measured
     QHash<char32_t, int> m_otherAdvances;
     QHash<char32_t, QList<GlyphPiece>> m_glyphs;
 };

@@ -17,7 +17,7 @@ QStringDecoder MakeShiftJisDecoder()
     return QStringDecoder();
 }
 
-}  // namespace
+} // namespace
 
 bool ShiftJisAvailable()
 {

@@ -46,7 +46,7 @@ private:
     LayoutTarget& m_target;
 };
 
-}  // namespace
+} // namespace
 
 void LayOutLines(const QStringList& lines, const LayoutRules& rules, LayoutTarget& target)
 {

@@ -23,11 +23,11 @@
 struct LayoutRules {
     std::int64_t leftMargin = 0;
     std::int64_t topMargin = 0;
-    std::int64_t rightLimit = 0;   // 600 - RightMargin
-    std::int64_t bottomLimit = 0;  // 700 - BottomMargin
-    std::int64_t tabWidth = 0;     // TabCount * (lfHeight / 2), truncated
-    std::int64_t cellHeight = 0;   // lfHeight
-    std::int64_t linePitch = 0;    // lfHeight + LineSpacing
+    std::int64_t rightLimit = 0;  // 600 - RightMargin
+    std::int64_t bottomLimit = 0; // 700 - BottomMargin
+    std::int64_t tabWidth = 0;    // TabCount * (lfHeight / 2), truncated
+    std::int64_t cellHeight = 0;  // lfHeight
+    std::int64_t linePitch = 0;   // lfHeight + LineSpacing
 
     static LayoutRules FromSettings(const PageSettings& settings);
 };

@@ -15,10 +15,7 @@ struct TextPaginator::TextPage {
 };
 
 TextPaginator::TextPaginator(const PageSettings& settings, WorkFolder& folder, PaginateReport& report)
-    : m_settings(settings),
-      m_folder(folder),
-      m_report(report),
-      m_font(settings.Font),
+    : m_settings(settings), m_folder(folder), m_report(report), m_font(settings.Font),
       m_intermediatePath(folder.FilePath(QString::fromLatin1(kTextPageFileName)))
 {
     // Glyph runs carry no underline or strike-out of their own: draw such fonts per character.
@@ -115,7 +112,8 @@ void TextPaginator::SaveTextPage()
     }
     const ConvertOutcome outcome = ConvertPicture(m_intermediatePath, slot.path, m_settings.Dither);
     if (!outcome.Written()) {
-        const QString sentence = QStringLiteral("Page %1 could not be written: %2").arg(slot.path, outcome.message);
+        const QString sentence =
+            QStringLiteral("Page %1 could not be written: %2").arg(slot.path, outcome.message);
         m_report.error += m_report.error.isEmpty() ? sentence : QLatin1Char(' ') + sentence;
         return;
     }

@@ -28,8 +28,8 @@ class QPainter;
 inline constexpr const char* kTextPageFileName = "~txt.png";
 
 struct PaginateReport {
-    QStringList pagesWritten;  // full paths of the page files written, in order
-    QString error;             // what went wrong, one sentence per problem; empty when nothing did
+    QStringList pagesWritten; // full paths of the page files written, in order
+    QString error;            // what went wrong, one sentence per problem; empty when nothing did
 };
 
 bool PaginateTextFile(const QString& path, const PageSettings& settings, WorkFolder& folder,

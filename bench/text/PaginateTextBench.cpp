@@ -132,8 +132,12 @@ public:
     {
         m_paginator.DrawCharacter(x, y, character);
     }
-    void NewTextPage() override { m_paginator.NewTextPage(); ++pages; }
-    void SaveTextPage() override { m_paginator.PageImage(); }  // puts the batched glyphs down
+    void NewTextPage() override
+    {
+        m_paginator.NewTextPage();
+        ++pages;
+    }
+    void SaveTextPage() override { m_paginator.PageImage(); } // puts the batched glyphs down
     std::int64_t pages = 0;
 
 private:
@@ -220,7 +224,7 @@ void BM_ConvertTextPage(benchmark::State& state)
 }
 BENCHMARK(BM_ConvertTextPage)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

@@ -10,5 +10,5 @@ inline void EnsureGuiApplication()
     static int argc = 1;
     static char name[] = "text_tests";
     static char* argv[] = {name, nullptr};
-    new QGuiApplication(argc, argv);  // lives until the process ends
+    new QGuiApplication(argc, argv); // lives until the process ends
 }

@@ -53,7 +53,7 @@ TEST(IntermediatePng, ColouredPictureIsNotWrittenGrey)
     const QString path = dir.filePath("~txt.png");
     ASSERT_TRUE(SaveIntermediatePng(picture, path));
     const QImage read(path);
-    EXPECT_TRUE(read.convertToFormat(QImage::Format_RGB32) == picture);  // through the 24-bit writer
+    EXPECT_TRUE(read.convertToFormat(QImage::Format_RGB32) == picture); // through the 24-bit writer
 }
 
 TEST(IntermediatePng, ConverterMakesTheSamePageAsFromTheRgbFile)
@@ -82,8 +82,9 @@ TEST(IntermediatePng, ConverterMakesTheSamePageAsFromTheRgbFile)
 TEST(IntermediatePng, UnwritablePathReported)
 {
     QString error;
-    EXPECT_FALSE(SaveIntermediatePng(NeutralPicture(), QStringLiteral("/nonexistent-folder/~txt.png"), &error));
+    EXPECT_FALSE(
+        SaveIntermediatePng(NeutralPicture(), QStringLiteral("/nonexistent-folder/~txt.png"), &error));
     EXPECT_FALSE(error.isEmpty());
 }
 
-}  // namespace
+} // namespace

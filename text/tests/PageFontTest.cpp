@@ -4,9 +4,9 @@
 #include <QFontMetrics>
 
 #include "settings/PageSettings.h"
-#include "text/tests/GuiApplication.h"
 #include "text/PageFont.h"
 #include "text/TextLayout.h"
+#include "text/tests/GuiApplication.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ TEST_P(WindowsFaceTest, ResolvesToAnInstalledJapaneseFace)
 {
     const PageFont font(RecordWith(QString::fromUtf8(GetParam()), 16));
     EXPECT_EQ(QFontInfo(font.Font()).family(), QStringLiteral("IPAGothic"));
-    EXPECT_TRUE(QFontMetrics(font.Font()).inFont(QChar(0x3042)));  // あ
+    EXPECT_TRUE(QFontMetrics(font.Font()).inFont(QChar(0x3042))); // あ
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, WindowsFaceTest, ::testing::Values("ＭＳ ゴシック", "MS Gothic"));
@@ -38,7 +38,7 @@ TEST_F(PageFontTest, DefaultCellIsSixteenPixels)
 {
     PageFont font(DefaultPageSettings().Font);
     EXPECT_EQ(font.CellHeight(), 16);
-    EXPECT_GT(font.Advance(u"あ"), font.Advance(u"A"));  // full width against half width
+    EXPECT_GT(font.Advance(u"あ"), font.Advance(u"A")); // full width against half width
 }
 
 TEST_F(PageFontTest, CellNeverExceedsTheSizeAndIsTheLargestThatFits)
@@ -69,11 +69,11 @@ TEST_F(PageFontTest, StyleFromTheRecord)
 TEST_F(PageFontTest, SurrogatePairMeasuredAsOneCharacter)
 {
     PageFont font(DefaultPageSettings().Font);
-    const QString pair = QString::fromUtf8("\U00020B9F");  // 𠮟, outside the basic plane
+    const QString pair = QString::fromUtf8("\U00020B9F"); // 𠮟, outside the basic plane
     const int advance = font.Advance(pair);
     EXPECT_GT(advance, 0);
     EXPECT_EQ(advance, QFontMetrics(font.Font()).horizontalAdvance(pair));
-    EXPECT_EQ(font.Advance(pair), advance);  // cached
+    EXPECT_EQ(font.Advance(pair), advance); // cached
 }
 
 // The layout driven by the real font's advances, to check the wrap at its exact limit.
@@ -103,11 +103,11 @@ TEST_P(RealFontWrapTest, RightEdgeOnTheLimitStaysOnePixelShortWraps)
     const QString character = QString::fromUtf8(GetParam().character);
     const int width = font.Advance(character);
     ASSERT_GT(width, 0);
-    const int fitting = 596 / width;  // how many fit in 600 - 4 with the left margin 0
+    const int fitting = 596 / width; // how many fit in 600 - 4 with the left margin 0
 
     PageSettings settings = DefaultPageSettings();
     settings.LeftMargin = 0;
-    settings.RightMargin = 600 - fitting * width;  // RightLimit = fitting * width exactly
+    settings.RightMargin = 600 - fitting * width; // RightLimit = fitting * width exactly
     const QString line = character.repeated(fitting);
 
     FontMeasuredTarget exact(font);
@@ -124,6 +124,8 @@ TEST_P(RealFontWrapTest, RightEdgeOnTheLimitStaysOnePixelShortWraps)
 INSTANTIATE_TEST_SUITE_P(Characters, RealFontWrapTest,
                          ::testing::Values(WrapCase{"Latin", "M"}, WrapCase{"Hiragana", "あ"},
                                            WrapCase{"Kanji", "漢"}),
-                         [](const ::testing::TestParamInfo<WrapCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<WrapCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
-}  // namespace
+} // namespace

@@ -64,16 +64,17 @@ TEST_P(SplitTextLinesTest, Lines)
     EXPECT_EQ(SplitTextLines(QString::fromUtf8(GetParam().text)), GetParam().lines);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Terminators, SplitTextLinesTest,
-    ::testing::Values(SplitCase{"Empty", "", {}},
-                      SplitCase{"OneLineNoTerminator", "abc", {"abc"}},
-                      SplitCase{"OneLineWithLf", "abc\n", {"abc"}},
-                      SplitCase{"CrLfAndLfMixed", "a\r\nb\nc", {"a", "b", "c"}},
-                      SplitCase{"EmptyLinesKept", "\n\r\n\n", {"", "", ""}},
-                      SplitCase{"LoneCrIsACharacter", "a\rb\r\n", {"a\rb"}},
-                      SplitCase{"CrBeforeCrLfStays", "a\r\r\n", {"a\r"}},
-                      SplitCase{"TrailingEmptyLine", "a\n\n", {"a", ""}}),
-    [](const ::testing::TestParamInfo<SplitCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Terminators, SplitTextLinesTest,
+                         ::testing::Values(SplitCase{"Empty", "", {}},
+                                           SplitCase{"OneLineNoTerminator", "abc", {"abc"}},
+                                           SplitCase{"OneLineWithLf", "abc\n", {"abc"}},
+                                           SplitCase{"CrLfAndLfMixed", "a\r\nb\nc", {"a", "b", "c"}},
+                                           SplitCase{"EmptyLinesKept", "\n\r\n\n", {"", "", ""}},
+                                           SplitCase{"LoneCrIsACharacter", "a\rb\r\n", {"a\rb"}},
+                                           SplitCase{"CrBeforeCrLfStays", "a\r\r\n", {"a\r"}},
+                                           SplitCase{"TrailingEmptyLine", "a\n\n", {"a", ""}}),
+                         [](const ::testing::TestParamInfo<SplitCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
-}  // namespace
+} // namespace

@@ -29,7 +29,7 @@ public:
     QList<Placement> placements;
     int pagesBegun = 0;
     int pagesSaved = 0;
-    QList<int> measuredCount;  // number of Measure calls
+    QList<int> measuredCount; // number of Measure calls
 
     int Measure(QStringView character) override
     {
@@ -92,7 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
     Examples, TabStopTest,
     ::testing::Values(TabCase{"From4", 4, 32, 4, 36}, TabCase{"From36", 4, 32, 36, 68},
                       TabCase{"From64", 4, 32, 64, 68}, TabCase{"From65", 4, 32, 65, 100},
-                      TabCase{"NoMarginOnMultiple0", 0, 32, 0, 0}, TabCase{"NoMarginOnMultiple64", 0, 32, 64, 64},
+                      TabCase{"NoMarginOnMultiple0", 0, 32, 0, 0},
+                      TabCase{"NoMarginOnMultiple64", 0, 32, 64, 64},
                       TabCase{"NoMarginBetween", 0, 32, 65, 96}, TabCase{"Margin100", 100, 32, 100, 228},
                       TabCase{"ZeroWidthStays", 4, 0, 37, 37}),
     [](const ::testing::TestParamInfo<TabCase>& info) { return std::string(info.param.name); });
@@ -157,7 +158,7 @@ TEST(LayOutLines, CellBottomExactlyOnTheBottomLimitStays)
 TEST(LayOutLines, RightEdgeExactlyOnTheLimitStaysAndOnePixelMoreWraps)
 {
     LayoutRules rules = DefaultRules();
-    rules.rightLimit = 4 + 30;  // three characters of 10
+    rules.rightLimit = 4 + 30; // three characters of 10
     RecordingTarget target;
     LayOutLines({"abc"}, rules, target);
     EXPECT_EQ(target.placements.last(), (Placement{1, 24, 4, "c"}));
@@ -176,7 +177,7 @@ TEST(LayOutLines, CharacterWiderThanTheAreaIsDrawnAtTheMarginAfterOneWrap)
     LayOutLines({"aW", "b"}, rules, target);
     const QList<Placement> expected{{1, 4, 4, "a"}, {1, 4, 24, "W"}, {1, 4, 44, "b"}};
     EXPECT_EQ(target.placements, expected);
-    EXPECT_EQ(target.measuredCount.size(), 3);  // measured once, not again after the wrap
+    EXPECT_EQ(target.measuredCount.size(), 3); // measured once, not again after the wrap
 }
 
 TEST(LayOutLines, TabsMoveWithoutDrawingAndWrapOnlyAtTheNextCharacter)
@@ -194,7 +195,7 @@ TEST(LayOutLines, TabPastTheLimitWrapsTheFollowingCharacter)
     LayoutRules rules = DefaultRules();
     rules.rightLimit = 60;
     RecordingTarget target;
-    LayOutLines({"\t\tz"}, rules, target);  // tabs: 4 -> 36 -> 68; z wraps
+    LayOutLines({"\t\tz"}, rules, target); // tabs: 4 -> 36 -> 68; z wraps
     EXPECT_EQ(target.placements, (QList<Placement>{{1, 4, 24, "z"}}));
 }
 
@@ -211,7 +212,7 @@ TEST(LayOutLines, EveryLineOnItsOwnPageWhenTheFirstLineDoesNotFit)
 {
     PageSettings settings = DefaultPageSettings();
     settings.TopMargin = 349;
-    settings.BottomMargin = 349;  // BottomLimit 351 < 349 + 16
+    settings.BottomMargin = 349; // BottomLimit 351 < 349 + 16
     const LayoutRules rules = LayoutRules::FromSettings(settings);
     RecordingTarget target;
     target.widths.insert("b", 590);
@@ -238,4 +239,4 @@ TEST(LayOutLines, ControlCharactersAreMeasuredAndDrawn)
     EXPECT_EQ(target.placements.size(), 3);
 }
 
-}  // namespace
+} // namespace

@@ -28,10 +28,7 @@ protected:
         return path;
     }
 
-    QStringList PageFiles() const
-    {
-        return QDir(m_work).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-    }
+    QStringList PageFiles() const { return QDir(m_work).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
 
     static QByteArray ShortLines(int count) { return QByteArray("x\n").repeated(count); }
 
@@ -67,9 +64,10 @@ TEST_F(TextPaginatorTest, ThreePagesNumberedFromTheCounter)
     ASSERT_TRUE(PaginateTextFile(WriteSource("three.txt", ShortLines(69)), m_settings, folder, &report));
     EXPECT_EQ(folder.PageCounter(), 10);
     EXPECT_EQ(PageFiles(), (QStringList{"00008.bmp", "00009.bmp", "00010.bmp"}));
-    EXPECT_EQ(report.pagesWritten, (QStringList{folder.PagePath(8), folder.PagePath(9), folder.PagePath(10)}));
+    EXPECT_EQ(report.pagesWritten,
+              (QStringList{folder.PagePath(8), folder.PagePath(9), folder.PagePath(10)}));
     EXPECT_TRUE(report.error.isEmpty()) << report.error.toStdString();
-    EXPECT_FALSE(IsBlank(folder.PagePath(10)));  // the 69th line
+    EXPECT_FALSE(IsBlank(folder.PagePath(10))); // the 69th line
 }
 
 struct LineCountCase {
@@ -86,7 +84,7 @@ TEST_P(LineCountTest, Pages)
     WorkFolder folder(m_work);
     ASSERT_TRUE(PaginateTextFile(WriteSource("lines.txt", ShortLines(GetParam().lines)), m_settings, folder));
     ASSERT_EQ(folder.PageCounter(), GetParam().pages);
-    EXPECT_EQ(PageFiles().size(), GetParam().pages);  // and no "~txt.png" left
+    EXPECT_EQ(PageFiles().size(), GetParam().pages); // and no "~txt.png" left
     EXPECT_EQ(IsBlank(folder.PagePath(GetParam().pages)), GetParam().lastBlank);
 }
 
@@ -113,20 +111,22 @@ TEST_F(TextPaginatorTest, UnopenableFileMakesNothing)
 
 TEST_F(TextPaginatorTest, SameTextInEveryEncodingGivesTheSamePages)
 {
-    const QString text = QString::fromUtf8("吾輩は猫である。名前はまだ無い。\tタブ\r\nＡＢＣ abc ～\\\n\nどこで生れたか");
+    const QString text =
+        QString::fromUtf8("吾輩は猫である。名前はまだ無い。\tタブ\r\nＡＢＣ abc ～\\\n\nどこで生れたか");
     // The same text in code page 932, written out by hand.
-    const QByteArray shiftJis = QByteArray::fromHex(
-        "8ce1947982cd944c82c582a082e9814296bc914f82cd82dc82be96b382a28142"
-        "09835e8375"
-        "0d0a"
-        "826082618262206162632081605c"
-        "0a0a"
-        "82c782b182c590b682ea82bd82a9");
+    const QByteArray shiftJis =
+        QByteArray::fromHex("8ce1947982cd944c82c582a082e9814296bc914f82cd82dc82be96b382a28142"
+                            "09835e8375"
+                            "0d0a"
+                            "826082618262206162632081605c"
+                            "0a0a"
+                            "82c782b182c590b682ea82bd82a9");
     const QList<QByteArray> encodings{shiftJis, text.toUtf8(), QByteArray("\xEF\xBB\xBF") + text.toUtf8()};
     QList<QByteArray> pages;
     for (int i = 0; i < encodings.size(); ++i) {
         WorkFolder folder(m_work, 10 * i);
-        ASSERT_TRUE(PaginateTextFile(WriteSource(QStringLiteral("e%1.txt").arg(i), encodings[i]), m_settings, folder));
+        ASSERT_TRUE(PaginateTextFile(WriteSource(QStringLiteral("e%1.txt").arg(i), encodings[i]), m_settings,
+                                     folder));
         ASSERT_EQ(folder.PageCounter(), 10 * i + 1);
         pages.append(Contents(folder.PagePath(10 * i + 1)));
     }
@@ -137,7 +137,8 @@ TEST_F(TextPaginatorTest, SameTextInEveryEncodingGivesTheSamePages)
 
 TEST_F(TextPaginatorTest, DitherSwitchReachesTheConverter)
 {
-    const QString source = WriteSource("dither.txt", QString::fromUtf8("灰色の縁 gray edges\n").repeated(30).toUtf8());
+    const QString source =
+        WriteSource("dither.txt", QString::fromUtf8("灰色の縁 gray edges\n").repeated(30).toUtf8());
     WorkFolder folder(m_work);
     ASSERT_TRUE(PaginateTextFile(source, m_settings, folder));
     m_settings.Dither = 1;
@@ -179,7 +180,7 @@ TEST_F(TextPageDrawingTest, CharacterSitsInItsCellAtTheTopLeft)
     PageFont font(m_settings.Font);
     const QRect cell(101, 203, font.Advance(u"■"), 16);
     EXPECT_TRUE(cell.contains(ink)) << ink.x() << "," << ink.y() << " " << ink.width() << "x" << ink.height();
-    EXPECT_GE(ink.height(), 10);  // a real glyph, drawn large
+    EXPECT_GE(ink.height(), 10); // a real glyph, drawn large
 }
 
 TEST_F(TextPageDrawingTest, JapaneseCharactersHaveGlyphsOfTheirOwn)
@@ -215,7 +216,8 @@ TEST_P(DrawingModesTest, GlyphRunsGiveTheSamePixelsAsDrawText)
         QString::fromUtf8("The quick brown fox, jumps over 13 lazy dogs! ~^_|{}"),
         QString::fromUtf8("吾輩は猫である。名前はまだ無い。ｶﾀｶﾅ　ＡＢＣ①㈱"),
         QString::fromUtf8("Ελληνικά кириллица ←→↑↓ ┌─┐ \u0001\r é e\u0301 한국어 \U00020B9F\U0001F600"),
-        QString::fromUtf8("\tindented\tafter\ttabs and a long line that must wrap around the right margin of the page"),
+        QString::fromUtf8(
+            "\tindented\tafter\ttabs and a long line that must wrap around the right margin of the page"),
     };
     QList<QImage> pages;
     for (auto drawing : {TextPaginator::Drawing::DrawText, TextPaginator::Drawing::GlyphRuns}) {
@@ -229,7 +231,10 @@ TEST_P(DrawingModesTest, GlyphRunsGiveTheSamePixelsAsDrawText)
             TextPaginator& paginator;
             explicit OnePage(TextPaginator& p) : paginator(p) {}
             int Measure(QStringView c) override { return paginator.Measure(c); }
-            void DrawCharacter(std::int64_t x, std::int64_t y, QStringView c) override { paginator.DrawCharacter(x, y, c); }
+            void DrawCharacter(std::int64_t x, std::int64_t y, QStringView c) override
+            {
+                paginator.DrawCharacter(x, y, c);
+            }
             void NewTextPage() override {}
             void SaveTextPage() override {}
         } target(paginator);
@@ -246,6 +251,8 @@ INSTANTIATE_TEST_SUITE_P(Fonts, DrawingModesTest,
                                            DrawingCase{"Large", "MS Gothic", 41, false},
                                            DrawingCase{"Small", "MS Gothic", 9, false},
                                            DrawingCase{"LatinFaceItalic", "DejaVu Sans Mono", 20, true}),
-                         [](const ::testing::TestParamInfo<DrawingCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<DrawingCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
-}  // namespace
+} // namespace

@@ -33,7 +33,7 @@ protected:
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_RUNTIME_DIR", m_runtime);
-        env.insert("HOME", m_dir.path());  // the user's own folders stay untouched
+        env.insert("HOME", m_dir.path()); // the user's own folders stay untouched
         env.insert("XDG_CONFIG_HOME", m_dir.filePath("config"));
         for (auto it = environment.cbegin(); it != environment.cend(); ++it)
             env.insert(it.key(), it.value());
@@ -64,22 +64,25 @@ protected:
         return file.fileName();
     }
 
-    QString Page(int number) const { return m_work + QStringLiteral("/%1.bmp").arg(number, 5, 10, QLatin1Char('0')); }
+    QString Page(int number) const
+    {
+        return m_work + QStringLiteral("/%1.bmp").arg(number, 5, 10, QLatin1Char('0'));
+    }
 
     QTemporaryDir m_dir;
     QString m_in = m_dir.filePath("in");
-    QString m_work = m_dir.filePath("work");  // made by add
+    QString m_work = m_dir.filePath("work"); // made by add
     QString m_runtime = m_dir.filePath("runtime");
 };
 
 TEST_F(CompanionCliTest, AddPrintsEveryPageInOrderAndListShowsThem)
 {
-    const QString text = WriteFile("b.txt", QByteArray("line\n").repeated(40));  // two pages
+    const QString text = WriteFile("b.txt", QByteArray("line\n").repeated(40)); // two pages
     const QString picture = WritePicture("a.png");
     const CliRun added = Execute({"add", "--work", m_work, text, picture});
     EXPECT_EQ(added.exitCode, 0) << added.err.toStdString();
     EXPECT_EQ(added.out, (QStringList{Page(1), Page(2), Page(3)}));
-    EXPECT_FALSE(added.err.contains("done"));  // no progress when stderr is no terminal
+    EXPECT_FALSE(added.err.contains("done")); // no progress when stderr is no terminal
 
     const CliRun again = Execute({"add", "--work", m_work, picture});
     EXPECT_EQ(again.out, QStringList{Page(4)});
@@ -105,7 +108,8 @@ TEST_F(CompanionCliTest, SettingsFileAndDitherOverride)
 {
     PageSettings settings = DefaultPageSettings();
     settings.Dither = 1;
-    const QString file = WriteFile("init.data", QByteArray(reinterpret_cast<const char*>(&settings), sizeof settings));
+    const QString file =
+        WriteFile("init.data", QByteArray(reinterpret_cast<const char*>(&settings), sizeof settings));
     QImage ramp(256, 40, QImage::Format_RGB32);
     for (int x = 0; x < 256; ++x)
         for (int y = 0; y < 40; ++y)
@@ -113,15 +117,19 @@ TEST_F(CompanionCliTest, SettingsFileAndDitherOverride)
     ASSERT_TRUE(ramp.save(m_in + "/ramp.png"));
 
     ASSERT_EQ(Execute({"add", "--work", m_work, "--settings", file, m_in + "/ramp.png"}).exitCode, 0);
-    ASSERT_EQ(Execute({"add", "--work", m_work, "--settings", file, "--no-dither", m_in + "/ramp.png"}).exitCode, 0);
+    ASSERT_EQ(
+        Execute({"add", "--work", m_work, "--settings", file, "--no-dither", m_in + "/ramp.png"}).exitCode,
+        0);
     ASSERT_EQ(Execute({"add", "--work", m_work, "--dither", m_in + "/ramp.png"}).exitCode, 0);
     QFile first(Page(1)), second(Page(2)), third(Page(3));
-    ASSERT_TRUE(first.open(QIODevice::ReadOnly) && second.open(QIODevice::ReadOnly) && third.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(first.open(QIODevice::ReadOnly) && second.open(QIODevice::ReadOnly) &&
+                third.open(QIODevice::ReadOnly));
     const QByteArray dithered = first.readAll();
     EXPECT_NE(dithered, second.readAll());
     EXPECT_EQ(dithered, third.readAll());
 
-    const CliRun unreadable = Execute({"add", "--work", m_work, "--settings", m_in + "/none.data", m_in + "/ramp.png"});
+    const CliRun unreadable =
+        Execute({"add", "--work", m_work, "--settings", m_in + "/none.data", m_in + "/ramp.png"});
     EXPECT_EQ(unreadable.exitCode, 1);
 }
 
@@ -130,10 +138,12 @@ TEST_F(CompanionCliTest, NeverOpensADisplay)
     // A text batch runs offscreen even where a display is configured; a picture batch loads no
     // platform at all, so even an unusable one is never touched.
     const QString text = WriteFile("t.txt", "text");
-    const CliRun withText = Execute({"add", "--work", m_work, text}, {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", ":97"}});
+    const CliRun withText =
+        Execute({"add", "--work", m_work, text}, {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", ":97"}});
     EXPECT_EQ(withText.exitCode, 0) << withText.err.toStdString();
     const QString picture = WritePicture("p.png");
-    const CliRun pictureOnly = Execute({"add", "--work", m_work, picture}, {{"QT_QPA_PLATFORM", "no-such-platform"}});
+    const CliRun pictureOnly =
+        Execute({"add", "--work", m_work, picture}, {{"QT_QPA_PLATFORM", "no-such-platform"}});
     EXPECT_EQ(pictureOnly.exitCode, 0) << pictureOnly.err.toStdString();
 }
 
@@ -152,16 +162,17 @@ TEST_P(CompanionUsageTest, ExitsWithTwo)
     EXPECT_FALSE(run.err.isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Errors, CompanionUsageTest,
-                         ::testing::Values(UsageCase{"AddWithoutPath", {"add"}},
-                                           UsageCase{"BothDitherSwitches", {"add", "--dither", "--no-dither", "a.png"}},
-                                           UsageCase{"UnknownOption", {"add", "--colour", "a.png"}},
-                                           UsageCase{"ListWithArgument", {"list", "extra"}}),
-                         [](const ::testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Errors, CompanionUsageTest,
+    ::testing::Values(UsageCase{"AddWithoutPath", {"add"}},
+                      UsageCase{"BothDitherSwitches", {"add", "--dither", "--no-dither", "a.png"}},
+                      UsageCase{"UnknownOption", {"add", "--colour", "a.png"}},
+                      UsageCase{"ListWithArgument", {"list", "extra"}}),
+    [](const ::testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.name); });
 
 TEST_F(CompanionCliTest, ListOfAMissingFolderFails)
 {
     EXPECT_EQ(Execute({"list", "--work", m_dir.filePath("nothing-here")}).exitCode, 1);
 }
 
-}  // namespace
+} // namespace

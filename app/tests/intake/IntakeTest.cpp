@@ -37,12 +37,12 @@ TEST_P(RouteOfTest, Route)
 
 INSTANTIATE_TEST_SUITE_P(
     Extensions, RouteOfTest,
-    ::testing::Values(RouteCase{"/in/a.txt", IntakeRoute::Text}, RouteCase{"/in/readme.TXT", IntakeRoute::Text},
-                      RouteCase{"/in/a.TxT", IntakeRoute::Text}, RouteCase{"/in/a.png.txt", IntakeRoute::Text},
-                      RouteCase{"/in/notes.text", IntakeRoute::Picture},
-                      RouteCase{"/in/a.txt.png", IntakeRoute::Picture},
-                      RouteCase{"/in/my.docs/scan", IntakeRoute::Picture},  // extension "docs/scan"
-                      RouteCase{"/in/docs/scan", IntakeRoute::Skipped}, RouteCase{"/in/a.", IntakeRoute::Picture}));
+    ::testing::Values(
+        RouteCase{"/in/a.txt", IntakeRoute::Text}, RouteCase{"/in/readme.TXT", IntakeRoute::Text},
+        RouteCase{"/in/a.TxT", IntakeRoute::Text}, RouteCase{"/in/a.png.txt", IntakeRoute::Text},
+        RouteCase{"/in/notes.text", IntakeRoute::Picture}, RouteCase{"/in/a.txt.png", IntakeRoute::Picture},
+        RouteCase{"/in/my.docs/scan", IntakeRoute::Picture}, // extension "docs/scan"
+        RouteCase{"/in/docs/scan", IntakeRoute::Skipped}, RouteCase{"/in/a.", IntakeRoute::Picture}));
 
 class IntakeTest : public ::testing::Test {
 protected:
@@ -142,7 +142,8 @@ TEST_F(IntakeTest, MixedDropIsNumberedInNameOrder)
 TEST_F(IntakeTest, UnreadablePictureTakesNoNumber)
 {
     MakeExistingPages(4);
-    const QStringList paths{WriteText("a.txt", 69), WriteBytes("b.png", "not a picture"), WritePicture("c.jpg")};
+    const QStringList paths{WriteText("a.txt", 69), WriteBytes("b.png", "not a picture"),
+                            WritePicture("c.jpg")};
     WorkFolder folder(m_work, 4);
 
     const IntakeReport report = TakeInFiles(paths, m_settings, folder);
@@ -204,8 +205,9 @@ TEST_F(IntakeTest, ProgressAfterEachEntry)
 {
     QList<std::pair<int, int>> calls;
     WorkFolder folder(m_work);
-    TakeInFiles({WritePicture("x.png"), WritePicture("y.png")}, m_settings, folder,
-                [&](int done, int total) { calls.append({done, total}); });
+    TakeInFiles({WritePicture("x.png"), WritePicture("y.png")}, m_settings, folder, [&](int done, int total) {
+        calls.append({done, total});
+    });
     EXPECT_EQ(calls, (QList<std::pair<int, int>>{{1, 2}, {2, 2}}));
 }
 
@@ -266,4 +268,4 @@ TEST_F(IntakeTest, PastedEmptyImageGivesNothing)
     EXPECT_EQ(folder.PageCounter(), 0);
 }
 
-}  // namespace
+} // namespace
