@@ -43,10 +43,8 @@ CVellumoDlg::CVellumoDlg(WorkFolder& workFolder, QString settingsFolder, QWidget
     list->sortItems(Qt::AscendingOrder);
     m_pageList = std::make_unique<PageList>(list);
 
-#ifdef INKFERRY_HAVE_DEVICE_UI
     m_device = std::make_unique<DeviceCommands>(this);
     m_device->SetOpener([this](const QString& path) { m_opener->Open(path); });
-#endif
 
     connect(m_ui->sendButton, &QPushButton::clicked, this, &CVellumoDlg::OnSend);
     connect(m_ui->closeButton, &QPushButton::clicked, this, &CVellumoDlg::reject);
@@ -113,30 +111,22 @@ void CVellumoDlg::RefreshPageList()
 
 void CVellumoDlg::OnSend()
 {
-    if (m_device) {
-        m_device->Send(m_workFolder.Path(), m_ui->pageList->count());
-    }
+    m_device->Send(m_workFolder.Path(), m_ui->pageList->count());
 }
 
 void CVellumoDlg::OnOpenImport()
 {
-    if (m_device) {
-        m_device->OpenDeviceFolder(QStringLiteral("IMPORT"));
-    }
+    m_device->OpenDeviceFolder(QStringLiteral("IMPORT"));
 }
 
 void CVellumoDlg::OnOpenExport()
 {
-    if (m_device) {
-        m_device->OpenDeviceFolder(QStringLiteral("EXPORT"));
-    }
+    m_device->OpenDeviceFolder(QStringLiteral("EXPORT"));
 }
 
 void CVellumoDlg::OnOpenBackup()
 {
-    if (m_device) {
-        m_device->OpenDeviceFolder(QStringLiteral("BACKUP"));
-    }
+    m_device->OpenDeviceFolder(QStringLiteral("BACKUP"));
 }
 
 void CVellumoDlg::OnDeleteAll()

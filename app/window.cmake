@@ -11,7 +11,8 @@ inkferry_library(inkferry_thumbnails
     ${CMAKE_CURRENT_LIST_DIR}/Thumbnails.cpp
   LIBS inkferry_convert Qt6::Gui)
 
-if(NOT TARGET inkferry_settings_dialog OR NOT TARGET inkferry_intake OR NOT TARGET inkferry_pagefolder)
+if(NOT TARGET inkferry_settings_dialog OR NOT TARGET inkferry_intake OR NOT TARGET inkferry_pagefolder
+   OR NOT TARGET inkferry_device_ui)
   return()
 endif()
 
@@ -30,12 +31,8 @@ inkferry_library(inkferry_window
     ${CMAKE_CURRENT_LIST_DIR}/WaitCursor.h
     ${PROJECT_SOURCE_DIR}/res/CVellumoDlg.ui
   LIBS inkferry_thumbnails inkferry_intake inkferry_pagefolder inkferry_settings_dialog inkferry_settings
-       Qt6::Widgets)
+       inkferry_device_ui Qt6::Widgets)
 set_target_properties(inkferry_window PROPERTIES AUTOUIC_SEARCH_PATHS ${PROJECT_SOURCE_DIR}/res)
-if(TARGET inkferry_device_ui)
-  target_link_libraries(inkferry_window PUBLIC inkferry_device_ui)
-  target_compile_definitions(inkferry_window PRIVATE INKFERRY_HAVE_DEVICE_UI)
-endif()
 
 add_executable(inkferry ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
 qt_add_resources(inkferry inkferry_icons
