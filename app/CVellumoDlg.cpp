@@ -216,15 +216,21 @@ void CVellumoDlg::dragEnterEvent(QDragEnterEvent* event)
 
 void CVellumoDlg::dropEvent(QDropEvent* event)
 {
-    const MimeContent content = ReadDropped(event->mimeData());
+    MimeContent content = ReadDropped(event->mimeData());
     if (content.kind == MimeKind::Nothing) {
         return;
     }
     event->acceptProposedAction();
-    if (content.kind == MimeKind::Files) {
-        OnDropFiles(content.files);
-        return;
-    }
-    const WaitCursor waitCursor;
-    TakeInImage(content.image);
+    // Taken in once the drop has returned, so the program it came from is not held up meanwhile.
+    QMetaObject::invokeMethod(
+        this,
+        [this, content = std::move(content)] {
+            if (content.kind == MimeKind::Files) {
+                OnDropFiles(content.files);
+                return;
+            }
+            const WaitCursor waitCursor;
+            TakeInImage(content.image);
+        },
+        Qt::QueuedConnection);
 }

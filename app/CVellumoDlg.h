@@ -4,7 +4,7 @@
 //   送る -> OnSend (also Enter; never closes)      閉じる / Esc / close box -> closes
 //   全削除 -> OnDeleteAll   選択を削除 -> OnDeleteSelected   ワークを開く -> OnOpenWorkFolder
 //   貼り付け -> OnPaste     設定... -> OnSettings         IMPORT/EXPORT/BACKUPを開く -> OnOpen...
-//   a drop -> OnDropFiles   double-click in the list -> OnPageListDblClk
+//   a drop -> OnDropFiles (queued: the drop returns first)   double-click -> OnPageListDblClk
 // The settings are loaded from settingsFolder at construction and saved there on destruction.
 // The first show rebuilds the page list, which also sets the work folder's PageCounter.
 //
