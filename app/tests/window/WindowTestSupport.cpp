@@ -50,6 +50,7 @@ QStringList FileNames(const QString& folder)
     return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
 }
 
+#ifndef WINDOW_TEST_OWN_MAIN
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
@@ -62,3 +63,4 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     return RUN_ALL_TESTS();
 }
+#endif
