@@ -108,17 +108,17 @@ int PageFont::Advance(QStringView character)
     return advance;
 }
 
-const QList<GlyphPiece>& PageFont::Glyphs(QStringView character)
+const QList<GlyphPiece>* PageFont::Glyphs(QStringView character)
 {
     const char32_t key = character.size() == 2 ? QChar::surrogateToUcs4(character.at(0), character.at(1))
                                                : char32_t(character.at(0).unicode());
     auto found = m_glyphs.find(key);
     if (found == m_glyphs.end())
         found = m_glyphs.insert(key, Shape(character));
-    return found.value();
+    return found->asGlyphRuns ? &found->pieces : nullptr;
 }
 
-QList<GlyphPiece> PageFont::Shape(QStringView character) const
+PageFont::Shaped PageFont::Shape(QStringView character) const
 {
     QTextLayout layout(character.toString(), m_font);
     QTextOption option;
@@ -127,16 +127,19 @@ QList<GlyphPiece> PageFont::Shape(QStringView character) const
     layout.beginLayout();
     const QTextLine line = layout.createLine();
     layout.endLayout();
-    QList<GlyphPiece> pieces;
+    Shaped shaped;
     if (!line.isValid())
-        return pieces;
+        return shaped;
     for (const QGlyphRun& run : layout.glyphRuns()) {
         GlyphPiece piece;
         piece.face = run.rawFont();
+        if (!piece.face.isValid())
+            return Shaped();
         piece.glyphs = run.glyphIndexes();
         for (const QPointF& position : run.positions())
             piece.offsets.append(QPointF(position.x(), position.y() - line.ascent()));
-        pieces.append(std::move(piece));
+        shaped.pieces.append(std::move(piece));
     }
-    return pieces;
+    shaped.asGlyphRuns = true;
+    return shaped;
 }

@@ -54,15 +54,20 @@ public:
     int Advance(QStringView character);
 
     // What drawing the character alone with QPainter::drawText would put down: shaped once per
-    // distinct character, the same glyphs from the same faces (fallbacks included).
-    const QList<GlyphPiece>& Glyphs(QStringView character);
+    // distinct character, the same glyphs from the same faces (fallbacks included). Null when
+    // some of it comes from no real face (a missing glyph's box): draw that one with drawText.
+    const QList<GlyphPiece>* Glyphs(QStringView character);
 
 private:
-    QList<GlyphPiece> Shape(QStringView character) const;
+    struct Shaped {
+        bool asGlyphRuns = false;
+        QList<GlyphPiece> pieces;
+    };
+    Shaped Shape(QStringView character) const;
 
     QFont m_font;
     QFontMetrics m_metrics;
     std::vector<int> m_basicAdvances; // by UTF-16 unit, -1 until measured
     QHash<char32_t, int> m_otherAdvances;
-    QHash<char32_t, QList<GlyphPiece>> m_glyphs;
+    QHash<char32_t, Shaped> m_glyphs;
 };

@@ -65,11 +65,13 @@ void TextPaginator::DrawCharacter(std::int64_t x, std::int64_t y, QStringView ch
         return;
     const int penX = int(x);
     const int baseline = int(y) + m_font.Ascent();
-    if (m_drawing == Drawing::DrawText) {
+    const QList<GlyphPiece>* pieces = m_drawing == Drawing::GlyphRuns ? m_font.Glyphs(character) : nullptr;
+    if (!pieces) {
+        FlushGlyphs();  // keeps the drawing order
         m_page->painter.drawText(QPoint(penX, baseline), character.toString());
         return;
     }
-    for (const GlyphPiece& piece : m_font.Glyphs(character)) {
+    for (const GlyphPiece& piece : *pieces) {
         if (!(piece.face == m_pendingFace)) {
             FlushGlyphs();
             m_pendingFace = piece.face;
