@@ -77,7 +77,8 @@ RowReduction::RowReduction(const std::vector<Span>& spans, uint32_t interiorWeig
         ++m_narrowEnd;
 
     // Per span and block, two vectors of eight weights, for pixels (0, 1) and (2, 3) of the
-    // block in the lane order the shuffles produce: w0 w1 w0 w1 w0 w1 w0 w1.
+    // block in the lane order the shuffles produce: w0 w1 w0 w1 w0 w1 w0 w1. With AVX2 the
+    // blocks go in pairs, b and b + 1 side by side: (b 01, b+1 01), (b 23, b+1 23).
     m_weights.assign((m_narrowEnd - m_narrowBegin) * size_t(m_blocks) * 16, 0);
     int16_t* weights = m_weights.data();
     for (size_t index = m_narrowBegin; index < m_narrowEnd; ++index) {
@@ -93,7 +94,8 @@ RowReduction::RowReduction(const std::vector<Span>& spans, uint32_t interiorWeig
                 weight = interiorWeight;
             const int block = pixel / 4;
             const int pair = (pixel % 4) / 2;
-            int16_t* lanes = weights + (block * 2 + pair) * 8;
+            const int vector = m_wideVectors ? (block / 2) * 4 + pair * 2 + block % 2 : block * 2 + pair;
+            int16_t* lanes = weights + vector * 8;
             for (int lane = pixel % 2; lane < 8; lane += 2)
                 lanes[lane] = int16_t(weight);
         }
@@ -151,17 +153,16 @@ __attribute__((target("avx2"))) void RowReduction::ReduceNarrowSpansWide(const u
                                               0, -1, 4, -1, 1, -1, 5, -1, 2, -1, 6, -1, 3, -1, 7, -1);
     const __m256i pixels23 = _mm256_setr_epi8(8, -1, 12, -1, 9, -1, 13, -1, 10, -1, 14, -1, 11, -1, 15, -1,  //
                                               8, -1, 12, -1, 9, -1, 13, -1, 10, -1, 14, -1, 11, -1, 15, -1);
-    const auto* weights = reinterpret_cast<const __m128i_u*>(m_weights.data());
+    const auto* weights = reinterpret_cast<const __m256i_u*>(m_weights.data());
     for (size_t index = m_narrowBegin; index < m_narrowEnd; ++index, out += 4) {
         const uchar* block = row + 4 * m_spans[index].first;
         __m256i sum = _mm256_setzero_si256();
-        for (int b = 0; b < m_blocks; b += 2, block += 32, weights += 4) {
+        for (int b = 0; b < m_blocks; b += 2, block += 32, weights += 2) {
             const __m256i eight = _mm256_loadu_si256(reinterpret_cast<const __m256i_u*>(block));
-            // weights of blocks b and b + 1, pixels (0, 1) then (2, 3) of each
-            const __m256i weights01 = _mm256_setr_m128i(_mm_loadu_si128(weights), _mm_loadu_si128(weights + 2));
-            const __m256i weights23 = _mm256_setr_m128i(_mm_loadu_si128(weights + 1), _mm_loadu_si128(weights + 3));
-            sum = _mm256_add_epi32(sum, _mm256_madd_epi16(_mm256_shuffle_epi8(eight, pixels01), weights01));
-            sum = _mm256_add_epi32(sum, _mm256_madd_epi16(_mm256_shuffle_epi8(eight, pixels23), weights23));
+            sum = _mm256_add_epi32(sum, _mm256_madd_epi16(_mm256_shuffle_epi8(eight, pixels01),
+                                                          _mm256_loadu_si256(weights)));
+            sum = _mm256_add_epi32(sum, _mm256_madd_epi16(_mm256_shuffle_epi8(eight, pixels23),
+                                                          _mm256_loadu_si256(weights + 1)));
         }
         __m128i total = _mm_add_epi32(_mm256_castsi256_si128(sum), _mm256_extracti128_si256(sum, 1));
         if (Accumulate)
