@@ -232,6 +232,23 @@ TEST(LayOutLines, SurrogatePairIsOneCharacter)
     EXPECT_EQ(target.placements, (QList<Placement>{{1, 4, 4, pair}, {1, 20, 4, "a"}}));
 }
 
+TEST(LayOutLines, StopsWhenThePageCannotBeHandedOver)
+{
+    class FailingTarget : public RecordingTarget {
+    public:
+        void SaveTextPage() override
+        {
+            RecordingTarget::SaveTextPage();
+            stopped = true;
+        }
+        bool Stopped() const override { return stopped; }
+        bool stopped = false;
+    } target;
+    LayOutLines(ShortLines(100), DefaultRules(), target);
+    EXPECT_EQ(target.pagesSaved, 1);
+    EXPECT_EQ(target.placements.size(), 34);
+}
+
 TEST(LayOutLines, ControlCharactersAreMeasuredAndDrawn)
 {
     RecordingTarget target;

@@ -183,6 +183,18 @@ TEST_F(TextPageDrawingTest, CharacterSitsInItsCellAtTheTopLeft)
     EXPECT_GE(ink.height(), 10); // a real glyph, drawn large
 }
 
+TEST_F(TextPageDrawingTest, UnderlineAndStrikeOutFromTheRecord)
+{
+    const QImage plain = Draw(QStringLiteral("o"), 10, 10);
+    m_settings.Font.lfUnderline = 1;
+    const QImage underlined = Draw(QStringLiteral("o"), 10, 10);
+    m_settings.Font.lfUnderline = 0;
+    m_settings.Font.lfStrikeOut = 1;
+    const QImage struck = Draw(QStringLiteral("o"), 10, 10);
+    EXPECT_GT(InkBounds(underlined).bottom(), InkBounds(plain).bottom());
+    EXPECT_NE(struck, plain);
+}
+
 TEST_F(TextPageDrawingTest, JapaneseCharactersHaveGlyphsOfTheirOwn)
 {
     const QImage a = Draw(QString::fromUtf8("あ"), 10, 10);
