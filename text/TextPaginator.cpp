@@ -114,9 +114,9 @@ void TextPaginator::SaveTextPage()
     }
     const ConvertOutcome outcome = ConvertPicture(m_intermediatePath, slot.path, m_settings.Dither);
     if (!outcome.Written()) {
-        const QString sentence =
-            QStringLiteral("Page %1 could not be written: %2").arg(slot.path, outcome.message);
-        m_report.error += m_report.error.isEmpty() ? sentence : QLatin1Char(' ') + sentence;
+        // The layout goes on and the next page tries the same number; one sentence says why.
+        if (m_failedPages++ == 0)
+            AddError(QStringLiteral("Page %1 could not be written: %2").arg(slot.path, outcome.message));
         return;
     }
     m_folder.PageWritten(slot);
@@ -132,7 +132,19 @@ const QImage* TextPaginator::PageImage()
 void TextPaginator::Fail(const QString& sentence)
 {
     m_stopped = true;
+    AddError(sentence);
+}
+
+void TextPaginator::AddError(const QString& sentence)
+{
     m_report.error += m_report.error.isEmpty() ? sentence : QLatin1Char(' ') + sentence;
+}
+
+void TextPaginator::Finish()
+{
+    ReleaseTextPage();
+    if (m_failedPages > 1)
+        AddError(QStringLiteral("%1 pages in all could not be written.").arg(m_failedPages));
 }
 
 bool PaginateTextFile(const QString& path, const PageSettings& settings, WorkFolder& folder,
@@ -162,7 +174,7 @@ bool PaginateTextFile(const QString& path, const PageSettings& settings, WorkFol
     {
         TextPaginator paginator(settings, folder, out);
         LayOutLines(lines, LayoutRules::FromSettings(settings), paginator);
-        paginator.ReleaseTextPage();
+        paginator.Finish();
     }
     QFile::remove(folder.FilePath(QString::fromLatin1(kTextPageFileName)));
     return true;

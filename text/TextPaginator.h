@@ -50,6 +50,8 @@ public:
     void SaveTextPage() override;
     // Ends the page in progress, if any.
     void ReleaseTextPage();
+    // Ends the call: releases the page and completes the report.
+    void Finish();
 
     int Measure(QStringView character) override { return m_font.Advance(character); }
     void DrawCharacter(std::int64_t x, std::int64_t y, QStringView character) override;
@@ -68,6 +70,7 @@ private:
     struct TextPage;
 
     void Fail(const QString& sentence);
+    void AddError(const QString& sentence);
     // Puts the glyphs collected so far onto the page.
     void FlushGlyphs();
 
@@ -78,6 +81,7 @@ private:
     QString m_intermediatePath;
     std::unique_ptr<TextPage> m_page;
     bool m_stopped = false;
+    int m_failedPages = 0;
     Drawing m_drawing = Drawing::GlyphRuns;
     // Glyphs waiting to be drawn, all from one face, in drawing order.
     QRawFont m_pendingFace;
