@@ -132,31 +132,10 @@ QByteArray TruncatedPng()
     return png.left(png.size() / 2);
 }
 
-quint32 Crc32(const QByteArray& bytes)
-{
-    quint32 crc = 0xFFFFFFFFu;
-    for (const char c : bytes) {
-        crc ^= uchar(c);
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-QByteArray BigEndian32(quint32 value)
-{
-    QByteArray out(4, '\0');
-    for (int i = 0; i < 4; ++i)
-        out[i] = char(value >> (24 - 8 * i));
-    return out;
-}
-
 // A PNG that claims 100000 x 100000 pixels and holds none of them.
 QByteArray HugePng()
 {
-    const QByteArray chunk = QByteArray("IHDR") + BigEndian32(100000) + BigEndian32(100000) +
-                             QByteArray::fromHex("0802000000");
-    return QByteArray::fromHex("89504e470d0a1a0a") + BigEndian32(13) + chunk + BigEndian32(Crc32(chunk));
+    return PngFile(100000, 100000);
 }
 
 // A BMP that claims 100000 x 100000 at 24 bits.

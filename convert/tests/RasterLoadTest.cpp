@@ -51,6 +51,26 @@ TEST(RasterLoadTest, KeepsColoursUnderTransparency)
     EXPECT_EQ(raster.Image().pixel(4, 2), qRgba(250, 5, 6, 128));
 }
 
+// Qt refuses to decode more than 128 MiB by default; 5800 x 5800 at 4 bytes is just over.
+TEST(RasterLoadTest, LoadsPicturesBeyondQtsDefaultDecodeLimit)
+{
+    const int side = 5800;
+    QByteArray row(1 + 3 * side, '\0');  // filter byte 0, then R, G, B
+    for (int x = 0; x < side; ++x) {
+        row[1 + 3 * x] = char(40);
+        row[2 + 3 * x] = char(80);
+        row[3 + 3 * x] = char(120);
+    }
+    const QByteArray rows = qCompress(row.repeated(side), 1).mid(4);  // the bare zlib stream
+    ConversionFolder folder;
+    const QString path = folder.Path(QStringLiteral("large.png"));
+    ASSERT_TRUE(WriteBytes(path, PngFile(side, side, rows)));
+    Raster raster;
+    ASSERT_EQ(raster.Load(path), RasterLoadError::None);
+    EXPECT_EQ(raster.Width(), side);
+    EXPECT_EQ(raster.Image().pixel(side - 1, side - 1), qRgb(40, 80, 120));
+}
+
 class FormatTest : public testing::TestWithParam<const char*> {};
 
 TEST_P(FormatTest, LoadsAsATrueColourRasterOfItsOwnSize)

@@ -50,6 +50,41 @@ inline int LevelAt(const std::vector<int>& levels, int x, int y)
     return levels[size_t(y * 600 + x)];
 }
 
+inline quint32 Crc32(const QByteArray& bytes)
+{
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char c : bytes) {
+        crc ^= uchar(c);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+inline QByteArray BigEndian32(quint32 value)
+{
+    QByteArray out(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        out[i] = char(value >> (24 - 8 * i));
+    return out;
+}
+
+inline QByteArray PngChunk(const char* type, const QByteArray& data)
+{
+    const QByteArray body = QByteArray(type) + data;
+    return BigEndian32(quint32(data.size())) + body + BigEndian32(Crc32(body));
+}
+
+// An 8-bit RGB PNG of width x height from the given IDAT payload (none: a header only).
+inline QByteArray PngFile(quint32 width, quint32 height, const QByteArray& compressedRows = {})
+{
+    QByteArray png = QByteArray::fromHex("89504e470d0a1a0a") +
+                     PngChunk("IHDR", BigEndian32(width) + BigEndian32(height) + QByteArray::fromHex("0802000000"));
+    if (!compressedRows.isEmpty())
+        png += PngChunk("IDAT", compressedRows) + PngChunk("IEND", {});
+    return png;
+}
+
 // A temporary folder with the picture saved in it and a page path beside it.
 struct ConversionFolder {
     QTemporaryDir folder;
