@@ -144,7 +144,8 @@ private:
     TextPaginator& m_paginator;
 };
 
-void RunDrawOnly(benchmark::State& state, const QByteArray& text)
+void RunDrawOnly(benchmark::State& state, const QByteArray& text,
+                 TextPaginator::Drawing drawing = TextPaginator::Drawing::GlyphRuns)
 {
     const TextFixture fixture(text);
     const PageSettings settings = DefaultPageSettings();
@@ -154,6 +155,7 @@ void RunDrawOnly(benchmark::State& state, const QByteArray& text)
         WorkFolder folder(fixture.Work());
         PaginateReport report;
         TextPaginator paginator(settings, folder, report);
+        paginator.SetDrawing(drawing);
         DrawOnlyTarget target(paginator);
         LayOutLines(lines, LayoutRules::FromSettings(settings), target);
         pages += target.pages;
@@ -172,6 +174,13 @@ void BM_DrawOnlyAscii(benchmark::State& state)
     RunDrawOnly(state, GenerateText(AsciiPool(), 8, 120));
 }
 BENCHMARK(BM_DrawOnlyAscii)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// For comparison: one QPainter::drawText per character, as before the glyph cache.
+void BM_DrawOnlyAsciiDrawText(benchmark::State& state)
+{
+    RunDrawOnly(state, GenerateText(AsciiPool(), 8, 120), TextPaginator::Drawing::DrawText);
+}
+BENCHMARK(BM_DrawOnlyAsciiDrawText)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 // A full text page, as the paginator hands it over.
 Raster TextPageRaster()
