@@ -48,7 +48,7 @@ private:
     int m_saved = -1;
 };
 
-}  // namespace
+} // namespace
 
 int RunConvert(int argc, char** argv)
 {
@@ -86,7 +86,8 @@ int RunConvert(int argc, char** argv)
         const QuietStderr quiet;
         outcome = ConvertPicture(paths.at(0), paths.at(1), parser.isSet(dither) ? 1 : 0);
     } catch (const std::bad_alloc&) {
-        PrintError(QStringLiteral("inkferry-pages convert: not enough memory to convert %1.").arg(paths.at(0)));
+        PrintError(
+            QStringLiteral("inkferry-pages convert: not enough memory to convert %1.").arg(paths.at(0)));
         return kExitFailure;
     }
     if (!outcome.Written()) {

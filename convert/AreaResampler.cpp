@@ -135,11 +135,12 @@ bool IsColourRaster(const Raster& raster)
     return bits == 24 || bits == 32;
 }
 
-}  // namespace
+} // namespace
 
 bool StretchAreaAverage(const Raster& source, Raster& destination, const QRect& target, SourceTurn turn)
 {
-    if (source.IsNull() || destination.IsNull() || !IsColourRaster(source) || destination.BitsPerPixel() != 24)
+    if (source.IsNull() || destination.IsNull() || !IsColourRaster(source) ||
+        destination.BitsPerPixel() != 24)
         return false;
     if (target.isEmpty() || !QRect(0, 0, destination.Width(), destination.Height()).contains(target))
         return false;

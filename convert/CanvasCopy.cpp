@@ -14,7 +14,7 @@ uint32_t PixelAt(const uchar* row, int x)
     return pixel;
 }
 
-}  // namespace
+} // namespace
 
 bool CopyOntoCanvas(const Raster& source, SourceTurn turn, Raster& canvas)
 {

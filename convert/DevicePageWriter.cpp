@@ -7,7 +7,7 @@ namespace {
 constexpr int kFileHeaderSize = 14;
 constexpr int kInfoHeaderSize = 40;
 constexpr int kColourTableSize = kDevicePageLevels * 4;
-constexpr quint32 kPixelsPerMetre = 3780;  // 96 dpi, what most viewers assume anyway
+constexpr quint32 kPixelsPerMetre = 3780; // 96 dpi, what most viewers assume anyway
 
 void Put16(char* at, quint16 value)
 {
@@ -21,7 +21,7 @@ void Put32(char* at, quint32 value)
         at[i] = char((value >> (8 * i)) & 0xFF);
 }
 
-}  // namespace
+} // namespace
 
 QList<QRgb> DevicePageColourTable()
 {
@@ -51,10 +51,10 @@ QByteArray EncodeDevicePage(const QImage& levels)
     char* info = out + kFileHeaderSize;
     Put32(info + 0, kInfoHeaderSize);
     Put32(info + 4, quint32(width));
-    Put32(info + 8, quint32(height));  // positive: bottom-up rows
-    Put16(info + 12, 1);                // planes
-    Put16(info + 14, 4);                // bits per pixel
-    Put32(info + 16, 0);                // BI_RGB
+    Put32(info + 8, quint32(height)); // positive: bottom-up rows
+    Put16(info + 12, 1);              // planes
+    Put16(info + 14, 4);              // bits per pixel
+    Put32(info + 16, 0);              // BI_RGB
     Put32(info + 20, quint32(imageSize));
     Put32(info + 24, kPixelsPerMetre);
     Put32(info + 28, kPixelsPerMetre);

@@ -50,10 +50,9 @@ inline double SevenSixteenths(double e)
 // floor(v * 0.0625) * 16 is int(v) with its low four bits cleared. The shares of the pixels
 // below are kept in registers and stored once complete, each receiving its additions in the
 // same order as in place.
-template <bool HasRowBelow>
-void DiffuseRow(double* row, double* below, int width, uchar* out)
+template <bool HasRowBelow> void DiffuseRow(double* row, double* below, int width, uchar* out)
 {
-    double carry = 0.0;  // 7/16 of the left neighbour's error
+    double carry = 0.0; // 7/16 of the left neighbour's error
     double pendingLeft = 0.0;
     double pendingHere = HasRowBelow ? below[0] : 0.0;
     for (int x = 0; x < width; ++x) {
@@ -83,7 +82,7 @@ void DiffuseRow(double* row, double* below, int width, uchar* out)
         below[width - 1] = pendingLeft;
 }
 
-}  // namespace
+} // namespace
 
 void QuantiseDirect(const Raster& canvas, Raster& page)
 {

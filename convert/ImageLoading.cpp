@@ -98,7 +98,7 @@ QSize ClaimedByHeader(const QString& path)
     return {};
 }
 
-}  // namespace
+} // namespace
 
 RasterLoadError Raster::Load(const QString& path)
 {
@@ -110,7 +110,7 @@ RasterLoadError Raster::Load(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return RasterLoadError::CannotOpen;
 
-    QImageReader reader(&file);  // a QFile device still lends its suffix as a format hint
+    QImageReader reader(&file); // a QFile device still lends its suffix as a format hint
     reader.setAutoTransform(false);
     reader.setAllocationLimit(kDecodeLimitMegabytes);
     if (!reader.canRead())

@@ -32,7 +32,8 @@ ConvertOutcome LoadFailure(RasterLoadError error, const QString& sourcePath)
     case RasterLoadError::None:
         break;
     }
-    return Failure(ConvertError::NotAPicture, QStringLiteral("%1 is not a picture that can be read.").arg(name));
+    return Failure(ConvertError::NotAPicture,
+                   QStringLiteral("%1 is not a picture that can be read.").arg(name));
 }
 
 ConvertOutcome OutOfMemory()
@@ -57,7 +58,7 @@ bool DrawCanvas(const Raster& source, Raster& canvas)
     return StretchAreaAverage(source, canvas, target, turn);
 }
 
-}  // namespace
+} // namespace
 
 ConvertOutcome ConvertLoadedPicture(const Raster& source, const QString& pagePath, int dither)
 {
@@ -65,7 +66,8 @@ ConvertOutcome ConvertLoadedPicture(const Raster& source, const QString& pagePat
     if (!canvas.Create(kDevicePageWidth, kDevicePageHeight, 24))
         return OutOfMemory();
     if (!DrawCanvas(source, canvas))
-        return Failure(ConvertError::NotAPicture, QStringLiteral("The picture could not be drawn onto the page."));
+        return Failure(ConvertError::NotAPicture,
+                       QStringLiteral("The picture could not be drawn onto the page."));
 
     Raster page;
     if (!page.Create(kDevicePageWidth, kDevicePageHeight, 4))

@@ -12,15 +12,15 @@
 
 enum class ConvertError {
     None,
-    CannotOpen,   // missing, unreadable, or a folder
-    NotAPicture,  // no decoder took it, or it is damaged
-    TooLarge,     // the claimed dimensions are beyond what we decode
-    CannotWrite,  // the page file could not be written
+    CannotOpen,  // missing, unreadable, or a folder
+    NotAPicture, // no decoder took it, or it is damaged
+    TooLarge,    // the claimed dimensions are beyond what we decode
+    CannotWrite, // the page file could not be written
 };
 
 struct ConvertOutcome {
     ConvertError error = ConvertError::None;
-    QString message;  // one sentence for the user when error != None
+    QString message; // one sentence for the user when error != None
     bool Written() const { return error == ConvertError::None; }
 };
 

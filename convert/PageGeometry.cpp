@@ -4,10 +4,10 @@
 
 namespace {
 
-constexpr double kPageAspect = 0.8571428571428571;  // the double nearest 600 / 700
+constexpr double kPageAspect = 0.8571428571428571; // the double nearest 600 / 700
 constexpr double kAspectTolerance = 1e-7;
 
-}  // namespace
+} // namespace
 
 QRect FitTarget(int width, int height)
 {

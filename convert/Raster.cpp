@@ -70,8 +70,7 @@ bool WriteWhole(const QString& path, const QByteArray& bytes, QString* error)
     return true;
 }
 
-bool WriteWithQt(const QImage& image, const QString& path, const char* format, bool fastPng,
-                 QString* error)
+bool WriteWithQt(const QImage& image, const QString& path, const char* format, bool fastPng, QString* error)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
@@ -94,7 +93,7 @@ bool WriteWithQt(const QImage& image, const QString& path, const char* format, b
     return true;
 }
 
-}  // namespace
+} // namespace
 
 bool Raster::Save(const QString& path, QString* error, bool fastPng) const
 {

@@ -19,9 +19,9 @@ inline constexpr qint64 kRasterMaxPixels = 128LL * 1000 * 1000;
 
 enum class RasterLoadError {
     None,
-    CannotOpen,   // missing, unreadable, or a folder
-    NotAPicture,  // no decoder took it, or the data is damaged
-    TooLarge,     // claims dimensions beyond the decode limit; refused before allocating
+    CannotOpen,  // missing, unreadable, or a folder
+    NotAPicture, // no decoder took it, or the data is damaged
+    TooLarge,    // claims dimensions beyond the decode limit; refused before allocating
 };
 
 class Raster {

@@ -48,7 +48,7 @@ bool HaveAvx2()
 #endif
 }
 
-}  // namespace
+} // namespace
 
 RowReduction::RowReduction(const std::vector<Span>& spans, uint32_t interiorWeight, int rowLength)
     : m_spans(spans), m_interiorWeight(interiorWeight)
@@ -66,7 +66,7 @@ RowReduction::RowReduction(const std::vector<Span>& spans, uint32_t interiorWeig
         return;
     m_wideVectors = HaveAvx2();
     if (m_wideVectors)
-        m_blocks += m_blocks % 2;  // whole pairs of blocks; the extra one weighs 0
+        m_blocks += m_blocks % 2; // whole pairs of blocks; the extra one weighs 0
     // Every span reads m_blocks whole blocks from its first pixel, past its last one (with
     // weight 0 there): the spans whose blocks would run off the row's end go one by one. They
     // lie at one end of the list, the end or (turned) the start, as first runs monotonically.
@@ -103,8 +103,7 @@ RowReduction::RowReduction(const std::vector<Span>& spans, uint32_t interiorWeig
     }
 }
 
-template <bool Accumulate>
-void RowReduction::Reduce(const uchar* row, uint32_t* out) const
+template <bool Accumulate> void RowReduction::Reduce(const uchar* row, uint32_t* out) const
 {
     for (size_t index = 0; index < m_narrowBegin; ++index)
         ReduceSpan<Accumulate>(row, m_spans[index], m_interiorWeight, out + 4 * index);
@@ -136,8 +135,10 @@ __attribute__((target("ssse3"))) void RowReduction::ReduceNarrowSpans(const ucha
         __m128i sum = _mm_setzero_si128();
         for (int b = 0; b < m_blocks; ++b, block += 16, weights += 2) {
             const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i_u*>(block));
-            sum = _mm_add_epi32(sum, _mm_madd_epi16(_mm_shuffle_epi8(four, pixels01), _mm_loadu_si128(weights)));
-            sum = _mm_add_epi32(sum, _mm_madd_epi16(_mm_shuffle_epi8(four, pixels23), _mm_loadu_si128(weights + 1)));
+            sum = _mm_add_epi32(sum,
+                                _mm_madd_epi16(_mm_shuffle_epi8(four, pixels01), _mm_loadu_si128(weights)));
+            sum = _mm_add_epi32(
+                sum, _mm_madd_epi16(_mm_shuffle_epi8(four, pixels23), _mm_loadu_si128(weights + 1)));
         }
         if (Accumulate)
             sum = _mm_add_epi32(sum, _mm_loadu_si128(reinterpret_cast<const __m128i_u*>(out)));
@@ -147,11 +148,12 @@ __attribute__((target("ssse3"))) void RowReduction::ReduceNarrowSpans(const ucha
 
 // The same with 256-bit vectors: eight pixels a load, the shuffles working in each 128-bit half.
 template <bool Accumulate>
-__attribute__((target("avx2"))) void RowReduction::ReduceNarrowSpansWide(const uchar* row, uint32_t* out) const
+__attribute__((target("avx2"))) void RowReduction::ReduceNarrowSpansWide(const uchar* row,
+                                                                         uint32_t* out) const
 {
-    const __m256i pixels01 = _mm256_setr_epi8(0, -1, 4, -1, 1, -1, 5, -1, 2, -1, 6, -1, 3, -1, 7, -1,  //
+    const __m256i pixels01 = _mm256_setr_epi8(0, -1, 4, -1, 1, -1, 5, -1, 2, -1, 6, -1, 3, -1, 7, -1, //
                                               0, -1, 4, -1, 1, -1, 5, -1, 2, -1, 6, -1, 3, -1, 7, -1);
-    const __m256i pixels23 = _mm256_setr_epi8(8, -1, 12, -1, 9, -1, 13, -1, 10, -1, 14, -1, 11, -1, 15, -1,  //
+    const __m256i pixels23 = _mm256_setr_epi8(8, -1, 12, -1, 9, -1, 13, -1, 10, -1, 14, -1, 11, -1, 15, -1, //
                                               8, -1, 12, -1, 9, -1, 13, -1, 10, -1, 14, -1, 11, -1, 15, -1);
     const auto* weights = reinterpret_cast<const __m256i_u*>(m_weights.data());
     for (size_t index = m_narrowBegin; index < m_narrowEnd; ++index, out += 4) {
@@ -159,8 +161,8 @@ __attribute__((target("avx2"))) void RowReduction::ReduceNarrowSpansWide(const u
         __m256i sum = _mm256_setzero_si256();
         for (int b = 0; b < m_blocks; b += 2, block += 32, weights += 2) {
             const __m256i eight = _mm256_loadu_si256(reinterpret_cast<const __m256i_u*>(block));
-            sum = _mm256_add_epi32(sum, _mm256_madd_epi16(_mm256_shuffle_epi8(eight, pixels01),
-                                                          _mm256_loadu_si256(weights)));
+            sum = _mm256_add_epi32(
+                sum, _mm256_madd_epi16(_mm256_shuffle_epi8(eight, pixels01), _mm256_loadu_si256(weights)));
             sum = _mm256_add_epi32(sum, _mm256_madd_epi16(_mm256_shuffle_epi8(eight, pixels23),
                                                           _mm256_loadu_si256(weights + 1)));
         }
@@ -171,12 +173,10 @@ __attribute__((target("avx2"))) void RowReduction::ReduceNarrowSpansWide(const u
     }
 }
 #else
-template <bool Accumulate>
-void RowReduction::ReduceNarrowSpans(const uchar*, uint32_t*) const
+template <bool Accumulate> void RowReduction::ReduceNarrowSpans(const uchar*, uint32_t*) const
 {
 }
-template <bool Accumulate>
-void RowReduction::ReduceNarrowSpansWide(const uchar*, uint32_t*) const
+template <bool Accumulate> void RowReduction::ReduceNarrowSpansWide(const uchar*, uint32_t*) const
 {
 }
 #endif

@@ -22,12 +22,9 @@ public:
     void AddTo(const uchar* row, uint32_t* out) const { Reduce<true>(row, out); }
 
 private:
-    template <bool Accumulate>
-    void Reduce(const uchar* row, uint32_t* out) const;
-    template <bool Accumulate>
-    void ReduceNarrowSpans(const uchar* row, uint32_t* out) const;
-    template <bool Accumulate>
-    void ReduceNarrowSpansWide(const uchar* row, uint32_t* out) const;
+    template <bool Accumulate> void Reduce(const uchar* row, uint32_t* out) const;
+    template <bool Accumulate> void ReduceNarrowSpans(const uchar* row, uint32_t* out) const;
+    template <bool Accumulate> void ReduceNarrowSpansWide(const uchar* row, uint32_t* out) const;
 
     const std::vector<Span>& m_spans;
     uint32_t m_interiorWeight;
@@ -36,6 +33,6 @@ private:
     size_t m_narrowBegin = 0;
     size_t m_narrowEnd = 0;
     int m_blocks = 0;
-    bool m_wideVectors = false;  // AVX2: two blocks a step
+    bool m_wideVectors = false; // AVX2: two blocks a step
     std::vector<int16_t> m_weights;
 };

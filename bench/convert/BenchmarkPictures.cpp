@@ -19,7 +19,7 @@ QImage PhotoLikePicture(int width, int height)
             const double fx = double(x) / width;
             noise = noise * 1664525u + 1013904223u;
             const int grain = int(noise >> 28) - 8;
-            const bool block = (int(fx * 9) + int(fy * 7)) % 5 == 0;  // hard-edged shapes
+            const bool block = (int(fx * 9) + int(fy * 7)) % 5 == 0; // hard-edged shapes
             const int red = int(128 + 100 * std::sin(fx * 6.1 + fy * 2.3)) + grain;
             const int green = block ? 40 + grain : int(120 + 90 * std::cos(fy * 4.7)) + grain;
             const int blue = int(255 * fx * fy) + grain;
@@ -31,7 +31,8 @@ QImage PhotoLikePicture(int width, int height)
 
 namespace {
 
-QString Write(const QTemporaryDir& folder, const QImage& image, const char* name, const char* format, int quality)
+QString Write(const QTemporaryDir& folder, const QImage& image, const char* name, const char* format,
+              int quality)
 {
     const QString path = folder.filePath(QString::fromLatin1(name));
     QImageWriter writer(path, format);
@@ -41,7 +42,7 @@ QString Write(const QTemporaryDir& folder, const QImage& image, const char* name
     return path;
 }
 
-}  // namespace
+} // namespace
 
 const BenchmarkFiles& Files()
 {

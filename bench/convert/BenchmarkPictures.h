@@ -9,9 +9,9 @@
 QImage PhotoLikePicture(int width, int height);
 
 struct BenchmarkFiles {
-    QString page600x700Png;   // exactly the page's size
-    QString photo12MpJpeg;    // 4000 x 3000, landscape: turned and fitted
-    QString scanA4Png;        // 2480 x 3508, portrait: fitted
+    QString page600x700Png; // exactly the page's size
+    QString photo12MpJpeg;  // 4000 x 3000, landscape: turned and fitted
+    QString scanA4Png;      // 2480 x 3508, portrait: fitted
     QString outputFolder;
 };
 

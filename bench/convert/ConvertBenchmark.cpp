@@ -109,6 +109,6 @@ void BM_Quantise(benchmark::State& state)
 }
 BENCHMARK(BM_Quantise)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

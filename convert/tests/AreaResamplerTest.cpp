@@ -13,7 +13,8 @@ Raster RasterOf(const QImage& image)
 {
     Raster raster;
     raster.Create(image.width(), image.height(), image.hasAlphaChannel() ? 32 : 24);
-    raster.Image() = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    raster.Image() =
+        image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     return raster;
 }
 
@@ -81,7 +82,7 @@ QImage TurnedByHand(const QImage& source)
 struct StretchCase {
     int sourceWidth;
     int sourceHeight;
-    QRect target;  // inside a 13 x 11 destination
+    QRect target; // inside a 13 x 11 destination
     SourceTurn turn;
 };
 
@@ -90,7 +91,8 @@ class StretchAreaAverageTest : public testing::TestWithParam<StretchCase> {};
 TEST_P(StretchAreaAverageTest, EveryPixelIsTheExactAreaMean)
 {
     const StretchCase& c = GetParam();
-    const QImage picture = NoisePicture(c.sourceWidth, c.sourceHeight, quint32(c.sourceWidth * 131 + c.sourceHeight));
+    const QImage picture =
+        NoisePicture(c.sourceWidth, c.sourceHeight, quint32(c.sourceWidth * 131 + c.sourceHeight));
     const Raster source = RasterOf(picture);
     Raster destination = BlankCanvas(13, 11, qRgb(1, 2, 3));
     ASSERT_TRUE(StretchAreaAverage(source, destination, c.target, c.turn));
@@ -111,14 +113,14 @@ TEST_P(StretchAreaAverageTest, EveryPixelIsTheExactAreaMean)
 
 INSTANTIATE_TEST_SUITE_P(
     Sizes, StretchAreaAverageTest,
-    testing::Values(StretchCase{37, 23, QRect(2, 1, 11, 7), SourceTurn::None},   // shrink, uneven
-                    StretchCase{5, 3, QRect(0, 0, 13, 11), SourceTurn::None},    // enlarge
-                    StretchCase{13, 4, QRect(0, 3, 13, 5), SourceTurn::None},    // one axis each way
-                    StretchCase{7, 6, QRect(3, 2, 7, 6), SourceTurn::None},      // same size
+    testing::Values(StretchCase{37, 23, QRect(2, 1, 11, 7), SourceTurn::None}, // shrink, uneven
+                    StretchCase{5, 3, QRect(0, 0, 13, 11), SourceTurn::None},  // enlarge
+                    StretchCase{13, 4, QRect(0, 3, 13, 5), SourceTurn::None},  // one axis each way
+                    StretchCase{7, 6, QRect(3, 2, 7, 6), SourceTurn::None},    // same size
                     StretchCase{29, 17, QRect(1, 0, 9, 11), SourceTurn::QuarterAnticlockwise},
                     StretchCase{4, 9, QRect(0, 0, 13, 11), SourceTurn::QuarterAnticlockwise},
                     StretchCase{1, 31, QRect(4, 4, 1, 1), SourceTurn::QuarterAnticlockwise},
-                    StretchCase{300, 5, QRect(5, 2, 2, 3), SourceTurn::None},  // 150 pixels a span
+                    StretchCase{300, 5, QRect(5, 2, 2, 3), SourceTurn::None}, // 150 pixels a span
                     StretchCase{7, 290, QRect(0, 0, 3, 11), SourceTurn::QuarterAnticlockwise}));
 
 TEST(StretchAreaAverageTest, KeepsAUniformColourExactly)
@@ -175,13 +177,13 @@ TEST(StretchAreaAverageTest, RefusesBadArguments)
 {
     const Raster source = RasterOf(NoisePicture(5, 5, 1));
     Raster destination = BlankCanvas(10, 10, qRgb(0, 0, 0));
-    EXPECT_FALSE(StretchAreaAverage(source, destination, QRect(5, 5, 6, 2)));  // past the edge
-    EXPECT_FALSE(StretchAreaAverage(source, destination, QRect(0, 0, 0, 4)));  // empty
+    EXPECT_FALSE(StretchAreaAverage(source, destination, QRect(5, 5, 6, 2))); // past the edge
+    EXPECT_FALSE(StretchAreaAverage(source, destination, QRect(0, 0, 0, 4))); // empty
     Raster empty;
     EXPECT_FALSE(StretchAreaAverage(empty, destination, QRect(0, 0, 2, 2)));
     Raster page;
     ASSERT_TRUE(page.Create(10, 10, 4));
-    EXPECT_FALSE(StretchAreaAverage(source, page, QRect(0, 0, 2, 2)));  // not a colour raster
+    EXPECT_FALSE(StretchAreaAverage(source, page, QRect(0, 0, 2, 2))); // not a colour raster
 }
 
-}  // namespace
+} // namespace

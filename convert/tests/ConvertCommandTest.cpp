@@ -69,7 +69,7 @@ TEST_F(ConvertCommandTest, ReplacesAnExistingPage)
 struct FailureCase {
     const char* source;
     const char* page;
-    const char* reason;  // a word the one line must hold
+    const char* reason; // a word the one line must hold
 };
 
 class ConvertFailureTest : public ConvertCommandTest, public testing::WithParamInterface<FailureCase> {};
@@ -114,4 +114,4 @@ TEST_F(ConvertCommandTest, HelpNamesTheOptions)
     EXPECT_TRUE(run.out.contains("SOURCE"));
 }
 
-}  // namespace
+} // namespace

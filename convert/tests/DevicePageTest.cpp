@@ -37,13 +37,13 @@ TEST(DevicePageTest, HeaderAndColourTableAreTheDevicesFormat)
     ASSERT_EQ(bytes.size(), 14 + 40 + 64 + 300 * 700);
     EXPECT_EQ(bytes.left(2), QByteArray("BM"));
     EXPECT_EQ(Read32(bytes, 2), quint32(bytes.size()));
-    EXPECT_EQ(Read32(bytes, 10), 118u);  // pixels follow the colour table
+    EXPECT_EQ(Read32(bytes, 10), 118u); // pixels follow the colour table
     EXPECT_EQ(Read32(bytes, 14), 40u);
     EXPECT_EQ(Read32(bytes, 18), 600u);
-    EXPECT_EQ(Read32(bytes, 22), 700u);  // positive: bottom-up
+    EXPECT_EQ(Read32(bytes, 22), 700u); // positive: bottom-up
     EXPECT_EQ(Read16(bytes, 26), 1);
     EXPECT_EQ(Read16(bytes, 28), 4);
-    EXPECT_EQ(Read32(bytes, 30), 0u);  // BI_RGB
+    EXPECT_EQ(Read32(bytes, 30), 0u); // BI_RGB
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ(Read32(bytes, 54 + 4 * i), quint32(17 * i * 0x010101)) << "entry " << i;
 }
@@ -51,7 +51,7 @@ TEST(DevicePageTest, HeaderAndColourTableAreTheDevicesFormat)
 TEST(DevicePageTest, RowsAreBottomUpWithTheLeftPixelHigh)
 {
     ConversionFolder folder;
-    const QString page = folder.Path(QStringLiteral("page.BMP"));  // the extension in any case
+    const QString page = folder.Path(QStringLiteral("page.BMP")); // the extension in any case
     ASSERT_EQ(ConvertToDevicePage(folder.Save(MarkedPicture(), QStringLiteral("in.png")), page, 0), 1);
     const QByteArray bytes = ReadBytes(page);
     ASSERT_EQ(bytes.size(), 210118);
@@ -101,4 +101,4 @@ TEST(DevicePageTest, APageConvertsBackToItself)
     EXPECT_EQ(LevelAt(read, 599, 699), (599 / 7 + 699 / 11) % 16);
 }
 
-}  // namespace
+} // namespace

@@ -56,7 +56,8 @@ INSTANTIATE_TEST_SUITE_P(Colours, DirectQuantiserTest,
                                          DirectCase{qRgb(128, 128, 128), 7}, DirectCase{qRgb(255, 0, 0), 4},
                                          DirectCase{qRgb(0, 255, 0), 9}, DirectCase{qRgb(0, 0, 255), 1},
                                          DirectCase{qRgb(255, 255, 255), 15}, DirectCase{qRgb(0, 0, 0), 0},
-                                         DirectCase{qRgb(239, 239, 239), 14}, DirectCase{qRgb(240, 240, 240), 15}));
+                                         DirectCase{qRgb(239, 239, 239), 14},
+                                         DirectCase{qRgb(240, 240, 240), 15}));
 
 TEST(DirectQuantiserTest, GreysOfTheColourTableMapBackToTheirLevel)
 {
@@ -95,7 +96,7 @@ TEST(DiffusedQuantiserTest, WhiteAndBlackStayPure)
 
 struct ClampCase {
     double value;
-    double passedOn;  // the error the top level passes on
+    double passedOn; // the error the top level passes on
 };
 
 class DiffusionClampTest : public testing::TestWithParam<ClampCase> {};
@@ -180,4 +181,4 @@ TEST(DiffusionTest, MatchesTheRuleAsWrittenOnEveryPixel)
         ASSERT_EQ(levels[i], expected[i]) << "pixel " << i % width << ", " << i / width;
 }
 
-}  // namespace
+} // namespace

@@ -37,32 +37,32 @@ TEST(PageConverterTest, CopiesAPageSizedPictureUnchanged)
     EXPECT_EQ(LevelAt(page, 0, 0), 15);
     EXPECT_EQ(LevelAt(page, 599, 0), 9);
     EXPECT_EQ(LevelAt(page, 0, 699), 1);
-    EXPECT_EQ(LevelAt(page, 599, 699), 0);  // no white fill under the picture
-    EXPECT_EQ(LevelAt(page, 300, 350), 3);  // no resampling blur next to the corners
+    EXPECT_EQ(LevelAt(page, 599, 699), 0); // no white fill under the picture
+    EXPECT_EQ(LevelAt(page, 300, 350), 3); // no resampling blur next to the corners
     EXPECT_EQ(LevelAt(page, 1, 0), 3);
 }
 
 TEST(PageConverterTest, TurnsALandscapePictureAnticlockwise)
 {
     QImage picture = UniformPicture(700, 600, Grey(6));
-    picture.setPixel(0, 0, Grey(1));      // top-left
-    picture.setPixel(699, 0, Grey(2));    // top-right
-    picture.setPixel(0, 599, Grey(3));    // bottom-left
-    picture.setPixel(699, 599, Grey(4));  // bottom-right
-    picture.setPixel(1, 0, Grey(12));     // next to the top-left, along the top edge
+    picture.setPixel(0, 0, Grey(1));     // top-left
+    picture.setPixel(699, 0, Grey(2));   // top-right
+    picture.setPixel(0, 599, Grey(3));   // bottom-left
+    picture.setPixel(699, 599, Grey(4)); // bottom-right
+    picture.setPixel(1, 0, Grey(12));    // next to the top-left, along the top edge
     const std::vector<int> page = Convert(picture);
     ASSERT_FALSE(page.empty());
     EXPECT_EQ(LevelAt(page, 0, 699), 1);
     EXPECT_EQ(LevelAt(page, 0, 0), 2);
     EXPECT_EQ(LevelAt(page, 599, 699), 3);
     EXPECT_EQ(LevelAt(page, 599, 0), 4);
-    EXPECT_EQ(LevelAt(page, 0, 698), 12);  // the top edge reads bottom to top on the left
+    EXPECT_EQ(LevelAt(page, 0, 698), 12); // the top edge reads bottom to top on the left
 }
 
 TEST(PageConverterTest, FitsASquareBetweenWhiteBandsWithoutTurning)
 {
     QImage picture = UniformPicture(100, 100, Grey(0));
-    for (int y = 0; y < 50; ++y)  // the top half a lighter grey: a turn would move it sideways
+    for (int y = 0; y < 50; ++y) // the top half a lighter grey: a turn would move it sideways
         for (int x = 0; x < 100; ++x)
             picture.setPixel(x, y, Grey(10));
     const std::vector<int> page = Convert(picture);
@@ -107,7 +107,7 @@ TEST(PageConverterTest, TransparentAreasShowTheirStoredColour)
     picture.setPixel(10, 10, qRgba(255, 0, 0, 0));
     const std::vector<int> page = Convert(picture);
     ASSERT_FALSE(page.empty());
-    EXPECT_EQ(LevelAt(page, 0, 0), 0);  // black, not white
+    EXPECT_EQ(LevelAt(page, 0, 0), 0); // black, not white
     EXPECT_EQ(LevelAt(page, 10, 10), 4);
 }
 
@@ -115,7 +115,7 @@ TEST(PageConverterTest, TransparentAreasShowTheirStoredColour)
 struct BadInput {
     const char* name;
     QByteArray bytes;
-    bool create;  // false: nothing at the path
+    bool create; // false: nothing at the path
     ConvertError error;
 };
 
@@ -177,21 +177,23 @@ TEST_P(BadInputTest, GivesNoPage)
     EXPECT_EQ(QDir(folder.Path(QString())).entryList(QDir::Files).size(), input.create ? 1 : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, BadInputTest,
-    testing::Values(BadInput{"missing.png", {}, false, ConvertError::CannotOpen},
-                    BadInput{"empty.png", {}, true, ConvertError::NotAPicture},
-                    BadInput{"notes.png", "These are notes, not a picture.\n", true, ConvertError::NotAPicture},
-                    BadInput{"truncated.png", TruncatedPng(), true, ConvertError::NotAPicture},
-                    BadInput{"huge.png", HugePng(), true, ConvertError::TooLarge},
-                    BadInput{"huge.bmp", HugeBmp(), true, ConvertError::TooLarge}));
+INSTANTIATE_TEST_SUITE_P(Files, BadInputTest,
+                         testing::Values(BadInput{"missing.png", {}, false, ConvertError::CannotOpen},
+                                         BadInput{"empty.png", {}, true, ConvertError::NotAPicture},
+                                         BadInput{"notes.png", "These are notes, not a picture.\n", true,
+                                                  ConvertError::NotAPicture},
+                                         BadInput{"truncated.png", TruncatedPng(), true,
+                                                  ConvertError::NotAPicture},
+                                         BadInput{"huge.png", HugePng(), true, ConvertError::TooLarge},
+                                         BadInput{"huge.bmp", HugeBmp(), true, ConvertError::TooLarge}));
 
 TEST(BadInputTest, AFolderIsNoPicture)
 {
     ConversionFolder folder;
     ASSERT_TRUE(QDir(folder.Path(QString())).mkdir(QStringLiteral("pictures.png")));
     const QString page = folder.Path(QStringLiteral("00001.bmp"));
-    EXPECT_EQ(ConvertPicture(folder.Path(QStringLiteral("pictures.png")), page, 0).error, ConvertError::CannotOpen);
+    EXPECT_EQ(ConvertPicture(folder.Path(QStringLiteral("pictures.png")), page, 0).error,
+              ConvertError::CannotOpen);
     EXPECT_FALSE(QFileInfo::exists(page));
 }
 
@@ -202,8 +204,8 @@ TEST(BadInputTest, AnUnwritableDestinationLeavesNothing)
     ASSERT_TRUE(QDir(folder.Path(QString())).mkdir(QStringLiteral("taken.bmp")));
     const QStringList destinations = {
         folder.Path(QStringLiteral("no/such/folder/00001.bmp")),
-        folder.Path(QStringLiteral("taken.bmp")),     // a folder stands there
-        folder.Path(QStringLiteral("00001.jpg")),     // no encoder for pages of that kind
+        folder.Path(QStringLiteral("taken.bmp")), // a folder stands there
+        folder.Path(QStringLiteral("00001.jpg")), // no encoder for pages of that kind
     };
     for (const QString& page : destinations) {
         const ConvertOutcome outcome = ConvertPicture(source, page, 0);
@@ -211,8 +213,7 @@ TEST(BadInputTest, AnUnwritableDestinationLeavesNothing)
         EXPECT_FALSE(outcome.message.isEmpty());
         EXPECT_FALSE(QFileInfo(page).isFile()) << page.toStdString();
     }
-    EXPECT_EQ(QDir(folder.Path(QString())).entryList(QDir::Files),
-              QStringList{QStringLiteral("in.png")});
+    EXPECT_EQ(QDir(folder.Path(QString())).entryList(QDir::Files), QStringList{QStringLiteral("in.png")});
 }
 
 TEST(BadInputTest, AFailedConversionKeepsTheFileAlreadyThere)
@@ -225,4 +226,4 @@ TEST(BadInputTest, AFailedConversionKeepsTheFileAlreadyThere)
     EXPECT_EQ(ReadBytes(page), QByteArray("earlier page"));
 }
 
-}  // namespace
+} // namespace

@@ -17,7 +17,11 @@ QByteArray JpegWithOrientationTag(const QImage& picture)
     buffer.open(QIODevice::WriteOnly);
     picture.save(&buffer, "jpeg", 95);
     const QByteArray exif = QByteArray("Exif\0\0", 6) + QByteArray::fromHex("49492a0008000000") +
-                            QByteArray::fromHex("0100" "1201" "0300" "01000000" "06000000") +
+                            QByteArray::fromHex("0100"
+                                                "1201"
+                                                "0300"
+                                                "01000000"
+                                                "06000000") +
                             QByteArray::fromHex("00000000");
     const int length = int(exif.size()) + 2;
     const QByteArray segment = QByteArray::fromHex("ffe1") + char(length >> 8) + char(length & 0xFF) + exif;
@@ -31,7 +35,7 @@ TEST(RasterLoadTest, TakesPixelsAsStoredWhateverTheOrientationTag)
     ASSERT_TRUE(WriteBytes(path, JpegWithOrientationTag(UniformPicture(40, 20, qRgb(90, 90, 90)))));
     QImageReader viewer(path);
     viewer.setAutoTransform(true);
-    ASSERT_EQ(viewer.read().size(), QSize(20, 40));  // the tag is there and readable
+    ASSERT_EQ(viewer.read().size(), QSize(20, 40)); // the tag is there and readable
 
     Raster raster;
     ASSERT_EQ(raster.Load(path), RasterLoadError::None);
@@ -55,13 +59,13 @@ TEST(RasterLoadTest, KeepsColoursUnderTransparency)
 TEST(RasterLoadTest, LoadsPicturesBeyondQtsDefaultDecodeLimit)
 {
     const int side = 5800;
-    QByteArray row(1 + 3 * side, '\0');  // filter byte 0, then R, G, B
+    QByteArray row(1 + 3 * side, '\0'); // filter byte 0, then R, G, B
     for (int x = 0; x < side; ++x) {
         row[1 + 3 * x] = char(40);
         row[2 + 3 * x] = char(80);
         row[3 + 3 * x] = char(120);
     }
-    const QByteArray rows = qCompress(row.repeated(side), 1).mid(4);  // the bare zlib stream
+    const QByteArray rows = qCompress(row.repeated(side), 1).mid(4); // the bare zlib stream
     ConversionFolder folder;
     const QString path = folder.Path(QStringLiteral("large.png"));
     ASSERT_TRUE(WriteBytes(path, PngFile(side, side, rows)));
@@ -80,7 +84,8 @@ TEST_P(FormatTest, LoadsAsATrueColourRasterOfItsOwnSize)
         GTEST_SKIP() << "no " << GetParam() << " writer";
     QImage picture = UniformPicture(31, 17, qRgb(136, 136, 136));
     ConversionFolder folder;
-    const QString path = folder.Save(picture, QStringLiteral("picture.") + QString::fromLatin1(format), GetParam());
+    const QString path =
+        folder.Save(picture, QStringLiteral("picture.") + QString::fromLatin1(format), GetParam());
     ASSERT_FALSE(path.isEmpty());
     Raster raster;
     ASSERT_EQ(raster.Load(path), RasterLoadError::None);
@@ -122,4 +127,4 @@ TEST(RasterTest, SavesPngAndRefusesOtherKinds)
     EXPECT_FALSE(error.isEmpty());
 }
 
-}  // namespace
+} // namespace

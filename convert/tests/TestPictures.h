@@ -78,8 +78,9 @@ inline QByteArray PngChunk(const char* type, const QByteArray& data)
 // An 8-bit RGB PNG of width x height from the given IDAT payload (none: a header only).
 inline QByteArray PngFile(quint32 width, quint32 height, const QByteArray& compressedRows = {})
 {
-    QByteArray png = QByteArray::fromHex("89504e470d0a1a0a") +
-                     PngChunk("IHDR", BigEndian32(width) + BigEndian32(height) + QByteArray::fromHex("0802000000"));
+    QByteArray png =
+        QByteArray::fromHex("89504e470d0a1a0a") +
+        PngChunk("IHDR", BigEndian32(width) + BigEndian32(height) + QByteArray::fromHex("0802000000"));
     if (!compressedRows.isEmpty())
         png += PngChunk("IDAT", compressedRows) + PngChunk("IEND", {});
     return png;
