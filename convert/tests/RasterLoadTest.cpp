@@ -95,7 +95,21 @@ TEST_P(FormatTest, LoadsAsATrueColourRasterOfItsOwnSize)
     EXPECT_NEAR(qGreen(raster.Image().pixel(15, 8)), 136, 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, FormatTest, testing::Values("bmp", "png", "jpg", "gif", "tiff", "webp"));
+INSTANTIATE_TEST_SUITE_P(Formats, FormatTest, testing::Values("bmp", "png", "jpg", "tiff", "webp"));
+
+// Qt reads GIF but does not write it: a 1 x 1 GIF by hand, its one pixel palette entry 0, white.
+TEST(GifLoadTest, LoadsAsATrueColourRaster)
+{
+    ConversionFolder folder;
+    const QString path = folder.Path(QStringLiteral("dot.gif"));
+    ASSERT_TRUE(WriteBytes(path, QByteArray::fromHex("474946383961010001008000"
+                                                     "00ffffff000000"
+                                                     "2c00000000010001000002024401003b")));
+    Raster raster;
+    ASSERT_EQ(raster.Load(path), RasterLoadError::None);
+    EXPECT_EQ(raster.BitsPerPixel(), 24);
+    EXPECT_EQ(raster.Image().pixel(0, 0), qRgb(255, 255, 255));
+}
 
 TEST(RasterTest, CreatesTheThreeDepths)
 {
