@@ -2,6 +2,9 @@
 
 #include <QFile>
 #include <zlib.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "convert/Raster.h"
 
@@ -37,7 +40,28 @@ QByteArray NeutralRows(const QImage& image)
         // R, G and B agree exactly when G ^ B and R ^ G are both zero; checked once a row, so
         // that the loop has no branch.
         QRgb differences = 0;
-        for (int x = 0; x < width; ++x) {
+        int x = 0;
+#if defined(__SSE2__)
+        // Sixteen pixels at a time: the blue bytes packed down, the differences or-ed up.
+        const __m128i blueMask = _mm_set1_epi32(0xFF);
+        const __m128i pairMask = _mm_set1_epi32(0xFFFF);
+        __m128i vectorDifferences = _mm_setzero_si128();
+        for (; x + 16 <= width; x += 16) {
+            __m128i quads[4];
+            for (int i = 0; i < 4; ++i) {
+                const __m128i value = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixel + x + 4 * i));
+                const __m128i shifted = _mm_xor_si128(value, _mm_srli_epi32(value, 8));
+                vectorDifferences = _mm_or_si128(vectorDifferences, _mm_and_si128(shifted, pairMask));
+                quads[i] = _mm_and_si128(value, blueMask);
+            }
+            const __m128i low = _mm_packs_epi32(quads[0], quads[1]);
+            const __m128i high = _mm_packs_epi32(quads[2], quads[3]);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(low, high));
+        }
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(vectorDifferences, _mm_setzero_si128())) != 0xFFFF)
+            differences = 1;
+#endif
+        for (; x < width; ++x) {
             const QRgb value = pixel[x];
             differences |= (value ^ (value >> 8)) & 0xFFFF;
             out[x] = char(value & 0xFF);

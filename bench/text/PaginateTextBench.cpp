@@ -209,6 +209,15 @@ void BM_IntermediateGreyPng(benchmark::State& state)
 }
 BENCHMARK(BM_IntermediateGreyPng)->Unit(benchmark::kMillisecond);
 
+// The encoding alone, without the file.
+void BM_EncodeNeutralPng(benchmark::State& state)
+{
+    const Raster raster = TextPageRaster();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(EncodeNeutralPng(raster.Image()));
+}
+BENCHMARK(BM_EncodeNeutralPng)->Unit(benchmark::kMicrosecond);
+
 // For comparison: the same page as a 24-bit PNG through Raster::Save (fast PNG).
 void BM_IntermediateRgbPng(benchmark::State& state)
 {

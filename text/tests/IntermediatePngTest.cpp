@@ -43,10 +43,18 @@ TEST(IntermediatePng, LargerThanOneStoredBlock)
     EXPECT_TRUE(read.convertToFormat(QImage::Format_RGB32) == page);
 }
 
-TEST(IntermediatePng, ColouredPictureIsNotWrittenGrey)
+struct ColouredPixel {
+    int x;
+    int y;
+    QRgb colour;
+};
+
+class ColouredPictureTest : public ::testing::TestWithParam<ColouredPixel> {};
+
+TEST_P(ColouredPictureTest, IsNotWrittenGrey)
 {
     QImage picture = NeutralPicture();
-    picture.setPixel(60, 6, qRgb(10, 10, 11));
+    picture.setPixel(GetParam().x, GetParam().y, GetParam().colour);
     EXPECT_TRUE(EncodeNeutralPng(picture).isEmpty());
 
     QTemporaryDir dir;
@@ -55,6 +63,13 @@ TEST(IntermediatePng, ColouredPictureIsNotWrittenGrey)
     const QImage read(path);
     EXPECT_TRUE(read.convertToFormat(QImage::Format_RGB32) == picture); // through the 24-bit writer
 }
+
+// Red, green or blue one off, first pixel, inside a run of sixteen, and in a row's tail.
+INSTANTIATE_TEST_SUITE_P(Positions, ColouredPictureTest,
+                         ::testing::Values(ColouredPixel{0, 0, qRgb(1, 0, 0)},
+                                           ColouredPixel{17, 3, qRgb(9, 8, 8)},
+                                           ColouredPixel{31, 5, qRgb(200, 201, 200)},
+                                           ColouredPixel{60, 6, qRgb(10, 10, 11)}));
 
 TEST(IntermediatePng, ConverterMakesTheSamePageAsFromTheRgbFile)
 {
