@@ -54,27 +54,24 @@ void MakeThumbnails(const QStringList& pagePaths, QSize thumbSize, qreal deviceP
     std::atomic<bool> stop{false};
     std::mutex mutex;
     std::condition_variable ready;
-    std::condition_variable consumed;
-    int taken = 0; // positions handed over so far
-    // Workers stay at most this far ahead of the hand-over, which bounds the images held.
-    const int lookAhead = threads * 4;
+    int waitingFor = -1; // the position the hand-over waits for, -1 when it does not wait
+    // No bound on how far the workers run ahead: the list keeps every thumbnail anyway, and a
+    // bound stalls them all behind one worker that the system has put aside.
 
     auto work = [&] {
         for (int i = next++; i < count && !stop; i = next++) {
-            {
-                std::unique_lock lock(mutex);
-                consumed.wait(lock, [&] { return stop || i < taken + lookAhead; });
-            }
-            if (stop) {
-                return;
-            }
             QImage image = MakeThumbnail(pagePaths[i], thumbSize, devicePixelRatio);
+            bool wanted = false;
             {
                 std::lock_guard lock(mutex);
                 results[static_cast<std::size_t>(i)] = std::move(image);
                 done[static_cast<std::size_t>(i)] = 1;
+                wanted = i == waitingFor;
             }
-            ready.notify_all();
+            // Only the hand-over waits on this, and only for one position at a time.
+            if (wanted) {
+                ready.notify_one();
+            }
         }
     };
     {
@@ -86,17 +83,8 @@ void MakeThumbnails(const QStringList& pagePaths, QSize thumbSize, qreal deviceP
         // The workers are joined when this block ends, also if a callback throws.
         struct StopOnExit {
             std::atomic<bool>& stop;
-            std::mutex& mutex;
-            std::condition_variable& consumed;
-            ~StopOnExit()
-            {
-                {
-                    std::lock_guard lock(mutex);
-                    stop = true;
-                }
-                consumed.notify_all();
-            }
-        } stopOnExit{stop, mutex, consumed};
+            ~StopOnExit() { stop = true; }
+        } stopOnExit{stop};
         for (int c = 0; c < count; ++c) {
             if (before) {
                 before(c, count);
@@ -104,11 +92,11 @@ void MakeThumbnails(const QStringList& pagePaths, QSize thumbSize, qreal deviceP
             QImage image;
             {
                 std::unique_lock lock(mutex);
+                waitingFor = c;
                 ready.wait(lock, [&] { return done[static_cast<std::size_t>(c)] != 0; });
+                waitingFor = -1;
                 image = std::move(results[static_cast<std::size_t>(c)]);
-                taken = c + 1;
             }
-            consumed.notify_all();
             if (deliver) {
                 deliver(c, image);
             }
