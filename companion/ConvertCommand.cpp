@@ -77,7 +77,8 @@ int RunConvert(int argc, char** argv)
     const QStringList paths = parser.positionalArguments();
     if (paths.size() != 2) {
         PrintError(QStringLiteral("inkferry-pages convert: expected SOURCE and PAGE."));
-        PrintError(parser.helpText().trimmed());
+        PrintError(QStringLiteral("Usage: inkferry-pages convert [--dither] SOURCE PAGE"));
+        PrintError(QStringLiteral("Run 'inkferry-pages convert --help' for the options."));
         return kExitUsage;
     }
 
