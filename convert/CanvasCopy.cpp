@@ -1,5 +1,6 @@
 #include "convert/CanvasCopy.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -52,4 +53,23 @@ bool CopyOntoCanvas(const Raster& source, SourceTurn turn, Raster& canvas)
 void FillWhite(Raster& canvas)
 {
     canvas.Image().fill(0xFFFFFFFFu);
+}
+
+void FillWhiteAround(Raster& canvas, const QRect& keep)
+{
+    const QRect inside = keep.intersected(QRect(0, 0, canvas.Width(), canvas.Height()));
+    if (inside.isEmpty()) {
+        FillWhite(canvas);
+        return;
+    }
+    const uint32_t white = 0xFFFFFFFFu;
+    for (int y = 0; y < canvas.Height(); ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(canvas.Row(y));
+        if (y < inside.top() || y > inside.bottom()) {
+            std::fill(row, row + canvas.Width(), white);
+            continue;
+        }
+        std::fill(row, row + inside.left(), white);
+        std::fill(row + inside.right() + 1, row + canvas.Width(), white);
+    }
 }

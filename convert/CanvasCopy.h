@@ -10,3 +10,5 @@ bool CopyOntoCanvas(const Raster& source, SourceTurn turn, Raster& canvas);
 
 // Paints the whole 24-bit canvas white.
 void FillWhite(Raster& canvas);
+// Paints white what lies outside keep (the part a stretch is about to cover).
+void FillWhiteAround(Raster& canvas, const QRect& keep);

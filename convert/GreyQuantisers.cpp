@@ -1,6 +1,7 @@
 #include "convert/GreyQuantisers.h"
 
 #include <array>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -99,14 +100,28 @@ void QuantiseDiffused(const Raster& canvas, Raster& page)
 {
     const int width = canvas.Width();
     const int height = canvas.Height();
-    std::vector<double> buffer(size_t(width) * size_t(height));
-    for (int y = 0; y < height; ++y) {
-        const uchar* in = canvas.Row(y);
-        double* grey = buffer.data() + size_t(y) * size_t(width);
+    if (width <= 0 || height <= 0)
+        return;
+    // Only the row being quantised and the one below it are ever live, so two rows stand in
+    // for the whole page's buffer: the row below gets its grey values just before the current
+    // row passes errors into it, the same values and additions in the same order.
+    std::vector<double> rows(size_t(width) * 2);
+    double* current = rows.data();
+    double* below = current + width;
+    auto fillGrey = [width](const uchar* in, double* grey) {
         for (int x = 0; x < width; ++x)
             grey[x] = GreyAt(in + 4 * x);
+    };
+    fillGrey(canvas.Row(0), current);
+    for (int y = 0; y < height; ++y) {
+        if (y + 1 < height) {
+            fillGrey(canvas.Row(y + 1), below);
+            DiffuseRow<true>(current, below, width, page.Row(y));
+        } else {
+            DiffuseRow<false>(current, nullptr, width, page.Row(y));
+        }
+        std::swap(current, below);
     }
-    DiffuseGreyBuffer(buffer.data(), width, height, page.Row(0), page.BytesPerLine());
 }
 
 void DiffuseGreyBuffer(double* buffer, int width, int height, uchar* levels, qsizetype levelsStride)

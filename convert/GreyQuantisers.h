@@ -18,8 +18,7 @@ inline double GreyValue(int blue, int green, int red)
 
 void QuantiseDirect(const Raster& canvas, Raster& page);
 
-// Allocates a double per pixel for the whole page (3,360,000 bytes for 600 x 700); running out
-// of memory throws std::bad_alloc.
+// Keeps the grey values in double precision; running out of memory throws std::bad_alloc.
 void QuantiseDiffused(const Raster& canvas, Raster& page);
 
 // The diffusion itself, over a row-major buffer of width x height grey values (top row first),

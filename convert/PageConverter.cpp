@@ -50,11 +50,13 @@ bool DrawCanvas(const Raster& source, Raster& canvas)
     const int height = landscape ? source.Width() : source.Height();
     if (width == kDevicePageWidth && height == kDevicePageHeight)
         return CopyOntoCanvas(source, turn, canvas);
-    FillWhite(canvas);
     const QRect target = FitTarget(width, height);
     // A strip too thin to cover one page pixel leaves the page white.
-    if (target.isEmpty())
+    if (target.isEmpty()) {
+        FillWhite(canvas);
         return true;
+    }
+    FillWhiteAround(canvas, target);
     return StretchAreaAverage(source, canvas, target, turn);
 }
 

@@ -75,6 +75,31 @@ TEST(PageConverterTest, FitsASquareBetweenWhiteBandsWithoutTurning)
     EXPECT_EQ(LevelAt(page, 300, 650), 15);
 }
 
+struct BandCase {
+    int width;
+    int height;
+    QRect picture; // where the black picture lands; everything else stays white
+};
+
+class WhiteBandTest : public testing::TestWithParam<BandCase> {};
+
+TEST_P(WhiteBandTest, OnlyTheFittedRectangleIsDrawn)
+{
+    const BandCase& c = GetParam();
+    const std::vector<int> page = Convert(UniformPicture(c.width, c.height, Grey(0)));
+    ASSERT_EQ(page.size(), 600u * 700u);
+    for (int y = 0; y < 700; ++y)
+        for (int x = 0; x < 600; ++x)
+            ASSERT_EQ(LevelAt(page, x, y), c.picture.contains(x, y) ? 0 : 15) << x << ", " << y;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, WhiteBandTest,
+                         testing::Values(BandCase{601, 700, QRect(0, 0, 600, 698)},
+                                         BandCase{599, 700, QRect(0, 0, 599, 700)},
+                                         BandCase{300, 700, QRect(150, 0, 300, 700)},
+                                         BandCase{1400, 700, QRect(125, 0, 350, 700)},
+                                         BandCase{3000, 100, QRect(288, 0, 23, 700)}));
+
 TEST(PageConverterTest, AStripTooThinForOnePixelGivesAWhitePage)
 {
     const std::vector<int> page = Convert(UniformPicture(1, 1000, Grey(0)));
