@@ -98,7 +98,12 @@ void Resample(const Raster& source, Raster& destination, const QRect& target, co
         for (int k = spanB.first; k <= spanB.last; ++k) {
             if (k != spanB.first && k != spanB.last) {
                 if constexpr (std::is_same_v<Sum, uint32_t>) {
-                    reduceRow.AddTo(source.Row(k), interior.data());
+                    if (k + 1 < spanB.last) {
+                        reduceRow.AddTwoTo(source.Row(k), source.Row(k + 1), interior.data());
+                        ++k;
+                    } else {
+                        reduceRow.AddTo(source.Row(k), interior.data());
+                    }
                 } else {
                     reduceRow(source.Row(k), scratch.data());
                     for (size_t v = 0; v < values; ++v)

@@ -117,6 +117,24 @@ template <bool Accumulate> void RowReduction::Reduce(const uchar* row, uint32_t*
         ReduceSpan<Accumulate>(row, m_spans[index], m_interiorWeight, out + 4 * index);
 }
 
+void RowReduction::AddTwoTo(const uchar* first, const uchar* second, uint32_t* out) const
+{
+    if (!m_wideVectors || m_narrowEnd == m_narrowBegin) {
+        AddTo(first, out);
+        AddTo(second, out);
+        return;
+    }
+    for (size_t index = 0; index < m_narrowBegin; ++index) {
+        ReduceSpan<true>(first, m_spans[index], m_interiorWeight, out + 4 * index);
+        ReduceSpan<true>(second, m_spans[index], m_interiorWeight, out + 4 * index);
+    }
+    AddTwoNarrowSpansWide(first, second, out + 4 * m_narrowBegin);
+    for (size_t index = m_narrowEnd; index < m_spans.size(); ++index) {
+        ReduceSpan<true>(first, m_spans[index], m_interiorWeight, out + 4 * index);
+        ReduceSpan<true>(second, m_spans[index], m_interiorWeight, out + 4 * index);
+    }
+}
+
 template void RowReduction::Reduce<false>(const uchar*, uint32_t*) const;
 template void RowReduction::Reduce<true>(const uchar*, uint32_t*) const;
 
@@ -172,11 +190,42 @@ __attribute__((target("avx2"))) void RowReduction::ReduceNarrowSpansWide(const u
         _mm_storeu_si128(reinterpret_cast<__m128i_u*>(out), total);
     }
 }
+__attribute__((target("avx2"))) void
+RowReduction::AddTwoNarrowSpansWide(const uchar* first, const uchar* second, uint32_t* out) const
+{
+    const __m256i pixels01 = _mm256_setr_epi8(0, -1, 4, -1, 1, -1, 5, -1, 2, -1, 6, -1, 3, -1, 7, -1, //
+                                              0, -1, 4, -1, 1, -1, 5, -1, 2, -1, 6, -1, 3, -1, 7, -1);
+    const __m256i pixels23 = _mm256_setr_epi8(8, -1, 12, -1, 9, -1, 13, -1, 10, -1, 14, -1, 11, -1, 15, -1, //
+                                              8, -1, 12, -1, 9, -1, 13, -1, 10, -1, 14, -1, 11, -1, 15, -1);
+    const auto* weights = reinterpret_cast<const __m256i_u*>(m_weights.data());
+    for (size_t index = m_narrowBegin; index < m_narrowEnd; ++index, out += 4) {
+        const qsizetype offset = 4 * qsizetype(m_spans[index].first);
+        const uchar* a = first + offset;
+        const uchar* b = second + offset;
+        __m256i sum = _mm256_setzero_si256();
+        for (int block = 0; block < m_blocks; block += 2, a += 32, b += 32, weights += 2) {
+            const __m256i weights01 = _mm256_loadu_si256(weights);
+            const __m256i weights23 = _mm256_loadu_si256(weights + 1);
+            const __m256i eightA = _mm256_loadu_si256(reinterpret_cast<const __m256i_u*>(a));
+            const __m256i eightB = _mm256_loadu_si256(reinterpret_cast<const __m256i_u*>(b));
+            sum = _mm256_add_epi32(sum, _mm256_madd_epi16(_mm256_shuffle_epi8(eightA, pixels01), weights01));
+            sum = _mm256_add_epi32(sum, _mm256_madd_epi16(_mm256_shuffle_epi8(eightA, pixels23), weights23));
+            sum = _mm256_add_epi32(sum, _mm256_madd_epi16(_mm256_shuffle_epi8(eightB, pixels01), weights01));
+            sum = _mm256_add_epi32(sum, _mm256_madd_epi16(_mm256_shuffle_epi8(eightB, pixels23), weights23));
+        }
+        __m128i total = _mm_add_epi32(_mm256_castsi256_si128(sum), _mm256_extracti128_si256(sum, 1));
+        total = _mm_add_epi32(total, _mm_loadu_si128(reinterpret_cast<const __m128i_u*>(out)));
+        _mm_storeu_si128(reinterpret_cast<__m128i_u*>(out), total);
+    }
+}
 #else
 template <bool Accumulate> void RowReduction::ReduceNarrowSpans(const uchar*, uint32_t*) const
 {
 }
 template <bool Accumulate> void RowReduction::ReduceNarrowSpansWide(const uchar*, uint32_t*) const
+{
+}
+void RowReduction::AddTwoNarrowSpansWide(const uchar*, const uchar*, uint32_t*) const
 {
 }
 #endif

@@ -20,11 +20,14 @@ public:
     void operator()(const uchar* row, uint32_t* out) const { Reduce<false>(row, out); }
     // The same, added to what out holds already.
     void AddTo(const uchar* row, uint32_t* out) const { Reduce<true>(row, out); }
+    // Both rows' sums added to out; sharing the weights, cheaper than two AddTo calls.
+    void AddTwoTo(const uchar* first, const uchar* second, uint32_t* out) const;
 
 private:
     template <bool Accumulate> void Reduce(const uchar* row, uint32_t* out) const;
     template <bool Accumulate> void ReduceNarrowSpans(const uchar* row, uint32_t* out) const;
     template <bool Accumulate> void ReduceNarrowSpansWide(const uchar* row, uint32_t* out) const;
+    void AddTwoNarrowSpansWide(const uchar* first, const uchar* second, uint32_t* out) const;
 
     const std::vector<Span>& m_spans;
     uint32_t m_interiorWeight;
