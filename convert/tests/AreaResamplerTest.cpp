@@ -121,7 +121,10 @@ INSTANTIATE_TEST_SUITE_P(
                     StretchCase{4, 9, QRect(0, 0, 13, 11), SourceTurn::QuarterAnticlockwise},
                     StretchCase{1, 31, QRect(4, 4, 1, 1), SourceTurn::QuarterAnticlockwise},
                     StretchCase{300, 5, QRect(5, 2, 2, 3), SourceTurn::None}, // 150 pixels a span
-                    StretchCase{7, 290, QRect(0, 0, 3, 11), SourceTurn::QuarterAnticlockwise}));
+                    StretchCase{7, 290, QRect(0, 0, 3, 11), SourceTurn::QuarterAnticlockwise},
+                    // many rows to a destination line, so interior rows go in pairs
+                    StretchCase{64, 300, QRect(0, 0, 13, 11), SourceTurn::None},
+                    StretchCase{300, 64, QRect(0, 0, 13, 11), SourceTurn::QuarterAnticlockwise}));
 
 TEST(StretchAreaAverageTest, KeepsAUniformColourExactly)
 {
