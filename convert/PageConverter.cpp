@@ -17,15 +17,14 @@ ConvertOutcome Failure(ConvertError error, const QString& message)
 
 ConvertOutcome LoadFailure(RasterLoadError error, const QString& sourcePath)
 {
-    const QString& name = sourcePath;
     switch (error) {
     case RasterLoadError::CannotOpen:
-        return Failure(ConvertError::CannotOpen, QStringLiteral("Cannot open %1.").arg(name));
+        return Failure(ConvertError::CannotOpen, QStringLiteral("Cannot open %1.").arg(sourcePath));
     case RasterLoadError::TooLarge:
         return Failure(ConvertError::TooLarge,
                        QStringLiteral("%1 is too large: pictures up to %2 pixels a side and %3 megapixels "
                                       "are taken.")
-                           .arg(name)
+                           .arg(sourcePath)
                            .arg(kRasterMaxSide)
                            .arg(kRasterMaxPixels / 1000000));
     case RasterLoadError::NotAPicture:
@@ -33,7 +32,7 @@ ConvertOutcome LoadFailure(RasterLoadError error, const QString& sourcePath)
         break;
     }
     return Failure(ConvertError::NotAPicture,
-                   QStringLiteral("%1 is not a picture that can be read.").arg(name));
+                   QStringLiteral("%1 is not a picture that can be read.").arg(sourcePath));
 }
 
 ConvertOutcome OutOfMemory()
