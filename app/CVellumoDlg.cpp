@@ -207,20 +207,41 @@ void CVellumoDlg::TakeInImage(const QImage& image)
     RefreshPageList();
 }
 
+namespace {
+
+// Always a copy: a file manager told that its files were moved would delete the originals.
+bool AcceptAsCopy(QDropEvent* event)
+{
+    if (!(event->possibleActions() & Qt::CopyAction)) {
+        return false;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    return true;
+}
+
+} // namespace
+
 void CVellumoDlg::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (ReadDropped(event->mimeData()).kind != MimeKind::Nothing) {
-        event->acceptProposedAction();
+    if (OffersDroppable(event->mimeData())) {
+        AcceptAsCopy(event);
+    }
+}
+
+void CVellumoDlg::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (OffersDroppable(event->mimeData())) {
+        AcceptAsCopy(event);
     }
 }
 
 void CVellumoDlg::dropEvent(QDropEvent* event)
 {
     MimeContent content = ReadDropped(event->mimeData());
-    if (content.kind == MimeKind::Nothing) {
+    if (content.kind == MimeKind::Nothing || !AcceptAsCopy(event)) {
         return;
     }
-    event->acceptProposedAction();
     // Taken in once the drop has returned, so the program it came from is not held up meanwhile.
     QMetaObject::invokeMethod(
         this,

@@ -2,6 +2,7 @@
 
 #include <QMimeData>
 #include <QUrl>
+#include <algorithm>
 
 namespace {
 
@@ -67,6 +68,22 @@ MimeContent Read(const QMimeData* data, bool takeText)
 MimeContent ReadPasted(const QMimeData* data)
 {
     return Read(data, true);
+}
+
+bool OffersDroppable(const QMimeData* data)
+{
+    if (!data) {
+        return false;
+    }
+    if (data->hasImage()) {
+        return true;
+    }
+    const QStringList formats = data->formats();
+    if (std::any_of(formats.begin(), formats.end(),
+                    [](const QString& format) { return format.startsWith(QLatin1String("image/")); })) {
+        return true;
+    }
+    return !LocalFiles(*data).isEmpty();
 }
 
 MimeContent ReadDropped(const QMimeData* data)

@@ -22,6 +22,8 @@ struct MimeContent {
 
 // A paste: files, then text, then an image.
 MimeContent ReadPasted(const QMimeData* data);
+// Whether a drop could give something, judged from the formats alone (nothing is decoded).
+bool OffersDroppable(const QMimeData* data);
 // A drop: files, then an image (a picture dragged from a web browser has no local file);
 // dropped text alone is not taken.
 MimeContent ReadDropped(const QMimeData* data);

@@ -78,14 +78,19 @@ protected:
             List()->findItems(label, Qt::MatchExactly).value(0)->setSelected(true);
         }
     }
+    // A file manager offering copy or move: the window must answer copy, or the files would go.
     void Drop(QMimeData& data)
     {
-        QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
+        // Shift proposes the move.
+        QDragEnterEvent enter(QPoint(100, 100), offered, &data, Qt::LeftButton, Qt::ShiftModifier);
         QCoreApplication::sendEvent(window.get(), &enter);
         ASSERT_TRUE(enter.isAccepted());
-        QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QDropEvent drop(QPointF(100, 100), offered, &data, Qt::LeftButton, Qt::ShiftModifier);
+        ASSERT_EQ(drop.proposedAction(), Qt::MoveAction);
         QCoreApplication::sendEvent(window.get(), &drop);
         EXPECT_TRUE(drop.isAccepted());
+        EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
         QCoreApplication::sendPostedEvents(window.get(), QEvent::MetaCall);
     }
 

@@ -34,6 +34,10 @@ TEST_P(MimeContentTest, RoutesAsTheWindowTakesIt)
     GetParam().fill(data);
     EXPECT_EQ(ReadPasted(&data).kind, GetParam().pasted);
     EXPECT_EQ(ReadDropped(&data).kind, GetParam().dropped);
+    // Damaged picture data is only found out when it is decoded, at the drop.
+    if (GetParam().dropped != MimeKind::Nothing || !data.formats().contains("image/png")) {
+        EXPECT_EQ(OffersDroppable(&data), GetParam().dropped != MimeKind::Nothing);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
