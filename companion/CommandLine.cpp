@@ -18,10 +18,26 @@ std::unique_ptr<QCoreApplication> MakeCoreApplication(int& argc, char** argv)
     return std::make_unique<QCoreApplication>(argc, argv);
 }
 
+namespace {
+
+QtMessageHandler g_defaultHandler = nullptr;
+
+// Without a login session (root, ssh, cron) Qt notes on every start that it picked a runtime
+// folder of its own; for a batch tool that is noise in the output scripts read.
+void QuietRuntimeFolderNotice(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
+        return;
+    g_defaultHandler(type, context, message);
+}
+
+}  // namespace
+
 std::unique_ptr<QCoreApplication> MakeOffscreenGuiApplication(int& argc, char** argv)
 {
     // The companion must run the same on a desktop and over ssh: never open a display.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    g_defaultHandler = qInstallMessageHandler(QuietRuntimeFolderNotice);
     return std::make_unique<QGuiApplication>(argc, argv);
 }
 
