@@ -5,6 +5,10 @@
 #include <type_traits>
 #include <vector>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 #include "convert/AreaSpans.h"
 #include "convert/RowReduction.h"
 
@@ -41,10 +45,34 @@ private:
     bool m_fast;
 };
 
-// sums += values * weight, element by element.
-__attribute__((target_clones("avx2", "default"))) void AddWeighted(uint32_t* sums, const uint32_t* values,
-                                                                   size_t count, uint32_t weight)
+// sums += values * weight, element by element (the compiler leaves this loop scalar, hence
+// the explicit AVX2 version where the processor has it).
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2"))) void AddWeightedWide(uint32_t* sums, const uint32_t* values, size_t count,
+                                                     uint32_t weight)
 {
+    const __m256i factor = _mm256_set1_epi32(int(weight));
+    size_t v = 0;
+    for (; v + 8 <= count; v += 8) {
+        const __m256i products =
+            _mm256_mullo_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i_u*>(values + v)), factor);
+        auto* at = reinterpret_cast<__m256i_u*>(sums + v);
+        _mm256_storeu_si256(at, _mm256_add_epi32(_mm256_loadu_si256(at), products));
+    }
+    for (; v < count; ++v)
+        sums[v] += values[v] * weight;
+}
+#endif
+
+void AddWeighted(uint32_t* sums, const uint32_t* values, size_t count, uint32_t weight)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide) {
+        AddWeightedWide(sums, values, count, weight);
+        return;
+    }
+#endif
     for (size_t v = 0; v < count; ++v)
         sums[v] += values[v] * weight;
 }
