@@ -92,27 +92,16 @@ int RunAdd(int argc, char** argv)
     parser.addPositionalArgument(QStringLiteral("PATH"), QStringLiteral("Pictures and text files."),
                                  QStringLiteral("PATH..."));
 
-    switch (ParseSubcommand(parser, arguments)) {
-    case ParseOutcome::Help:
-        return kExitOk;
-    case ParseOutcome::UsageError:
-        return kExitUsage;
-    case ParseOutcome::Run:
-        break;
-    }
-    if (parser.isSet(dither) && parser.isSet(noDither)) {
-        PrintError(QStringLiteral("inkferry-pages add: --dither and --no-dither exclude each other"));
-        PrintError(UsageText(parser));
-        return kExitUsage;
-    }
+    if (const std::optional<int> exitCode = ParseSubcommand(parser, arguments))
+        return *exitCode;
+    if (parser.isSet(dither) && parser.isSet(noDither))
+        return UsageError(parser,
+                          QStringLiteral("inkferry-pages add: --dither and --no-dither exclude each other"));
     QStringList paths;
     for (const QString& path : parser.positionalArguments())
         paths.append(CleanAbsolute(path));
-    if (paths.isEmpty()) {
-        PrintError(QStringLiteral("inkferry-pages add: no PATH given"));
-        PrintError(UsageText(parser));
-        return kExitUsage;
-    }
+    if (paths.isEmpty())
+        return UsageError(parser, QStringLiteral("inkferry-pages add: no PATH given"));
 
     PageSettings settings = DefaultPageSettings();
     QString error;

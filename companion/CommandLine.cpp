@@ -1,5 +1,7 @@
 #include "companion/CommandLine.h"
 
+#include "companion/Subcommand.h"
+
 #include <QGuiApplication>
 #include <cstdio>
 #include <unistd.h>
@@ -7,7 +9,8 @@
 QStringList SubcommandArguments(int argc, char** argv)
 {
     QStringList arguments;
-    arguments << QStringLiteral("inkferry-pages %1").arg(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString());
+    arguments
+        << QStringLiteral("inkferry-pages %1").arg(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString());
     for (int i = 2; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     return arguments;
@@ -31,7 +34,7 @@ void QuietRuntimeFolderNotice(QtMsgType type, const QMessageLogContext& context,
     g_defaultHandler(type, context, message);
 }
 
-}  // namespace
+} // namespace
 
 std::unique_ptr<QCoreApplication> MakeOffscreenGuiApplication(int& argc, char** argv)
 {
@@ -41,21 +44,25 @@ std::unique_ptr<QCoreApplication> MakeOffscreenGuiApplication(int& argc, char** 
     return std::make_unique<QGuiApplication>(argc, argv);
 }
 
-ParseOutcome ParseSubcommand(QCommandLineParser& parser, const QStringList& arguments)
+std::optional<int> ParseSubcommand(QCommandLineParser& parser, const QStringList& arguments)
 {
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Show this help."));
     parser.addOption(help);
-    if (!parser.parse(arguments)) {
-        PrintError(parser.errorText());
-        PrintError(UsageText(parser));
-        return ParseOutcome::UsageError;
-    }
+    if (!parser.parse(arguments))
+        return UsageError(parser, parser.errorText());
     if (parser.isSet(help)) {
         PrintLine(UsageText(parser));
-        return ParseOutcome::Help;
+        return kExitOk;
     }
-    return ParseOutcome::Run;
+    return std::nullopt;
+}
+
+int UsageError(const QCommandLineParser& parser, const QString& sentence)
+{
+    PrintError(sentence);
+    PrintError(UsageText(parser));
+    return kExitUsage;
 }
 
 QString UsageText(const QCommandLineParser& parser)

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 // The arguments of one subcommand as a QStringList whose first entry is "inkferry-pages NAME",
 // so that QCommandLineParser's usage line names the subcommand.
@@ -16,10 +17,12 @@ std::unique_ptr<QCoreApplication> MakeCoreApplication(int& argc, char** argv);
 // A GUI application object on the offscreen platform (fonts need one), whatever display exists.
 std::unique_ptr<QCoreApplication> MakeOffscreenGuiApplication(int& argc, char** argv);
 
-// Parses arguments with parser; on an error prints it and the usage to stderr and returns
-// false (the caller exits with kExitUsage). Handles --help (stdout, exit 0 via helpRequested).
-enum class ParseOutcome { Run, Help, UsageError };
-ParseOutcome ParseSubcommand(QCommandLineParser& parser, const QStringList& arguments);
+// Parses arguments with parser (adding --help). Returns the exit code when the command ends
+// here: kExitOk after printing the help, kExitUsage after printing the error and the usage.
+std::optional<int> ParseSubcommand(QCommandLineParser& parser, const QStringList& arguments);
+
+// Prints sentence and the usage to stderr; returns kExitUsage.
+int UsageError(const QCommandLineParser& parser, const QString& sentence);
 
 // The parser's help with the usage line naming "inkferry-pages COMMAND" (Qt would name the
 // executable's path).

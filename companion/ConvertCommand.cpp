@@ -66,14 +66,8 @@ int RunConvert(int argc, char** argv)
     parser.addPositionalArgument(QStringLiteral("SOURCE"), QStringLiteral("The picture file to convert."));
     parser.addPositionalArgument(QStringLiteral("PAGE"), QStringLiteral("The page file to write (.bmp)."));
 
-    switch (ParseSubcommand(parser, SubcommandArguments(argc, argv))) {
-    case ParseOutcome::Help:
-        return kExitOk;
-    case ParseOutcome::UsageError:
-        return kExitUsage;
-    case ParseOutcome::Run:
-        break;
-    }
+    if (const std::optional<int> exitCode = ParseSubcommand(parser, SubcommandArguments(argc, argv)))
+        return *exitCode;
     const QStringList paths = parser.positionalArguments();
     if (paths.size() != 2) {
         PrintError(QStringLiteral("inkferry-pages convert: expected SOURCE and PAGE."));

@@ -23,20 +23,11 @@ int RunList(int argc, char** argv)
         QStringLiteral("DIR"));
     parser.addOption(work);
 
-    switch (ParseSubcommand(parser, arguments)) {
-    case ParseOutcome::Help:
-        return kExitOk;
-    case ParseOutcome::UsageError:
-        return kExitUsage;
-    case ParseOutcome::Run:
-        break;
-    }
-    if (!parser.positionalArguments().isEmpty()) {
-        PrintError(QStringLiteral("inkferry-pages list: unexpected argument '%1'")
-                       .arg(parser.positionalArguments().first()));
-        PrintError(UsageText(parser));
-        return kExitUsage;
-    }
+    if (const std::optional<int> exitCode = ParseSubcommand(parser, arguments))
+        return *exitCode;
+    if (!parser.positionalArguments().isEmpty())
+        return UsageError(parser, QStringLiteral("inkferry-pages list: unexpected argument '%1'")
+                                      .arg(parser.positionalArguments().first()));
     const QString folder = parser.isSet(work) ? parser.value(work) : WorkFolder::DefaultPath();
     if (!QFileInfo(folder).isDir()) {
         PrintError(QStringLiteral("inkferry-pages list: the work folder %1 does not exist").arg(folder));

@@ -77,20 +77,11 @@ int RunSend(int argc, char** argv)
     const QCommandLineOption replace(QStringLiteral("replace"),
                                      QStringLiteral("Replace pages of the same name on the device."));
     parser.addOptions({work, device, replace});
-    switch (ParseSubcommand(parser, SubcommandArguments(argc, argv))) {
-    case ParseOutcome::Help:
-        return kExitOk;
-    case ParseOutcome::UsageError:
-        return kExitUsage;
-    case ParseOutcome::Run:
-        break;
-    }
-    if (!parser.positionalArguments().isEmpty()) {
-        PrintError(QStringLiteral("inkferry-pages send: unexpected argument '%1'")
-                       .arg(parser.positionalArguments().first()));
-        PrintError(UsageText(parser));
-        return kExitUsage;
-    }
+    if (const std::optional<int> exitCode = ParseSubcommand(parser, SubcommandArguments(argc, argv)))
+        return *exitCode;
+    if (!parser.positionalArguments().isEmpty())
+        return UsageError(parser, QStringLiteral("inkferry-pages send: unexpected argument '%1'")
+                                      .arg(parser.positionalArguments().first()));
 
     const QString workFolder = parser.isSet(work) ? parser.value(work) : WorkFolder::DefaultPath();
     if (!QFileInfo(workFolder).isDir()) {
