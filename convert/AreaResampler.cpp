@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 #include <vector>
 
@@ -37,6 +38,8 @@ public:
             ++quotient;
         return uchar(quotient);
     }
+
+    bool Fast() const { return m_fast; }
 
 private:
     uint64_t m_total;
@@ -83,6 +86,37 @@ void AddWeighted(uint64_t* sums, const uint32_t* values, size_t count, uint32_t 
         sums[v] += uint64_t(values[v]) * weight;
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+// The rounded means of one destination line in the 32-bit case: sum = interior * weight +
+// edges stays below 256 * total < 2^32, and the quotient is taken as RoundedDivider's fast
+// path does, four channels a pixel in double lanes.
+__attribute__((target("avx2"))) void StoreLineWide(const uint32_t* interior, const uint32_t* edges,
+                                                   uint32_t interiorWeight, uint64_t total, int pixels,
+                                                   uchar* out, qsizetype step)
+{
+    const __m128i weight = _mm_set1_epi32(int(interiorWeight));
+    const __m128i half = _mm_set1_epi32(int(uint32_t(total / 2)));
+    const __m128i flip = _mm_set1_epi32(int(0x80000000u));
+    const __m256d unflip = _mm256_set1_pd(2147483648.0);
+    const __m256d inverse = _mm256_set1_pd(1.0 / double(total));
+    const __m256d lift = _mm256_set1_pd(0x1p-30);
+    const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
+    for (int i = 0; i < pixels; ++i, out += step) {
+        const __m128i sums = _mm_add_epi32(
+            _mm_add_epi32(_mm_mullo_epi32(
+                              _mm_loadu_si128(reinterpret_cast<const __m128i_u*>(interior + 4 * i)), weight),
+                          _mm_loadu_si128(reinterpret_cast<const __m128i_u*>(edges + 4 * i))),
+            half);
+        // unsigned 32-bit to double: flip the top bit, convert as signed, add it back
+        const __m256d numerator = _mm256_add_pd(_mm256_cvtepi32_pd(_mm_xor_si128(sums, flip)), unflip);
+        const __m128i means = _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(numerator, inverse), lift));
+        const __m128i bytes = _mm_packus_epi16(_mm_packus_epi32(means, means), _mm_setzero_si128());
+        const int pixel = _mm_cvtsi128_si32(_mm_or_si128(bytes, opaque));
+        std::memcpy(out, &pixel, 4);
+    }
+}
+#endif
+
 struct Geometry {
     int sourceWidth;
     int sourceHeight;
@@ -99,7 +133,8 @@ void Resample(const Raster& source, Raster& destination, const QRect& target, co
     const std::vector<Span> spansB = BuildSpans(g.sourceHeight, g.lengthB, false);
     const uint32_t interiorA = uint32_t(g.lengthA);
     const uint32_t interiorB = uint32_t(g.lengthB);
-    const RoundedDivider divide(uint64_t(g.sourceWidth) * uint64_t(g.sourceHeight));
+    const uint64_t total = uint64_t(g.sourceWidth) * uint64_t(g.sourceHeight);
+    const RoundedDivider divide(total);
     const RowReduction reduceRow(spansA, interiorA, g.sourceWidth);
 
     const size_t values = size_t(g.lengthA) * 4;
@@ -147,18 +182,21 @@ void Resample(const Raster& source, Raster& destination, const QRect& target, co
             const uint32_t weight = k == spanB.first ? spanB.firstWeight : spanB.lastWeight;
             AddWeighted(edges.data(), reduced.data(), values, weight);
         }
-        if (!g.turned) {
-            uchar* out = destinationTop + (target.y() + j) * stride + 4 * target.x();
-            for (int i = 0; i < g.lengthA; ++i, out += 4) {
-                store(4 * size_t(i), out);
-            }
-        } else {
-            // Source row k is turned column k: this pass fills destination column target.x() + j.
-            uchar* out = destinationTop + target.y() * stride + 4 * (target.x() + j);
-            for (int i = 0; i < g.lengthA; ++i, out += stride) {
-                store(4 * size_t(i), out);
+        const qsizetype step = g.turned ? stride : 4;
+        uchar* line = destinationTop + qsizetype(target.y()) * stride + 4 * qsizetype(target.x()) +
+                      (g.turned ? 4 * qsizetype(j) : qsizetype(j) * stride);
+#if defined(__x86_64__) || defined(__i386__)
+        if constexpr (std::is_same_v<Sum, uint32_t>) {
+            static const bool wide = __builtin_cpu_supports("avx2");
+            if (wide && divide.Fast()) {
+                StoreLineWide(interior.data(), edges.data(), interiorB, total, g.lengthA, line, step);
+                continue;
             }
         }
+#endif
+        // Source row k is turned column k: a turned pass fills destination column target.x() + j.
+        for (int i = 0; i < g.lengthA; ++i, line += step)
+            store(4 * size_t(i), line);
     }
 }
 
