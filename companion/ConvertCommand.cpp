@@ -69,12 +69,8 @@ int RunConvert(int argc, char** argv)
     if (const std::optional<int> exitCode = ParseSubcommand(parser, SubcommandArguments(argc, argv)))
         return *exitCode;
     const QStringList paths = parser.positionalArguments();
-    if (paths.size() != 2) {
-        PrintError(QStringLiteral("inkferry-pages convert: expected SOURCE and PAGE."));
-        PrintError(QStringLiteral("Usage: inkferry-pages convert [--dither] SOURCE PAGE"));
-        PrintError(QStringLiteral("Run 'inkferry-pages convert --help' for the options."));
-        return kExitUsage;
-    }
+    if (paths.size() != 2)
+        return UsageError(parser, QStringLiteral("inkferry-pages convert: expected SOURCE and PAGE."));
 
     ConvertOutcome outcome;
     try {
