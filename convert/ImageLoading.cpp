@@ -98,11 +98,22 @@ QSize ClaimedByHeader(const QString& path)
     return {};
 }
 
+// The limit is process-wide in Qt; thumbnails load on several threads, so set it exactly once.
+void RaiseDecodeLimitOnce()
+{
+    static const bool raised = [] {
+        QImageReader::setAllocationLimit(kDecodeLimitMegabytes);
+        return true;
+    }();
+    (void)raised;
+}
+
 } // namespace
 
 RasterLoadError Raster::Load(const QString& path)
 {
     Destroy();
+    RaiseDecodeLimitOnce();
     const QFileInfo info(path);
     if (!info.exists() || info.isDir())
         return RasterLoadError::CannotOpen;
@@ -112,7 +123,6 @@ RasterLoadError Raster::Load(const QString& path)
 
     QImageReader reader(&file); // a QFile device still lends its suffix as a format hint
     reader.setAutoTransform(false);
-    reader.setAllocationLimit(kDecodeLimitMegabytes);
     if (!reader.canRead())
         return RasterLoadError::NotAPicture;
     QSize claimed = reader.size();

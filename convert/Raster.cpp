@@ -55,6 +55,18 @@ void SetError(QString* error, const QString& text)
         *error = text;
 }
 
+// Qt 6.4's commit() can miss a failed flush of its last buffered bytes (a full disk) and then
+// renames a cut-off file over the old one; flushing first, and checking it, closes that gap.
+bool CommitWhole(QSaveFile& file, const QString& path, QString* error)
+{
+    if (!file.flush() || !file.commit()) {
+        SetError(error, QStringLiteral("Cannot write %1: %2.").arg(path, file.errorString()));
+        file.cancelWriting();
+        return false;
+    }
+    return true;
+}
+
 bool WriteWhole(const QString& path, const QByteArray& bytes, QString* error)
 {
     QSaveFile file(path);
@@ -62,12 +74,12 @@ bool WriteWhole(const QString& path, const QByteArray& bytes, QString* error)
         SetError(error, QStringLiteral("Cannot write %1: %2.").arg(path, file.errorString()));
         return false;
     }
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
+    if (file.write(bytes) != bytes.size()) {
         SetError(error, QStringLiteral("Cannot write %1: %2.").arg(path, file.errorString()));
         file.cancelWriting();
         return false;
     }
-    return true;
+    return CommitWhole(file, path, error);
 }
 
 bool WriteWithQt(const QImage& image, const QString& path, const char* format, bool fastPng, QString* error)
@@ -86,11 +98,7 @@ bool WriteWithQt(const QImage& image, const QString& path, const char* format, b
         file.cancelWriting();
         return false;
     }
-    if (!file.commit()) {
-        SetError(error, QStringLiteral("Cannot write %1: %2.").arg(path, file.errorString()));
-        return false;
-    }
-    return true;
+    return CommitWhole(file, path, error);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include "convert/PageConverter.h"
 #include "convert/tests/TestPictures.h"
+#include "testsupport/FileSizeLimit.h"
 
 namespace {
 
@@ -249,6 +250,24 @@ TEST(BadInputTest, AFailedConversionKeepsTheFileAlreadyThere)
     ASSERT_TRUE(WriteBytes(folder.Path(QStringLiteral("bad.png")), "not a picture"));
     EXPECT_EQ(ConvertToDevicePage(folder.Path(QStringLiteral("bad.png")), page, 0), 0);
     EXPECT_EQ(ReadBytes(page), QByteArray("earlier page"));
+}
+
+TEST(BadInputTest, AFullDiskKeepsTheFileAlreadyThere)
+{
+    ConversionFolder folder;
+    const QString source = folder.Save(UniformPicture(20, 30, Grey(4)), QStringLiteral("in.png"));
+    const QString page = folder.Path(QStringLiteral("00001.bmp"));
+    ASSERT_TRUE(WriteBytes(page, "earlier page"));
+    ConvertOutcome outcome;
+    {
+        FileSizeLimit limit(100000); // the page needs 210,118 bytes
+        ASSERT_TRUE(limit.Active());
+        outcome = ConvertPicture(source, page, 0);
+    }
+    EXPECT_EQ(outcome.error, ConvertError::CannotWrite);
+    EXPECT_EQ(ReadBytes(page), QByteArray("earlier page"));
+    EXPECT_EQ(QDir(folder.Path(QString())).entryList(QDir::Files),
+              (QStringList{QStringLiteral("00001.bmp"), QStringLiteral("in.png")}));
 }
 
 } // namespace

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
 
 #include "convert/Raster.h"
 #include "convert/tests/TestPictures.h"
+#include "testsupport/FileSizeLimit.h"
 
 namespace {
 
@@ -139,6 +142,29 @@ TEST(RasterTest, SavesPngAndRefusesOtherKinds)
     QString error;
     EXPECT_FALSE(raster.Save(folder.Path(QStringLiteral("a.jpg")), &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+// The last bytes of a PNG sit in the file's buffer until the commit; a disk that fills up just
+// then must not leave a cut-off picture over the old one.
+TEST(RasterTest, AFullDiskAtTheLastBytesKeepsTheOldFile)
+{
+    ConversionFolder folder;
+    Raster raster;
+    ASSERT_TRUE(raster.Create(64, 48, 24));
+    raster.Image().fill(qRgb(90, 60, 30));
+    const QString path = folder.Path(QStringLiteral("~txt.png"));
+    ASSERT_TRUE(raster.Save(path));
+    const qint64 size = QFileInfo(path).size();
+    ASSERT_TRUE(WriteBytes(path, "old"));
+    bool saved = true;
+    {
+        FileSizeLimit limit(size - 4);
+        ASSERT_TRUE(limit.Active());
+        saved = raster.Save(path);
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(ReadBytes(path), QByteArray("old"));
+    EXPECT_EQ(QDir(folder.Path(QString())).entryList(QDir::Files), QStringList{QStringLiteral("~txt.png")});
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "settings/SettingsFile.h"
+#include "testsupport/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -203,30 +204,6 @@ TEST_F(SettingsFile, ExplicitFileLoadsLikeTheFolderOne)
     EXPECT_EQ(settings, OddRecord());
     EXPECT_EQ(LoadPageSettingsFile(settings, FilePath() + QStringLiteral(".gone")), SettingsLoad::NoFile);
 }
-
-// Stands in for a full disk: the process may not grow any file past a few bytes.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN); // a write past the limit fails instead of killing us
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        m_active = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    bool Active() const { return m_active; }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-    bool m_active = false;
-};
 
 TEST_F(SettingsFile, FailedSaveLeavesTheOldFileWhole)
 {
