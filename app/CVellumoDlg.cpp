@@ -95,13 +95,18 @@ void CVellumoDlg::showEvent(QShowEvent* event)
 
 void CVellumoDlg::RefreshPageList()
 {
+    RefreshPageList(ListPages(m_workFolder.Path()));
+}
+
+void CVellumoDlg::RefreshPageList(const PageListing& listing)
+{
     m_workFolder.SetPageCounter(0);
     const auto progress = [this](int position, int count) {
         setWindowTitle(QStringLiteral("サムネイル作成... %1/%2").arg(position + 1).arg(count));
         repaint();
     };
     const std::optional<std::int32_t> counter = m_pageList->Rebuild(
-        m_workFolder.Path(), ThumbSizeFor(m_settings.LargeItems), devicePixelRatioF(), progress);
+        m_workFolder.Path(), listing, ThumbSizeFor(m_settings.LargeItems), devicePixelRatioF(), progress);
     if (!counter) {
         return;
     }
@@ -178,8 +183,8 @@ void CVellumoDlg::OnDropFiles(const QStringList& paths)
         return;
     }
     const WaitCursor waitCursor;
-    TakeInFiles(paths, m_settings, m_workFolder);
-    RefreshPageList();
+    const IntakeReport report = TakeInFiles(paths, m_settings, m_workFolder);
+    RefreshPageList(report.listing);
 }
 
 void CVellumoDlg::OnPaste()

@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/PageListing.h"
 #include "app/WorkFolder.h"
 #include "settings/PageSettings.h"
 
@@ -70,6 +71,8 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // The rebuild from a listing the caller has just derived, so it is not listed twice.
+    void RefreshPageList(const PageListing& listing);
     void TakeInImage(const QImage& image);
 
     std::unique_ptr<Ui::CVellumoDlg> m_ui;

@@ -25,8 +25,9 @@ void PageList::UseButtonFace()
     m_view->setPalette(palette);
 }
 
-std::optional<std::int32_t> PageList::Rebuild(const QString& workFolder, QSize thumbSize,
-                                              qreal devicePixelRatio, const Progress& progress)
+std::optional<std::int32_t> PageList::Rebuild(const QString& workFolder, const PageListing& listing,
+                                              QSize thumbSize, qreal devicePixelRatio,
+                                              const Progress& progress)
 {
     m_thumbSize = thumbSize;
     m_view->clear();
@@ -35,7 +36,6 @@ std::optional<std::int32_t> PageList::Rebuild(const QString& workFolder, QSize t
     const int labelHeight = m_view->fontMetrics().height();
     m_view->setGridSize(QSize(thumbSize.width() + 28, thumbSize.height() + labelHeight + 14));
 
-    const PageListing listing = ListPages(workFolder);
     if (listing.names.isEmpty()) {
         return std::nullopt;
     }

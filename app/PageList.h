@@ -13,6 +13,8 @@
 #include <functional>
 #include <optional>
 
+#include "app/PageListing.h"
+
 class QListWidget;
 
 class PageList {
@@ -25,10 +27,11 @@ public:
     // Button-face background and text colours, from the view's palette.
     void UseButtonFace();
 
-    // Returns the folder's PageCounter, or nothing when the folder holds no page file (the
-    // view is then empty and progress is never called).
-    std::optional<std::int32_t> Rebuild(const QString& workFolder, QSize thumbSize, qreal devicePixelRatio,
-                                        const Progress& progress);
+    // Rebuilds from listing, the core's listing of workFolder just made. Returns the folder's
+    // PageCounter, or nothing when it holds no page file (the view is then empty and progress is
+    // never called).
+    std::optional<std::int32_t> Rebuild(const QString& workFolder, const PageListing& listing,
+                                        QSize thumbSize, qreal devicePixelRatio, const Progress& progress);
 
     QSize ThumbSize() const { return m_thumbSize; }
     // Labels of the selected items, in the view's order.
