@@ -35,10 +35,10 @@ SettingsLoad LoadPageSettings(PageSettings& settings, const QString& settingsFol
 {
     if (settingsFolder.isEmpty())
         return SettingsLoad::NoFolder;
-    // One level only, and its result does not matter: a folder that cannot be made simply
-    // holds no file, and the save at exit reports that.
+    // Parents too: a new account may have no ~/.config yet, and the save at exit needs the
+    // folder. Its result does not matter: a folder that cannot be made simply holds no file.
     if (!QFileInfo::exists(settingsFolder))
-        QDir().mkdir(settingsFolder);
+        QDir().mkpath(settingsFolder);
     return LoadPageSettingsFile(settings, SettingsFilePath(settingsFolder), error);
 }
 

@@ -23,7 +23,7 @@ enum class SettingsLoad {
     CannotOpen, // present but not a readable file, or the read failed; defaults kept
 };
 
-// Creates the folder when missing (one level), then reads up to 128 bytes of init.data over
+// Creates the folder (and its parents) when missing, then reads up to 128 bytes of init.data over
 // settings. error, when given, receives a sentence for a CannotOpen or read failure.
 SettingsLoad LoadPageSettings(PageSettings& settings, const QString& settingsFolder,
                               QString* error = nullptr);

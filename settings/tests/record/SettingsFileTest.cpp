@@ -96,12 +96,13 @@ TEST_F(SettingsFile, FirstRunCreatesTheFolderAndTheNextRunLoadsTheSave)
     EXPECT_EQ(second, first);
 }
 
-TEST_F(SettingsFile, LoadCreatesOneLevelOnly)
+TEST_F(SettingsFile, LoadCreatesMissingParentsSoTheSaveAtExitLands)
 {
     const QString deep = m_root.filePath(QStringLiteral("missing/Vellumo"));
     PageSettings settings = DefaultPageSettings();
     EXPECT_EQ(LoadPageSettings(settings, deep), SettingsLoad::NoFile);
-    EXPECT_FALSE(QFileInfo::exists(deep));
+    EXPECT_TRUE(QFileInfo(deep).isDir());
+    EXPECT_TRUE(SavePageSettings(settings, deep));
 }
 
 TEST_F(SettingsFile, NoFolderNamedKeepsDefaultsAndSavesNothing)
