@@ -86,6 +86,11 @@ struct StretchCase {
     SourceTurn turn;
 };
 
+void PrintTo(const StretchCase& c, std::ostream* out)
+{
+    *out << c.sourceWidth << " x " << c.sourceHeight << " onto " << c.target.width() << " x " << c.target.height();
+}
+
 class StretchAreaAverageTest : public testing::TestWithParam<StretchCase> {};
 
 TEST_P(StretchAreaAverageTest, EveryPixelIsTheExactAreaMean)

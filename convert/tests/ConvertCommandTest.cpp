@@ -72,6 +72,11 @@ struct FailureCase {
     const char* reason; // a word the one line must hold
 };
 
+void PrintTo(const FailureCase& c, std::ostream* out)
+{
+    *out << c.source << " -> " << c.page;
+}
+
 class ConvertFailureTest : public ConvertCommandTest, public testing::WithParamInterface<FailureCase> {};
 
 TEST_P(ConvertFailureTest, ExitsOneWithOneLineSayingWhy)

@@ -10,6 +10,11 @@ struct FitCase {
     QRect expected;
 };
 
+void PrintTo(const FitCase& c, std::ostream* out)
+{
+    *out << c.width << " x " << c.height;
+}
+
 class FitTargetTest : public testing::TestWithParam<FitCase> {};
 
 TEST_P(FitTargetTest, GivesTheTruncatedRectangle)

@@ -39,6 +39,11 @@ struct DirectCase {
     int level;
 };
 
+void PrintTo(const DirectCase& c, std::ostream* out)
+{
+    *out << "rgb(" << qRed(c.colour) << "," << qGreen(c.colour) << "," << qBlue(c.colour) << ")";
+}
+
 class DirectQuantiserTest : public testing::TestWithParam<DirectCase> {};
 
 TEST_P(DirectQuantiserTest, GivesTheTruncatedLevel)
@@ -98,6 +103,11 @@ struct ClampCase {
     double value;
     double passedOn; // the error the top level passes on
 };
+
+void PrintTo(const ClampCase& c, std::ostream* out)
+{
+    *out << c.value;
+}
 
 class DiffusionClampTest : public testing::TestWithParam<ClampCase> {};
 

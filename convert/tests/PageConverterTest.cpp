@@ -82,6 +82,11 @@ struct BandCase {
     QRect picture; // where the black picture lands; everything else stays white
 };
 
+void PrintTo(const BandCase& c, std::ostream* out)
+{
+    *out << c.width << " x " << c.height;
+}
+
 class WhiteBandTest : public testing::TestWithParam<BandCase> {};
 
 TEST_P(WhiteBandTest, OnlyTheFittedRectangleIsDrawn)
@@ -144,6 +149,11 @@ struct BadInput {
     bool create; // false: nothing at the path
     ConvertError error;
 };
+
+void PrintTo(const BadInput& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 QByteArray TruncatedPng()
 {

@@ -223,6 +223,11 @@ struct RemoveCase {
     int cursorBefore; // -1: no cursor
 };
 
+void PrintTo(const RemoveCase& c, std::ostream* out)
+{
+    *out << "remove " << c.removed << ", cursor " << c.cursorBefore;
+}
+
 class RemoveAtTable : public ::testing::TestWithParam<RemoveCase> {};
 
 TEST_P(RemoveAtTable, CursorLandsOnTheLeftNeighbour)
@@ -336,6 +341,11 @@ struct FindCase {
     int sought;
     int expected;
 };
+
+void PrintTo(const FindCase& c, std::ostream* out)
+{
+    *out << c.label;
+}
 
 class FindTable : public ::testing::TestWithParam<FindCase> {};
 

@@ -91,6 +91,11 @@ struct SortCase {
     std::vector<QString> expected;
 };
 
+void PrintTo(const SortCase& c, std::ostream* out)
+{
+    *out << c.label;
+}
+
 class NameSortTable : public ::testing::TestWithParam<SortCase> {};
 
 TEST_P(NameSortTable, OrdinalByCodeUnit)

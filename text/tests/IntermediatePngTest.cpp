@@ -49,6 +49,11 @@ struct ColouredPixel {
     QRgb colour;
 };
 
+void PrintTo(const ColouredPixel& c, std::ostream* out)
+{
+    *out << "(" << c.x << ", " << c.y << ")";
+}
+
 class ColouredPictureTest : public ::testing::TestWithParam<ColouredPixel> {};
 
 TEST_P(ColouredPictureTest, IsNotWrittenGrey)

@@ -95,6 +95,12 @@ struct WrapCase {
     const char* character;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const WrapCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class RealFontWrapTest : public PageFontTest, public ::testing::WithParamInterface<WrapCase> {};
 
 TEST_P(RealFontWrapTest, RightEdgeOnTheLimitStaysOnePixelShortWraps)

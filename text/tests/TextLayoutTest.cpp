@@ -78,6 +78,12 @@ struct TabCase {
     std::int64_t to;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const TabCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class TabStopTest : public ::testing::TestWithParam<TabCase> {};
 
 TEST_P(TabStopTest, MovesTo)

@@ -77,6 +77,12 @@ struct LineCountCase {
     bool lastBlank;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const LineCountCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class LineCountTest : public TextPaginatorTest, public ::testing::WithParamInterface<LineCountCase> {};
 
 TEST_P(LineCountTest, Pages)
@@ -216,6 +222,12 @@ struct DrawingCase {
     int height;
     bool italic;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const DrawingCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class DrawingModesTest : public TextPageDrawingTest, public ::testing::WithParamInterface<DrawingCase> {};
 

@@ -152,6 +152,12 @@ struct UsageCase {
     QStringList arguments;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const UsageCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class CompanionUsageTest : public CompanionCliTest, public ::testing::WithParamInterface<UsageCase> {};
 
 TEST_P(CompanionUsageTest, ExitsWithTwo)

@@ -28,6 +28,11 @@ struct RouteCase {
     IntakeRoute route;
 };
 
+void PrintTo(const RouteCase& c, std::ostream* out)
+{
+    *out << c.path;
+}
+
 class RouteOfTest : public ::testing::TestWithParam<RouteCase> {};
 
 TEST_P(RouteOfTest, Route)

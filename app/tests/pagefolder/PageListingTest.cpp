@@ -18,6 +18,11 @@ struct NumberCase {
     std::int32_t number;
 };
 
+void PrintTo(const NumberCase& c, std::ostream* out)
+{
+    *out << QString::fromUtf16(c.text).toStdString();
+}
+
 class LeadingNumberTable : public ::testing::TestWithParam<NumberCase> {};
 
 TEST_P(LeadingNumberTable, ReadsAsWtoiDoes)
@@ -44,6 +49,12 @@ struct ListingCase {
     std::int32_t counter;
     const char* next;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const ListingCase& c, std::ostream* out)
+{
+    *out << c.label;
+}
 
 class ListingTable : public ::testing::TestWithParam<ListingCase> {};
 

@@ -69,6 +69,11 @@ struct NamingCase {
     std::int32_t number;
 };
 
+void PrintTo(const NamingCase& c, std::ostream* out)
+{
+    *out << "counter " << c.counter;
+}
+
 class NamingTable : public WorkFolderTest, public ::testing::WithParamInterface<NamingCase> {};
 
 TEST_P(NamingTable, NextPageFollowsTheCounter)

@@ -217,6 +217,12 @@ struct PasteCase {
     int pages;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const PasteCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class WindowPaste : public WindowTest, public ::testing::WithParamInterface<PasteCase> {};
 
 TEST_P(WindowPaste, PastesTextFirstThenAPicture)

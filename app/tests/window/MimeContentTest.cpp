@@ -15,6 +15,12 @@ struct MimeCase {
     MimeKind dropped;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const MimeCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 QByteArray PngBytes()
 {
     QImage picture(3, 2, QImage::Format_RGB32);

@@ -123,6 +123,11 @@ struct Entry {
     const char* message; // nullptr: accepted
 };
 
+void PrintTo(const Entry& c, std::ostream* out)
+{
+    *out << c.field << " = '" << c.text << "'";
+}
+
 class SettingDlgValidation : public SettingDlgTest, public ::testing::WithParamInterface<Entry> {};
 
 TEST_P(SettingDlgValidation, ChecksTheFieldAgainstItsRange)

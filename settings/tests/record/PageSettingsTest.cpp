@@ -74,6 +74,11 @@ struct FaceCase {
     QString stored;
 };
 
+void PrintTo(const FaceCase& c, std::ostream* out)
+{
+    *out << c.label;
+}
+
 class FaceNameTable : public ::testing::TestWithParam<FaceCase> {};
 
 TEST_P(FaceNameTable, BoundedCopyZeroesTheRest)
