@@ -3,7 +3,7 @@
 #include <QFile>
 #include <vector>
 
-#include "convert/PageConverter.h"
+#include "app/NextPageWriter.h"
 #include "convert/Raster.h"
 #include "plainlist/CPlainList.h"
 #include "plainlist/NameSort.h"
@@ -36,18 +36,12 @@ void TakeInText(IntakeEntry& entry, const PageSettings& settings, WorkFolder& fo
 void TakeInPicture(IntakeEntry& entry, const PageSettings& settings, WorkFolder& folder)
 {
     entry.route = IntakeRoute::Picture;
-    const PageSlot slot = folder.NextPage();
-    if (slot.number == 0) {
-        entry.error = QStringLiteral("No page number is left in %1.").arg(folder.Path());
+    const NextPageOutcome written = ConvertToNextPage(entry.sourcePath, settings.Dither, folder);
+    if (!written.outcome.Written()) {
+        entry.error = written.outcome.message;
         return;
     }
-    const ConvertOutcome outcome = ConvertPicture(entry.sourcePath, slot.path, settings.Dither);
-    if (!outcome.Written()) {
-        entry.error = outcome.message;
-        return;
-    }
-    folder.PageWritten(slot);
-    entry.pagesWritten.append(slot.path);
+    entry.pagesWritten.append(written.pagePath);
 }
 
 } // namespace

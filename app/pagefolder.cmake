@@ -1,9 +1,10 @@
-# The work folder, page numbering and the page list's derivation: QtCore only.
+# The work folder, page numbering, writing the next page and the page list's derivation.
 inkferry_library(inkferry_pagefolder
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/WorkFolder.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PageListing.cpp
-  LIBS Qt6::Core inkferry_plainlist)
+    ${CMAKE_CURRENT_LIST_DIR}/NextPageWriter.cpp
+  LIBS Qt6::Core inkferry_plainlist inkferry_convert)
 
 inkferry_test(pagefolder_tests
   SOURCES

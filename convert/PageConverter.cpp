@@ -4,6 +4,7 @@
 #include "convert/CanvasCopy.h"
 #include "convert/DevicePageWriter.h"
 #include "convert/GreyQuantisers.h"
+#include "convert/NewFileWrite.h"
 #include "convert/PageGeometry.h"
 #include "convert/PagePipeline.h"
 #include "convert/Raster.h"
@@ -61,7 +62,7 @@ bool DrawCanvas(const Raster& source, Raster& canvas)
 
 } // namespace
 
-ConvertOutcome ConvertLoadedPicture(const Raster& source, const QString& pagePath, int dither)
+ConvertOutcome ConvertLoadedPicture(const Raster& source, const QString& pagePath, int dither, PageWrite write)
 {
     Raster canvas;
     if (!canvas.Create(kDevicePageWidth, kDevicePageHeight, 24))
@@ -80,18 +81,31 @@ ConvertOutcome ConvertLoadedPicture(const Raster& source, const QString& pagePat
     canvas.Destroy();
 
     QString error;
+    if (write == PageWrite::KeepExisting) {
+        if (!pagePath.endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive))
+            return Failure(ConvertError::CannotWrite,
+                           QStringLiteral("Cannot write %1: pages are .bmp files.").arg(pagePath));
+        switch (WriteNewFile(pagePath, EncodeDevicePage(page.Image()), &error)) {
+        case NewFileWrite::Written:
+            return ConvertOutcome{};
+        case NewFileWrite::NameTaken:
+            return Failure(ConvertError::PageTaken, error);
+        case NewFileWrite::Failed:
+            return Failure(ConvertError::CannotWrite, error);
+        }
+    }
     if (!page.Save(pagePath, &error))
         return Failure(ConvertError::CannotWrite, error);
     return ConvertOutcome{};
 }
 
-ConvertOutcome ConvertPicture(const QString& sourcePath, const QString& pagePath, int dither)
+ConvertOutcome ConvertPicture(const QString& sourcePath, const QString& pagePath, int dither, PageWrite write)
 {
     Raster source;
     const RasterLoadError loaded = source.Load(sourcePath);
     if (loaded != RasterLoadError::None)
         return LoadFailure(loaded, sourcePath);
-    return ConvertLoadedPicture(source, pagePath, dither);
+    return ConvertLoadedPicture(source, pagePath, dither, write);
 }
 
 int ConvertToDevicePage(const QString& sourcePath, const QString& pagePath, int dither)

@@ -16,6 +16,12 @@ enum class ConvertError {
     NotAPicture, // no decoder took it, or it is damaged
     TooLarge,    // the claimed dimensions are beyond what we decode
     CannotWrite, // the page file could not be written
+    PageTaken,   // PageWrite::KeepExisting, and a file stands at the page path
+};
+
+enum class PageWrite {
+    Replace,      // an existing file at the page path is replaced once the new page is complete
+    KeepExisting, // an existing file is never replaced: the conversion reports PageTaken
 };
 
 struct ConvertOutcome {
@@ -25,7 +31,8 @@ struct ConvertOutcome {
 };
 
 // The full form, for callers that report why a picture gave no page.
-ConvertOutcome ConvertPicture(const QString& sourcePath, const QString& pagePath, int dither);
+ConvertOutcome ConvertPicture(const QString& sourcePath, const QString& pagePath, int dither,
+                              PageWrite write = PageWrite::Replace);
 
 // Returns 1 when the page file was written, 0 otherwise.
 int ConvertToDevicePage(const QString& sourcePath, const QString& pagePath, int dither);

@@ -7,4 +7,5 @@
 #include "convert/Raster.h"
 
 // Turns (if landscape), copies or fits, greys, quantises and writes source as a device page.
-ConvertOutcome ConvertLoadedPicture(const Raster& source, const QString& pagePath, int dither);
+ConvertOutcome ConvertLoadedPicture(const Raster& source, const QString& pagePath, int dither,
+                                    PageWrite write = PageWrite::Replace);

@@ -5,7 +5,7 @@
 #include <QGlyphRun>
 #include <QPainter>
 
-#include "convert/PageConverter.h"
+#include "app/NextPageWriter.h"
 #include "text/IntermediatePng.h"
 #include "text/TextDecoding.h"
 
@@ -107,20 +107,14 @@ void TextPaginator::SaveTextPage()
         Fail(QStringLiteral("A page image could not be saved as %1: %2").arg(m_intermediatePath, error));
         return;
     }
-    const PageSlot slot = m_folder.NextPage();
-    if (slot.number == 0) {
-        Fail(QStringLiteral("No page number is left in %1.").arg(m_folder.Path()));
-        return;
-    }
-    const ConvertOutcome outcome = ConvertPicture(m_intermediatePath, slot.path, m_settings.Dither);
-    if (!outcome.Written()) {
+    const NextPageOutcome written = ConvertToNextPage(m_intermediatePath, m_settings.Dither, m_folder);
+    if (!written.outcome.Written()) {
         // The layout goes on and the next page tries the same number; one sentence says why.
         if (m_failedPages++ == 0)
-            AddError(QStringLiteral("Page %1 could not be written: %2").arg(slot.path, outcome.message));
+            AddError(QStringLiteral("A page could not be written: %1").arg(written.outcome.message));
         return;
     }
-    m_folder.PageWritten(slot);
-    m_report.pagesWritten.append(slot.path);
+    m_report.pagesWritten.append(written.pagePath);
 }
 
 const QImage* TextPaginator::PageImage()
