@@ -311,4 +311,20 @@ TEST(KeepExistingTest, WritesTheSamePageAsAReplacingWrite)
     EXPECT_EQ(QDir(folder.Path(QString())).entryList(QDir::Files | QDir::Hidden).size(), 3);
 }
 
+TEST(KeepExistingTest, AFullDiskLeavesNoPageAndNoTemporary)
+{
+    ConversionFolder folder;
+    const QString source = folder.Save(UniformPicture(20, 30, Grey(4)), QStringLiteral("in.png"));
+    const QString page = folder.Path(QStringLiteral("00001.bmp"));
+    ConvertOutcome outcome;
+    {
+        FileSizeLimit limit(100000); // the page needs 210,118 bytes
+        ASSERT_TRUE(limit.Active());
+        outcome = ConvertPicture(source, page, 0, PageWrite::KeepExisting);
+    }
+    EXPECT_EQ(outcome.error, ConvertError::CannotWrite);
+    EXPECT_EQ(QDir(folder.Path(QString())).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("in.png")});
+}
+
 } // namespace
