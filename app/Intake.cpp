@@ -105,12 +105,9 @@ IntakeEntry TakeInPastedText(const QString& text, const PageSettings& settings, 
     entry.sourcePath = file.Path();
 
     QFile out(file.Path());
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        entry.error = QStringLiteral("%1 cannot be written: %2").arg(file.Path(), out.errorString());
-        return entry;
-    }
     const QByteArray bytes = QByteArray("\xEF\xBB\xBF") + text.toUtf8();
-    if (out.write(bytes) != bytes.size() || !out.flush()) {
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size() ||
+        !out.flush()) {
         entry.error = QStringLiteral("%1 cannot be written: %2").arg(file.Path(), out.errorString());
         return entry;
     }
