@@ -12,9 +12,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/Intake.h"
-#include "app/PageListing.h"
-#include "app/WorkFolder.h"
+#include "intake/Intake.h"
+#include "pagefolder/PageListing.h"
+#include "pagefolder/WorkFolder.h"
 #include "settings/PageSettings.h"
 #include "settings/SettingsFile.h"
 

@@ -6,8 +6,8 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "app/PageListing.h"
-#include "app/WorkFolder.h"
+#include "pagefolder/PageListing.h"
+#include "pagefolder/WorkFolder.h"
 
 int RunList(int argc, char** argv)
 {

@@ -2,7 +2,7 @@
 // window's "送る" does, without questions: a file of the same name on the device is kept unless
 // --replace is given. Prints each page copied on stdout; failures on stderr.
 
-#include "app/WorkFolder.h"
+#include "pagefolder/WorkFolder.h"
 #include "companion/CommandLine.h"
 #include "companion/Subcommand.h"
 #include "device/DeviceLocator.h"
@@ -13,6 +13,9 @@
 #include <csignal>
 
 namespace {
+
+// The same words as the window's warning, so a script sees what a user would.
+const QString kDeviceMissingText = QStringLiteral("WG-N10が見つかりません。");
 
 volatile std::sig_atomic_t g_interrupted = 0;
 

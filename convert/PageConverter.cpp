@@ -4,7 +4,7 @@
 #include "convert/CanvasCopy.h"
 #include "convert/DevicePageWriter.h"
 #include "convert/GreyQuantisers.h"
-#include "convert/NewFileWrite.h"
+#include "fileio/NewFileWrite.h"
 #include "convert/PageGeometry.h"
 #include "convert/PagePipeline.h"
 #include "convert/Raster.h"

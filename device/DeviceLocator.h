@@ -5,8 +5,8 @@
 // (no label, no file system type). Existence is all that is tested: a file of one of those names
 // counts as well as a folder. Roots are tried in the order given and the first match wins.
 //
-// The core only reports the outcome; the caller shows kDeviceMissingText with caption
-// kDeviceMissingCaption when the result is NotFound, and nothing at all for NoRoots.
+// The core only reports the outcome; the caller tells the user when the result is NotFound, and
+// says nothing at all for NoRoots.
 
 #include <QString>
 #include <QStringList>
@@ -16,9 +16,6 @@ enum class LocateResult {
     NotFound, // there were roots, none of them is the device
     NoRoots,  // the system reported no volumes at all
 };
-
-inline const QString kDeviceMissingCaption = QStringLiteral("注意");
-inline const QString kDeviceMissingText = QStringLiteral("WG-N10が見つかりません。");
 
 // The roots of the mounted, ready volumes, each ending in "/", in ascending path order.
 QStringList MountedVolumeRoots();

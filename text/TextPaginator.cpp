@@ -5,7 +5,7 @@
 #include <QGlyphRun>
 #include <QPainter>
 
-#include "app/NextPageWriter.h"
+#include "pagefolder/NextPageWriter.h"
 #include "text/IntermediatePng.h"
 #include "text/TextDecoding.h"
 

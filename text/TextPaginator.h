@@ -17,7 +17,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/WorkFolder.h"
+#include "pagefolder/WorkFolder.h"
 #include "convert/Raster.h"
 #include "settings/PageSettings.h"
 #include "text/PageFont.h"

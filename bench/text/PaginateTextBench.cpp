@@ -11,7 +11,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
-#include "app/WorkFolder.h"
+#include "pagefolder/WorkFolder.h"
 #include "convert/PageConverter.h"
 #include "convert/Raster.h"
 #include "settings/PageSettings.h"

@@ -5,7 +5,7 @@
 
 #include "convert/AreaResampler.h"
 #include "convert/Raster.h"
-#include "convert/tests/TestPictures.h"
+#include "testsupport/TestPictures.h"
 
 namespace {
 

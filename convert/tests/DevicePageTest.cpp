@@ -3,7 +3,7 @@
 #include <QImageReader>
 
 #include "convert/PageConverter.h"
-#include "convert/tests/TestPictures.h"
+#include "testsupport/TestPictures.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <QFileInfo>
 
 #include "convert/PageConverter.h"
-#include "convert/tests/TestPictures.h"
+#include "testsupport/TestPictures.h"
 #include "testsupport/FileSizeLimit.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <QImageWriter>
 
 #include "convert/Raster.h"
-#include "convert/tests/TestPictures.h"
+#include "testsupport/TestPictures.h"
 #include "testsupport/FileSizeLimit.h"
 
 namespace {

@@ -1,5 +1,5 @@
 #include "device/PageCopier.h"
-#include "device/tests/TestVolume.h"
+#include "testsupport/TestVolume.h"
 
 #include <QDir>
 #include <QTemporaryDir>

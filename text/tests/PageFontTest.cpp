@@ -6,7 +6,7 @@
 #include "settings/PageSettings.h"
 #include "text/PageFont.h"
 #include "text/TextLayout.h"
-#include "text/tests/GuiApplication.h"
+#include "testsupport/GuiApplication.h"
 
 namespace {
 

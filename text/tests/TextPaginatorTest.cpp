@@ -5,11 +5,11 @@
 #include <QImage>
 #include <QTemporaryDir>
 
-#include "app/WorkFolder.h"
+#include "pagefolder/WorkFolder.h"
 #include "settings/PageSettings.h"
 #include "text/TextLayout.h"
 #include "text/TextPaginator.h"
-#include "text/tests/GuiApplication.h"
+#include "testsupport/GuiApplication.h"
 
 namespace {
 

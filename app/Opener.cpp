@@ -1,9 +1,0 @@
-#include "app/Opener.h"
-
-#include <QDesktopServices>
-#include <QUrl>
-
-void DesktopOpener::Open(const QString& path)
-{
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-}

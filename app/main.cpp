@@ -1,9 +1,0 @@
-// inkferry: the window. It takes no command-line arguments.
-#include "app/CVellumoApp.h"
-
-int main(int argc, char** argv)
-{
-    CVellumoApp application(argc, argv);
-    application.InitInstance();
-    return 0;
-}

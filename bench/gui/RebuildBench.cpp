@@ -1,0 +1,112 @@
+// A page-list rebuild of 1,000 real device pages: the thumbnails alone (all cores and one) and
+// the window's whole RefreshPageList (thumbnails, items, caption and repaint per page).
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+#include "gui/CVellumoDlg.h"
+#include "thumbnails/Thumbnails.h"
+#include "pagefolder/WorkFolder.h"
+#include "convert/PageConverter.h"
+#include "settings/SettingsFile.h"
+
+namespace {
+
+constexpr int kPages = 1000;
+
+// One folder of kPages copies of a converted page, made once for every benchmark.
+struct PageFolder {
+    QTemporaryDir root;
+    QString work;
+    QString settings;
+    QStringList paths;
+
+    PageFolder()
+    {
+        work = root.filePath("Vellumo");
+        settings = root.filePath("config");
+        QDir().mkpath(work);
+        QImage picture(480, 640, QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        QPainter painter(&picture);
+        painter.fillRect(40, 60, 200, 300, Qt::black);
+        painter.setBrush(Qt::gray);
+        painter.drawEllipse(QPoint(330, 420), 120, 160);
+        painter.end();
+        const QString source = root.filePath("picture.png");
+        picture.save(source);
+        const QString first = work + "/00001.bmp";
+        ConvertToDevicePage(source, first, 1);
+        paths << first;
+        for (int page = 2; page <= kPages; ++page) {
+            const QString path = work + QStringLiteral("/%1.bmp").arg(page, 5, 10, QChar('0'));
+            QFile::copy(first, path);
+            paths << path;
+        }
+    }
+};
+
+PageFolder& Pages()
+{
+    static PageFolder folder;
+    return folder;
+}
+
+void BM_Thumbnails(benchmark::State& state)
+{
+    const QStringList& paths = Pages().paths;
+    const QSize box = ThumbSizeFor(static_cast<int>(state.range(1)));
+    for (auto _ : state) {
+        int made = 0;
+        MakeThumbnails(
+            paths, box, 1.0, {}, [&](int, const QImage& image) { made += !image.isNull(); },
+            static_cast<int>(state.range(0)));
+        benchmark::DoNotOptimize(made);
+    }
+    state.SetItemsProcessed(state.iterations() * kPages);
+}
+// Arguments: threads (0 = one per core), large items.
+BENCHMARK(BM_Thumbnails)
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void BM_WindowRebuild(benchmark::State& state)
+{
+    PageFolder& pages = Pages();
+    WorkFolder folder(pages.work);
+    const QString settingsFolder = pages.settings + (state.range(0) ? "/large" : "/small");
+    QDir().mkpath(settingsFolder);
+    PageSettings settings = DefaultPageSettings();
+    settings.LargeItems = static_cast<int>(state.range(0));
+    SavePageSettings(settings, settingsFolder);
+    CVellumoDlg window(folder, settingsFolder);
+    window.show(); // the first show is itself a rebuild
+    for (auto _ : state) {
+        window.RefreshPageList();
+    }
+    state.SetItemsProcessed(state.iterations() * kPages);
+}
+// Argument: large items.
+BENCHMARK(BM_WindowRebuild)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,262 @@
+#include "gui/CVellumoDlg.h"
+
+#include <QClipboard>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QGuiApplication>
+#include <QListWidget>
+#include <QPushButton>
+#include <QShowEvent>
+
+#include "intake/Intake.h"
+#include "gui/MimeContent.h"
+#include "gui/Opener.h"
+#include "gui/PageList.h"
+#include "thumbnails/Thumbnails.h"
+#include "gui/WaitCursor.h"
+#include "gui/DeviceCommands.h"
+#include "gui/CSettingDlg.h"
+#include "settings/SettingsFile.h"
+#include "ui_CVellumoDlg.h"
+
+CVellumoDlg::CVellumoDlg(WorkFolder& workFolder, QString settingsFolder, QWidget* parent)
+    : QDialog(parent), m_ui(std::make_unique<Ui::CVellumoDlg>()), m_workFolder(workFolder),
+      m_settingsFolder(std::move(settingsFolder)), m_settings(DefaultPageSettings()),
+      m_opener(std::make_unique<DesktopOpener>()),
+      m_settingsRunner([](CSettingDlg& dialog) { return dialog.DoModal(); })
+{
+    m_ui->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setFixedSize(size());
+    setAcceptDrops(true);
+
+    QListWidget* list = m_ui->pageList;
+    // Icon mode turns on free movement and dragging; the list only shows, and drops go to the window.
+    list->setMovement(QListView::Static);
+    list->setDragDropMode(QAbstractItemView::NoDragDrop);
+    list->setDragEnabled(false);
+    list->setAcceptDrops(false);
+    list->viewport()->setAcceptDrops(false);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setSortingEnabled(true);
+    list->sortItems(Qt::AscendingOrder);
+    m_pageList = std::make_unique<PageList>(list);
+
+    m_device = std::make_unique<DeviceCommands>(this);
+    m_device->SetOpener([this](const QString& path) { m_opener->Open(path); });
+
+    connect(m_ui->sendButton, &QPushButton::clicked, this, &CVellumoDlg::OnSend);
+    connect(m_ui->closeButton, &QPushButton::clicked, this, &CVellumoDlg::reject);
+    connect(m_ui->deleteAllButton, &QPushButton::clicked, this, &CVellumoDlg::OnDeleteAll);
+    connect(m_ui->deleteSelectedButton, &QPushButton::clicked, this, &CVellumoDlg::OnDeleteSelected);
+    connect(m_ui->openImportButton, &QPushButton::clicked, this, &CVellumoDlg::OnOpenImport);
+    connect(m_ui->openExportButton, &QPushButton::clicked, this, &CVellumoDlg::OnOpenExport);
+    connect(m_ui->openBackupButton, &QPushButton::clicked, this, &CVellumoDlg::OnOpenBackup);
+    connect(m_ui->settingsButton, &QPushButton::clicked, this, &CVellumoDlg::OnSettings);
+    connect(m_ui->openWorkButton, &QPushButton::clicked, this, &CVellumoDlg::OnOpenWorkFolder);
+    connect(m_ui->pasteButton, &QPushButton::clicked, this, &CVellumoDlg::OnPaste);
+    connect(list, &QListWidget::itemDoubleClicked, this, &CVellumoDlg::OnPageListDblClk);
+
+    LoadPageSettings(m_settings, m_settingsFolder);
+}
+
+CVellumoDlg::~CVellumoDlg()
+{
+    SavePageSettings(m_settings, m_settingsFolder);
+}
+
+QSize CVellumoDlg::ThumbSize() const
+{
+    return m_pageList->ThumbSize();
+}
+
+void CVellumoDlg::SetOpener(std::unique_ptr<Opener> opener)
+{
+    m_opener = std::move(opener);
+}
+
+void CVellumoDlg::SetSettingsRunner(SettingsRunner runner)
+{
+    m_settingsRunner = std::move(runner);
+}
+
+void CVellumoDlg::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // Restoring a window the system had hidden is no new show of ours.
+    if (event->spontaneous() || !m_bRefreshOnShow) {
+        return;
+    }
+    const WaitCursor waitCursor;
+    m_pageList->UseButtonFace();
+    RefreshPageList();
+}
+
+void CVellumoDlg::RefreshPageList()
+{
+    RefreshPageList(ListPages(m_workFolder.Path()));
+}
+
+void CVellumoDlg::RefreshPageList(const PageListing& listing)
+{
+    m_workFolder.SetPageCounter(0);
+    const auto progress = [this](int position, int count) {
+        setWindowTitle(QStringLiteral("サムネイル作成... %1/%2").arg(position + 1).arg(count));
+        repaint();
+    };
+    const std::optional<std::int32_t> counter = m_pageList->Rebuild(
+        m_workFolder.Path(), listing, ThumbSizeFor(m_settings.LargeItems), devicePixelRatioF(), progress);
+    if (!counter) {
+        return;
+    }
+    m_workFolder.SetPageCounter(*counter);
+    setWindowTitle(QStringLiteral("Inkferry"));
+}
+
+void CVellumoDlg::OnSend()
+{
+    m_device->Send(m_workFolder.Path(), m_ui->pageList->count());
+}
+
+void CVellumoDlg::OnOpenImport()
+{
+    m_device->OpenDeviceFolder(QStringLiteral("IMPORT"));
+}
+
+void CVellumoDlg::OnOpenExport()
+{
+    m_device->OpenDeviceFolder(QStringLiteral("EXPORT"));
+}
+
+void CVellumoDlg::OnOpenBackup()
+{
+    m_device->OpenDeviceFolder(QStringLiteral("BACKUP"));
+}
+
+void CVellumoDlg::OnDeleteAll()
+{
+    if (!DeleteAllFiles(m_workFolder.Path())) {
+        return;
+    }
+    RefreshPageList();
+}
+
+void CVellumoDlg::OnDeleteSelected()
+{
+    const QStringList labels = m_pageList->SelectedLabels();
+    if (labels.isEmpty()) {
+        return;
+    }
+    for (const QString& label : labels) {
+        QFile::remove(m_workFolder.FilePath(label));
+    }
+    RefreshPageList();
+}
+
+void CVellumoDlg::OnOpenWorkFolder()
+{
+    m_opener->Open(m_workFolder.Path());
+}
+
+void CVellumoDlg::OnPageListDblClk()
+{
+    for (const QString& label : m_pageList->SelectedLabels()) {
+        m_opener->Open(m_workFolder.FilePath(label));
+    }
+}
+
+void CVellumoDlg::OnSettings()
+{
+    CSettingDlg dialog(this);
+    dialog.CopyFrom(m_settings);
+    if (m_settingsRunner(dialog) != QDialog::Accepted) {
+        return;
+    }
+    dialog.CopyInto(m_settings);
+    RefreshPageList();
+}
+
+void CVellumoDlg::OnDropFiles(const QStringList& paths)
+{
+    if (paths.isEmpty()) {
+        return;
+    }
+    const WaitCursor waitCursor;
+    const IntakeReport report = TakeInFiles(paths, m_settings, m_workFolder);
+    RefreshPageList(report.listing);
+}
+
+void CVellumoDlg::OnPaste()
+{
+    const MimeContent content = ReadPasted(QGuiApplication::clipboard()->mimeData());
+    switch (content.kind) {
+    case MimeKind::Files:
+        OnDropFiles(content.files);
+        break;
+    case MimeKind::Text:
+        TakeInPastedText(content.text, m_settings, m_workFolder);
+        RefreshPageList();
+        break;
+    case MimeKind::Image:
+        TakeInImage(content.image);
+        break;
+    case MimeKind::Nothing:
+        break;
+    }
+}
+
+void CVellumoDlg::TakeInImage(const QImage& image)
+{
+    TakeInPastedImage(image, m_settings, m_workFolder);
+    RefreshPageList();
+}
+
+namespace {
+
+// Always a copy: a file manager told that its files were moved would delete the originals.
+bool AcceptAsCopy(QDropEvent* event)
+{
+    if (!(event->possibleActions() & Qt::CopyAction)) {
+        return false;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    return true;
+}
+
+} // namespace
+
+void CVellumoDlg::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (OffersDroppable(event->mimeData())) {
+        AcceptAsCopy(event);
+    }
+}
+
+void CVellumoDlg::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (OffersDroppable(event->mimeData())) {
+        AcceptAsCopy(event);
+    }
+}
+
+void CVellumoDlg::dropEvent(QDropEvent* event)
+{
+    MimeContent content = ReadDropped(event->mimeData());
+    if (content.kind == MimeKind::Nothing || !AcceptAsCopy(event)) {
+        return;
+    }
+    // Taken in once the drop has returned, so the program it came from is not held up meanwhile.
+    QMetaObject::invokeMethod(
+        this,
+        [this, content = std::move(content)] {
+            if (content.kind == MimeKind::Files) {
+                OnDropFiles(content.files);
+                return;
+            }
+            const WaitCursor waitCursor;
+            TakeInImage(content.image);
+        },
+        Qt::QueuedConnection);
+}

@@ -1,0 +1,87 @@
+#pragma once
+// CVellumoDlg: the main window. It holds the page list and the settings record and routes every
+// user action to one handler:
+//   送る -> OnSend (also Enter; never closes)      閉じる / Esc / close box -> closes
+//   全削除 -> OnDeleteAll   選択を削除 -> OnDeleteSelected   ワークを開く -> OnOpenWorkFolder
+//   貼り付け -> OnPaste     設定... -> OnSettings         IMPORT/EXPORT/BACKUPを開く -> OnOpen...
+//   a drop -> OnDropFiles (queued: the drop returns first)   double-click -> OnPageListDblClk
+// The settings are loaded from settingsFolder at construction and saved there on destruction.
+// The first show rebuilds the page list, which also sets the work folder's PageCounter.
+//
+// Whatever reaches outside goes through replaceable pieces, so tests never block: the opener
+// (files and folders), the settings dialog's run, and the device commands' own hooks.
+
+#include <QDialog>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+#include "pagefolder/PageListing.h"
+#include "pagefolder/WorkFolder.h"
+#include "settings/PageSettings.h"
+
+namespace Ui {
+class CVellumoDlg;
+}
+class CSettingDlg;
+class DeviceCommands;
+class Opener;
+class PageList;
+class QImage;
+
+class CVellumoDlg : public QDialog {
+    Q_OBJECT
+
+public:
+    // Runs a settings dialog prepared with the current values; returns QDialog::Accepted to apply.
+    using SettingsRunner = std::function<int(CSettingDlg& dialog)>;
+
+    CVellumoDlg(WorkFolder& workFolder, QString settingsFolder, QWidget* parent = nullptr);
+    ~CVellumoDlg() override;
+
+    const PageSettings& Settings() const { return m_settings; }
+    QSize ThumbSize() const;
+    WorkFolder& Folder() { return m_workFolder; }
+
+    void SetOpener(std::unique_ptr<Opener> opener);
+    void SetSettingsRunner(SettingsRunner runner);
+    DeviceCommands* Device() { return m_device.get(); }
+
+    void RefreshPageList();
+
+public slots:
+    void OnSend();
+    void OnOpenImport();
+    void OnOpenExport();
+    void OnOpenBackup();
+    void OnDeleteAll();
+    void OnDeleteSelected();
+    void OnOpenWorkFolder();
+    void OnPageListDblClk();
+    void OnPaste();
+    void OnSettings();
+    void OnDropFiles(const QStringList& paths);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    // The rebuild from a listing the caller has just derived, so it is not listed twice.
+    void RefreshPageList(const PageListing& listing);
+    void TakeInImage(const QImage& image);
+
+    std::unique_ptr<Ui::CVellumoDlg> m_ui;
+    WorkFolder& m_workFolder;
+    QString m_settingsFolder;
+    PageSettings m_settings;
+    std::unique_ptr<PageList> m_pageList;
+    std::unique_ptr<Opener> m_opener;
+    std::unique_ptr<DeviceCommands> m_device;
+    SettingsRunner m_settingsRunner;
+    bool m_bRefreshOnShow = true;
+};

@@ -1,0 +1,187 @@
+#include "gui/DeviceCommands.h"
+
+#include "device/DeviceLocator.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDesktopServices>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QUrl>
+#include <QWidget>
+
+namespace {
+
+// Holds an override cursor for its lifetime; nested guards stack as Qt's override cursors do.
+class OverrideCursor {
+public:
+    explicit OverrideCursor(Qt::CursorShape shape) { QApplication::setOverrideCursor(QCursor(shape)); }
+    ~OverrideCursor() { QApplication::restoreOverrideCursor(); }
+    OverrideCursor(const OverrideCursor&) = delete;
+    OverrideCursor& operator=(const OverrideCursor&) = delete;
+};
+
+constexpr int kReportLines = 10; // pages named in the box itself; all of them in its details
+
+ReplaceAnswer AskWithMessageBox(QWidget* owner, const QString& pageName)
+{
+    // The question is the user's turn: an arrow over it, the wait cursor again afterwards.
+    const OverrideCursor arrow(Qt::ArrowCursor);
+    const QMessageBox::StandardButton button = QMessageBox::question(
+        owner, QStringLiteral("ファイルの置き換え"),
+        QStringLiteral("WG-N10のIMPORTには「%1」が既にあります。\n置き換えますか？").arg(pageName),
+        QMessageBox::Yes | QMessageBox::YesToAll | QMessageBox::No | QMessageBox::NoToAll |
+            QMessageBox::Cancel,
+        QMessageBox::No);
+    switch (button) {
+    case QMessageBox::Yes:
+        return ReplaceAnswer::Yes;
+    case QMessageBox::YesToAll:
+        return ReplaceAnswer::YesToAll;
+    case QMessageBox::No:
+        return ReplaceAnswer::No;
+    case QMessageBox::NoToAll:
+        return ReplaceAnswer::NoToAll;
+    default:
+        return ReplaceAnswer::Cancel; // Cancel, Esc and the close box
+    }
+}
+
+void ReportWithMessageBox(QWidget* owner, const SendReport& report)
+{
+    const QString full = DeviceCommands::FailureText(report);
+    QStringList lines = full.split(QLatin1Char('\n'));
+    QMessageBox box(QMessageBox::Warning, kDeviceMissingCaption, QString(), QMessageBox::Ok, owner);
+    if (lines.size() > kReportLines + 2) { // headline and blank line, then the pages
+        const qsizetype hidden = lines.size() - 2 - kReportLines;
+        lines = lines.mid(0, 2 + kReportLines);
+        lines << QStringLiteral("ほか %1 ページ").arg(hidden);
+        box.setDetailedText(full);
+    }
+    box.setText(lines.join(QLatin1Char('\n')));
+    box.exec();
+}
+
+} // namespace
+
+struct DeviceCommands::Hooks {
+    RootsProvider roots;
+    Opener opener;
+    Warner warner;
+    ReplaceAsker asker;
+    FailureReporter reporter;
+};
+
+DeviceCommands::DeviceCommands(QWidget* owner) : m_owner(owner), m_hooks(std::make_unique<Hooks>())
+{
+    m_hooks->roots = [] { return MountedVolumeRoots(); };
+    m_hooks->opener = [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+    m_hooks->warner = [owner](const QString& caption, const QString& text) {
+        QMessageBox::warning(owner, caption, text);
+    };
+    m_hooks->asker = [owner](const QString& pageName) { return AskWithMessageBox(owner, pageName); };
+    m_hooks->reporter = [owner](const SendReport& report) { ReportWithMessageBox(owner, report); };
+}
+
+DeviceCommands::~DeviceCommands() = default;
+
+void DeviceCommands::SetRootsProvider(RootsProvider roots)
+{
+    m_hooks->roots = std::move(roots);
+}
+
+void DeviceCommands::SetOpener(Opener opener)
+{
+    m_hooks->opener = std::move(opener);
+}
+
+void DeviceCommands::SetWarner(Warner warner)
+{
+    m_hooks->warner = std::move(warner);
+}
+
+void DeviceCommands::SetReplaceAsker(ReplaceAsker asker)
+{
+    m_hooks->asker = std::move(asker);
+}
+
+void DeviceCommands::SetFailureReporter(FailureReporter reporter)
+{
+    m_hooks->reporter = std::move(reporter);
+}
+
+bool DeviceCommands::Locate(const QString& folderName, QString* path)
+{
+    const LocateResult result = LocateDevice(m_hooks->roots(), folderName, path);
+    if (result == LocateResult::NotFound)
+        m_hooks->warner(kDeviceMissingCaption, kDeviceMissingText);
+    return result == LocateResult::Found;
+}
+
+void DeviceCommands::Send(const QString& workFolder, int pageListCount)
+{
+    if (pageListCount == 0)
+        return;
+    QString importFolder;
+    if (!Locate(QStringLiteral("IMPORT"), &importFolder))
+        return;
+
+    SendReport report;
+    {
+        const OverrideCursor wait(Qt::WaitCursor);
+        QProgressDialog progress(QStringLiteral("WG-N10に送っています..."), QStringLiteral("キャンセル"), 0,
+                                 0, m_owner);
+        progress.setWindowTitle(QStringLiteral("送る"));
+        progress.setWindowModality(Qt::WindowModal);
+        progress.setMinimumDuration(500);
+        progress.setAutoReset(false);
+
+        SendCallbacks callbacks;
+        callbacks.progress = [&progress](int index, int total, const QString& name) {
+            progress.setMaximum(total);
+            if (!name.isEmpty())
+                progress.setLabelText(QStringLiteral("WG-N10に送っています: %1").arg(name));
+            progress.setValue(index); // a modal dialog processes events here: the cancel button
+        };
+        callbacks.cancelRequested = [&progress] { return progress.wasCanceled(); };
+        callbacks.askReplace = m_hooks->asker;
+        report = SendPages(workFolder, importFolder, callbacks);
+    }
+    if (!report.Complete())
+        m_hooks->reporter(report);
+}
+
+void DeviceCommands::OpenDeviceFolder(const QString& folderName)
+{
+    QString path;
+    if (Locate(folderName, &path))
+        m_hooks->opener(path);
+}
+
+QString DeviceCommands::FailureReason(const FailedPage& page)
+{
+    const QString system = page.systemError != 0 ? qt_error_string(page.systemError) : QString();
+    switch (page.failure) {
+    case CopyFailure::Cancelled:
+        return QStringLiteral("送信を取り消しました。");
+    case CopyFailure::CannotRead:
+        return QStringLiteral("ワークフォルダーのファイルを読み込めません（%1）。").arg(system);
+    case CopyFailure::DeviceFull:
+        return QStringLiteral("WG-N10の空き容量が足りません。");
+    case CopyFailure::CannotWrite:
+        return QStringLiteral("WG-N10に書き込めません（%1）。").arg(system);
+    case CopyFailure::NameTaken:
+        return QStringLiteral("IMPORTに同じ名前のフォルダーがあります。");
+    }
+    return page.reason;
+}
+
+QString DeviceCommands::FailureText(const SendReport& report)
+{
+    QStringList lines;
+    lines << QStringLiteral("次の %1 ページはWG-N10に届いていません。").arg(report.failed.size())
+          << QString();
+    for (const FailedPage& page : report.failed)
+        lines << QStringLiteral("%1: %2").arg(page.name, FailureReason(page));
+    return lines.join(QLatin1Char('\n'));
+}

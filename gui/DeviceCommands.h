@@ -1,0 +1,68 @@
+#pragma once
+// DeviceCommands: the window's device buttons ("送る" and the three "...を開く").
+//
+// The window owns one and calls it from OnSend / OnOpenImport / OnOpenExport / OnOpenBackup.
+// Everything that reaches outside (the volume list, opening a folder, message boxes) goes
+// through replaceable hooks, so tests run without devices, file browsers or modal boxes.
+//
+// Send: nothing at all when the page list is empty; only the locator's warning when the device
+// is missing (nothing when the system reports no volumes); otherwise, under the wait cursor and a
+// progress dialog, every *.bmp of the work folder (any case) is copied into IMPORT (see
+// device/PageCopier.h), asking before a file of the same name is replaced. Pages that did not
+// reach the device are listed in one message box afterwards. The page list is not rebuilt.
+
+#include "device/PageCopier.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+// The window's warning when no mounted volume is the device.
+inline const QString kDeviceMissingCaption = QStringLiteral("注意");
+inline const QString kDeviceMissingText = QStringLiteral("WG-N10が見つかりません。");
+
+class DeviceCommands {
+public:
+    using RootsProvider = std::function<QStringList()>;      // roots ending in "/"
+    using Opener = std::function<void(const QString& path)>; // opens a folder
+    using Warner = std::function<void(const QString& caption, const QString& text)>;
+    using ReplaceAsker = std::function<ReplaceAnswer(const QString& pageName)>;
+    // Shown once after a send in which some page did not reach the device.
+    using FailureReporter = std::function<void(const SendReport& report)>;
+
+    // Defaults: the mounted volumes, QDesktopServices, QMessageBox::warning on owner, a
+    // QMessageBox question on owner, a QMessageBox warning listing the pages on owner.
+    explicit DeviceCommands(QWidget* owner);
+    ~DeviceCommands();
+    DeviceCommands(const DeviceCommands&) = delete;
+    DeviceCommands& operator=(const DeviceCommands&) = delete;
+
+    void SetRootsProvider(RootsProvider roots);
+    void SetOpener(Opener opener);
+    void SetWarner(Warner warner);
+    void SetReplaceAsker(ReplaceAsker asker);
+    void SetFailureReporter(FailureReporter reporter);
+
+    // Copies every *.bmp of workFolder into the device's IMPORT; does nothing at all when
+    // pageListCount is 0. Asks before replacing, shows progress, reports pages that failed.
+    void Send(const QString& workFolder, int pageListCount);
+    // Locates the device and opens root + folderName ("IMPORT", "EXPORT", "BACKUP").
+    void OpenDeviceFolder(const QString& folderName);
+
+    // LocateDevice over the roots hook, showing the warning through the warner when there are
+    // volumes but no device. *path is root + folderName on success, empty otherwise.
+    bool Locate(const QString& folderName, QString* path);
+
+    // The failure report's text: a sentence, then one line per page that did not arrive.
+    static QString FailureText(const SendReport& report);
+    // One page's reason in the window's language.
+    static QString FailureReason(const FailedPage& page);
+
+private:
+    struct Hooks;
+    QWidget* m_owner;
+    std::unique_ptr<Hooks> m_hooks;
+};

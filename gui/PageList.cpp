@@ -1,0 +1,85 @@
+#include "gui/PageList.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QIcon>
+#include <QListWidget>
+#include <QPixmap>
+
+#include "pagefolder/PageListing.h"
+#include "thumbnails/Thumbnails.h"
+
+PageList::PageList(QListWidget* view) : m_view(view)
+{
+}
+
+void PageList::UseButtonFace()
+{
+    QPalette palette = m_view->palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        palette.setColor(group, QPalette::Base, palette.color(group, QPalette::Button));
+        palette.setColor(group, QPalette::Text, palette.color(group, QPalette::ButtonText));
+    }
+    m_view->setPalette(palette);
+}
+
+std::optional<std::int32_t> PageList::Rebuild(const QString& workFolder, const PageListing& listing,
+                                              QSize thumbSize, qreal devicePixelRatio,
+                                              const Progress& progress)
+{
+    m_thumbSize = thumbSize;
+    m_view->clear();
+    m_view->setIconSize(thumbSize);
+    // A fixed grid keeps the rows even when a page has no picture, and spares a layout per item.
+    const int labelHeight = m_view->fontMetrics().height();
+    m_view->setGridSize(QSize(thumbSize.width() + 28, thumbSize.height() + labelHeight + 14));
+
+    if (listing.names.isEmpty()) {
+        return std::nullopt;
+    }
+    UseButtonFace();
+
+    QStringList paths;
+    paths.reserve(listing.names.size());
+    for (const QString& name : listing.names) {
+        paths << workFolder + QLatin1Char('/') + name;
+    }
+    MakeThumbnails(paths, thumbSize, devicePixelRatio, progress, [&](int position, const QImage& thumbnail) {
+        auto* item = new QListWidgetItem(listing.names[position]);
+        item->setData(Qt::UserRole, position);
+        item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+        if (!thumbnail.isNull()) {
+            item->setIcon(QIcon(QPixmap::fromImage(thumbnail)));
+        }
+        m_view->addItem(item);
+    });
+    return listing.pageCounter;
+}
+
+QStringList PageList::SelectedLabels() const
+{
+    QStringList labels;
+    for (int row = 0; row < m_view->count(); ++row) {
+        const QListWidgetItem* item = m_view->item(row);
+        if (item->isSelected()) {
+            labels << item->text();
+        }
+    }
+    return labels;
+}
+
+bool DeleteAllFiles(const QString& folder)
+{
+    const QDir dir(folder);
+    if (!dir.exists()) {
+        return false;
+    }
+    const QFileInfoList entries =
+        dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& entry : entries) {
+        QFile::remove(entry.absoluteFilePath());
+    }
+    return true;
+}

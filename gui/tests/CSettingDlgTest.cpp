@@ -1,0 +1,223 @@
+#include "gui/CSettingDlg.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+constexpr int kDialogUnit = 2; // pixels per dialog unit, both axes
+
+struct Control {
+    const char* name;
+    const char* text; // caption, title or label; "" for edits
+    int x, y, width, height;
+};
+
+const Control kControls[] = {
+    {"okButton", "OK", 144, 172, 50, 14},
+    {"cancelButton", "キャンセル", 92, 172, 50, 14},
+    {"leftMarginEdit", "", 52, 16, 40, 14},
+    {"rightMarginEdit", "", 148, 16, 40, 14},
+    {"topMarginEdit", "", 52, 36, 40, 14},
+    {"bottomMarginEdit", "", 148, 36, 40, 14},
+    {"lineSpacingEdit", "", 52, 56, 40, 14},
+    {"charSizeEdit", "", 148, 56, 40, 14},
+    {"tabCountEdit", "", 52, 76, 40, 14},
+    {"faceNameEdit", "", 52, 96, 96, 14},
+    {"browseFontButton", "参照...", 148, 96, 40, 16},
+    {"largeItemsCheck", "アイテムを大きく表示", 12, 132, 81, 10},
+    {"ditherCheck", "誤差拡散ディザで処理する", 12, 148, 101, 10},
+    {"textGroup", "テキスト設定", 4, 4, 192, 112},
+    {"leftMarginLabel", "左余白", 12, 19, 25, 8},
+    {"rightMarginLabel", "右余白", 108, 19, 25, 8},
+    {"topMarginLabel", "上余白", 12, 39, 25, 8},
+    {"bottomMarginLabel", "下余白", 108, 39, 25, 8},
+    {"lineSpacingLabel", "行間", 12, 59, 17, 8},
+    {"charSizeLabel", "文字サイズ", 108, 59, 36, 8},
+    {"tabCountLabel", "タブ数", 12, 79, 20, 8},
+    {"fontLabel", "フォント", 12, 99, 23, 8},
+    {"pageGroup", "ページ設定", 4, 120, 192, 44},
+};
+constexpr int kFocusableCount = 13; // the first rows, in tab order
+
+QString TextOf(QWidget* widget)
+{
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        return button->text();
+    }
+    if (auto* group = qobject_cast<QGroupBox*>(widget)) {
+        return group->title();
+    }
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+        return label->text();
+    }
+    return {};
+}
+
+class SettingDlgTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dialog = std::make_unique<CSettingDlg>();
+        dialog->SetWarner([this](QWidget*, const QString& text) { warnings << text; });
+        dialog->CopyFrom(DefaultPageSettings());
+        dialog->UpdateData(false);
+        dialog->show();
+    }
+    QLineEdit* Edit(const char* name) { return dialog->findChild<QLineEdit*>(name); }
+
+    std::unique_ptr<CSettingDlg> dialog;
+    QStringList warnings;
+};
+
+TEST_F(SettingDlgTest, ControlsSitWhereTheTemplatePutsThem)
+{
+    EXPECT_EQ(dialog->windowTitle(), "設定");
+    EXPECT_EQ(dialog->size(), QSize(200 * kDialogUnit, 191 * kDialogUnit));
+    EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());
+    for (const Control& control : kControls) {
+        SCOPED_TRACE(control.name);
+        auto* widget = dialog->findChild<QWidget*>(control.name);
+        ASSERT_NE(widget, nullptr);
+        EXPECT_EQ(TextOf(widget), QString::fromUtf8(control.text));
+        EXPECT_EQ(widget->geometry(), QRect(control.x * kDialogUnit, control.y * kDialogUnit,
+                                            control.width * kDialogUnit, control.height * kDialogUnit));
+    }
+    EXPECT_TRUE(dialog->findChild<QLineEdit*>("faceNameEdit")->isReadOnly());
+    EXPECT_TRUE(dialog->findChild<QPushButton*>("okButton")->isDefault());
+}
+
+TEST_F(SettingDlgTest, TabOrderFollowsTheTemplate)
+{
+    QWidget* widget = dialog->findChild<QWidget*>(kControls[0].name);
+    for (int i = 1; i < kFocusableCount; ++i) {
+        do {
+            widget = widget->nextInFocusChain();
+        } while (!(widget->focusPolicy() & Qt::TabFocus));
+        EXPECT_EQ(widget->objectName(), kControls[i].name);
+    }
+}
+
+TEST_F(SettingDlgTest, OpensShowingTheCurrentValues)
+{
+    const char* edits[] = {"leftMarginEdit",  "rightMarginEdit", "topMarginEdit", "bottomMarginEdit",
+                           "lineSpacingEdit", "charSizeEdit",    "tabCountEdit"};
+    const char* expected[] = {"4", "4", "4", "4", "4", "16", "4"};
+    for (std::size_t i = 0; i < std::size(edits); ++i) {
+        EXPECT_EQ(Edit(edits[i])->text(), expected[i]) << edits[i];
+    }
+    EXPECT_EQ(Edit("faceNameEdit")->text(), QString::fromUtf8("ＭＳ ゴシック"));
+    EXPECT_FALSE(dialog->findChild<QCheckBox*>("largeItemsCheck")->isChecked());
+    EXPECT_FALSE(dialog->findChild<QCheckBox*>("ditherCheck")->isChecked());
+}
+
+struct Entry {
+    const char* field;
+    const char* text;
+    const char* message; // nullptr: accepted
+};
+
+void PrintTo(const Entry& c, std::ostream* out)
+{
+    *out << c.field << " = '" << c.text << "'";
+}
+
+class SettingDlgValidation : public SettingDlgTest, public ::testing::WithParamInterface<Entry> {};
+
+TEST_P(SettingDlgValidation, ChecksTheFieldAgainstItsRange)
+{
+    const Entry entry = GetParam();
+    Edit(entry.field)->setText(QString::fromUtf8(entry.text));
+    dialog->accept();
+    if (!entry.message) {
+        EXPECT_TRUE(warnings.isEmpty()) << warnings.join('|').toStdString();
+        EXPECT_EQ(dialog->result(), QDialog::Accepted);
+        return;
+    }
+    EXPECT_EQ(warnings, QStringList{QString::fromUtf8(entry.message)});
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->focusWidget(), Edit(entry.field));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, SettingDlgValidation,
+    ::testing::Values(Entry{"leftMarginEdit", "299", nullptr},
+                      Entry{"leftMarginEdit", "300", "0 から 299 までの整数を入力してください。"},
+                      Entry{"rightMarginEdit", "300", "0 から 299 までの整数を入力してください。"},
+                      Entry{"topMarginEdit", "350", "0 から 349 までの整数を入力してください。"},
+                      Entry{"bottomMarginEdit", "349", nullptr}, Entry{"lineSpacingEdit", "699", nullptr},
+                      Entry{"lineSpacingEdit", "700", "0 から 699 までの整数を入力してください。"},
+                      Entry{"charSizeEdit", "0", "1 から 599 までの整数を入力してください。"},
+                      Entry{"charSizeEdit", "599", nullptr},
+                      Entry{"tabCountEdit", "0", "1 から 599 までの整数を入力してください。"},
+                      Entry{"tabCountEdit", "599", nullptr},
+                      Entry{"leftMarginEdit", "", "整数を入力してください。"},
+                      Entry{"leftMarginEdit", "1a", "整数を入力してください。"},
+                      Entry{"leftMarginEdit", "-1", "整数を入力してください。"},
+                      Entry{"leftMarginEdit", "99999999999", "0 から 299 までの整数を入力してください。"}));
+
+TEST_F(SettingDlgTest, ReportsOnlyTheFirstBadFieldAndTakesNothing)
+{
+    Edit("tabCountEdit")->setText("0");
+    Edit("rightMarginEdit")->setText("300");
+    Edit("leftMarginEdit")->setText("12");
+    dialog->accept();
+    EXPECT_EQ(warnings, QStringList{"0 から 299 までの整数を入力してください。"});
+    EXPECT_EQ(dialog->focusWidget(), Edit("rightMarginEdit"));
+    EXPECT_EQ(dialog->LeftMargin, 4u);
+}
+
+TEST_F(SettingDlgTest, ChosenFontGivesFaceWeightAndSlantButNotItsSize)
+{
+    QFont chosen("IPAGothic");
+    chosen.setPixelSize(40);
+    chosen.setWeight(QFont::Bold);
+    chosen.setItalic(true);
+    QFont offered;
+    dialog->SetFontChooser([&](const QFont& initial, QWidget*) {
+        offered = initial;
+        return std::optional<QFont>(chosen);
+    });
+    dialog->findChild<QPushButton*>("browseFontButton")->click();
+    EXPECT_EQ(offered.family(), QString::fromUtf8("ＭＳ ゴシック"));
+    EXPECT_EQ(Edit("faceNameEdit")->text(), "IPAGothic");
+
+    dialog->accept();
+    PageSettings settings = DefaultPageSettings();
+    settings.Reserved = 77;
+    dialog->CopyInto(settings);
+    EXPECT_EQ(FaceName(settings.Font), "IPAGothic");
+    EXPECT_EQ(settings.Font.lfWeight, 700);
+    EXPECT_EQ(settings.Font.lfItalic, 1);
+    EXPECT_EQ(settings.Font.lfCharSet, 128);
+    EXPECT_EQ(settings.Font.lfHeight, 16);
+    EXPECT_EQ(settings.Reserved, 77);
+}
+
+TEST_F(SettingDlgTest, CancelledChooserKeepsTheFace)
+{
+    dialog->SetFontChooser([](const QFont&, QWidget*) { return std::optional<QFont>(); });
+    const FontRecord before = dialog->Font;
+    dialog->findChild<QPushButton*>("browseFontButton")->click();
+    EXPECT_EQ(Edit("faceNameEdit")->text(), QString::fromUtf8("ＭＳ ゴシック"));
+    EXPECT_EQ(std::memcmp(&before, &dialog->Font, sizeof before), 0);
+}
+
+TEST(FontRecordFromFont, MapsWeightsOntoTheStoredScale)
+{
+    const std::pair<QFont::Weight, int> weights[] = {
+        {QFont::Thin, 100}, {QFont::Normal, 400}, {QFont::DemiBold, 600}, {QFont::Black, 900}};
+    for (const auto& [weight, expected] : weights) {
+        QFont font("IPAGothic");
+        font.setWeight(weight);
+        EXPECT_EQ(FontRecordFromFont(font, DefaultPageSettings().Font).lfWeight, expected);
+    }
+}
+
+} // namespace

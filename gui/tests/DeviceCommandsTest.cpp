@@ -1,0 +1,283 @@
+#include "gui/DeviceCommands.h"
+#include "testsupport/TestVolume.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+class QtEnvironment : public testing::Environment {
+public:
+    void SetUp() override
+    {
+        static int argc = 1;
+        static char name[] = "device_ui_tests";
+        static char* argv[] = {name, nullptr};
+        m_app = std::make_unique<QApplication>(argc, argv);
+    }
+    void TearDown() override { m_app.reset(); }
+
+private:
+    std::unique_ptr<QApplication> m_app;
+};
+[[maybe_unused]] testing::Environment* const kQt = testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+// The window's side of the device commands with every outside effect recorded: two roots, the
+// second of which becomes the device when a test asks for it.
+class DeviceCommandsTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_drives.isValid());
+        ASSERT_TRUE(m_work.isValid());
+        m_roots = {m_drives.filePath(QStringLiteral("a")) + QLatin1Char('/'),
+                   m_drives.filePath(QStringLiteral("b")) + QLatin1Char('/')};
+        for (const QString& root : m_roots)
+            ASSERT_TRUE(QDir().mkpath(root));
+        m_commands.SetRootsProvider([this] {
+            ++m_rootQueries;
+            return m_roots;
+        });
+        m_commands.SetOpener([this](const QString& path) { m_opened << path; });
+        m_commands.SetWarner(
+            [this](const QString& caption, const QString& text) { m_warnings << caption + '|' + text; });
+        m_commands.SetReplaceAsker([this](const QString& name) {
+            m_asked << name;
+            return ReplaceAnswer::Yes;
+        });
+        m_commands.SetFailureReporter([this](const SendReport& report) { m_reports.push_back(report); });
+    }
+
+    void ConnectDevice() { ASSERT_TRUE(MakeDeviceFolders(m_roots[1])); }
+    QString Import() const { return m_roots[1] + QStringLiteral("IMPORT"); }
+    void AddPage(const QString& name, int seed)
+    {
+        ASSERT_TRUE(WriteFile(m_work.filePath(name), PageBytes(seed, 300)));
+    }
+
+    const QString kWarning = QStringLiteral("注意|WG-N10が見つかりません。");
+
+    QTemporaryDir m_drives;
+    QTemporaryDir m_work;
+    QStringList m_roots;
+    QWidget m_window;
+    DeviceCommands m_commands{&m_window};
+    int m_rootQueries = 0;
+    QStringList m_opened;
+    QStringList m_warnings;
+    QStringList m_asked;
+    std::vector<SendReport> m_reports;
+};
+
+TEST_F(DeviceCommandsTest, EmptyPageListSendsNothingAndShowsNothingEvenWithADevice)
+{
+    ConnectDevice();
+    AddPage(QStringLiteral("00001.bmp"), 1); // on disk, but the list is empty
+    m_commands.Send(m_work.path(), 0);
+    EXPECT_EQ(m_rootQueries, 0);
+    EXPECT_TRUE(m_warnings.isEmpty());
+    EXPECT_TRUE(FolderContents(Import()).isEmpty());
+
+    m_roots.clear();
+    m_commands.Send(m_work.path(), 0);
+    EXPECT_TRUE(m_warnings.isEmpty());
+}
+
+TEST_F(DeviceCommandsTest, NoDeviceShowsOnlyTheWarningOnce)
+{
+    AddPage(QStringLiteral("00001.bmp"), 1);
+    m_commands.Send(m_work.path(), 1);
+    EXPECT_EQ(m_warnings, QStringList{kWarning});
+    EXPECT_TRUE(m_asked.isEmpty());
+    EXPECT_TRUE(m_reports.empty());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(DeviceCommandsTest, NoVolumesAtAllShowNothing)
+{
+    m_roots.clear();
+    AddPage(QStringLiteral("00001.bmp"), 1);
+    m_commands.Send(m_work.path(), 1);
+    m_commands.OpenDeviceFolder(QStringLiteral("IMPORT"));
+    EXPECT_TRUE(m_warnings.isEmpty());
+    EXPECT_TRUE(m_opened.isEmpty());
+}
+
+TEST_F(DeviceCommandsTest, SendCopiesEveryPageOnDiskUnderTheWaitCursorAndAsksBeforeReplacing)
+{
+    ConnectDevice();
+    AddPage(QStringLiteral("00001.bmp"), 1);
+    AddPage(QStringLiteral("00002.bmp"), 2); // not in the list yet: sent all the same
+    AddPage(QStringLiteral("notes.txt"), 3);
+    ASSERT_TRUE(WriteFile(Import() + QStringLiteral("/00002.bmp"), "older"));
+    const Qt::CursorShape none = Qt::BitmapCursor;
+    Qt::CursorShape duringQuestion = none;
+    m_commands.SetReplaceAsker([&](const QString& name) {
+        m_asked << name;
+        duringQuestion = QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : none;
+        return ReplaceAnswer::Yes;
+    });
+
+    m_commands.Send(m_work.path(), 1);
+
+    EXPECT_EQ(m_asked, QStringList{QStringLiteral("00002.bmp")});
+    EXPECT_EQ(duringQuestion, Qt::WaitCursor);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    const auto device = FolderContents(Import());
+    EXPECT_EQ(device.keys(), (QStringList{QStringLiteral("00001.bmp"), QStringLiteral("00002.bmp")}));
+    EXPECT_EQ(device.value(QStringLiteral("00002.bmp")),
+              ReadFile(m_work.filePath(QStringLiteral("00002.bmp"))));
+    EXPECT_TRUE(m_warnings.isEmpty());
+    EXPECT_TRUE(m_reports.empty());
+}
+
+TEST_F(DeviceCommandsTest, PagesThatDidNotArriveAreReportedOnceByName)
+{
+    ConnectDevice();
+    AddPage(QStringLiteral("00001.bmp"), 1);
+    AddPage(QStringLiteral("00002.bmp"), 2);
+    ASSERT_TRUE(QDir(Import()).mkdir(QStringLiteral("00002.bmp")));
+
+    m_commands.Send(m_work.path(), 2);
+
+    ASSERT_EQ(m_reports.size(), 1u);
+    EXPECT_EQ(m_reports[0].copied, QStringList{QStringLiteral("00001.bmp")});
+    const QString text = DeviceCommands::FailureText(m_reports[0]);
+    EXPECT_TRUE(text.contains(QStringLiteral("00002.bmp: IMPORTに同じ名前のフォルダーがあります。")))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("00001.bmp")));
+}
+
+TEST_F(DeviceCommandsTest, CancelInTheProgressDialogStopsTheSendAndReportsTheRest)
+{
+    ConnectDevice();
+    for (int i = 1; i <= 3; ++i)
+        AddPage(QStringLiteral("0000%1.bmp").arg(i), i);
+    ASSERT_TRUE(WriteFile(Import() + QStringLiteral("/00001.bmp"), "older"));
+    m_commands.SetReplaceAsker([this](const QString&) {
+        auto* progress = m_window.findChild<QProgressDialog*>();
+        EXPECT_NE(progress, nullptr);
+        if (progress)
+            progress->cancel(); // the user presses キャンセル while the first page is handled
+        return ReplaceAnswer::Yes;
+    });
+
+    m_commands.Send(m_work.path(), 3);
+
+    ASSERT_EQ(m_reports.size(), 1u);
+    EXPECT_TRUE(m_reports[0].cancelled);
+    EXPECT_EQ(m_reports[0].copied, QStringList{QStringLiteral("00001.bmp")});
+    ASSERT_EQ(m_reports[0].failed.size(), 2);
+    EXPECT_EQ(m_reports[0].failed[0].failure, CopyFailure::Cancelled);
+    EXPECT_EQ(FolderContents(Import()).keys(), QStringList{QStringLiteral("00001.bmp")});
+    EXPECT_EQ(m_window.findChild<QProgressDialog*>(), nullptr);
+}
+
+// Answers the next modal message box with button and records what it showed.
+struct BoxSeen {
+    QString title;
+    QString text;
+    QString details;
+    Qt::CursorShape cursor = Qt::BitmapCursor;
+    int count = 0;
+};
+
+void AnswerBoxes(QMessageBox::StandardButton button, BoxSeen* seen)
+{
+    QTimer::singleShot(10, [button, seen] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            AnswerBoxes(button, seen); // not up yet
+            return;
+        }
+        ++seen->count;
+        seen->title = box->windowTitle();
+        seen->text = box->text();
+        seen->details = box->detailedText();
+        seen->cursor =
+            QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::BitmapCursor;
+        QAbstractButton* answer = box->button(button);
+        ASSERT_NE(answer, nullptr);
+        answer->click();
+    });
+}
+
+TEST_F(DeviceCommandsTest, TheQuestionBoxOffersFiveAnswersUnderAnArrowAndNoToAllKeepsEveryFile)
+{
+    ConnectDevice();
+    DeviceCommands commands(&m_window); // the real question box, recorded report
+    commands.SetRootsProvider([this] { return m_roots; });
+    commands.SetFailureReporter([this](const SendReport& report) { m_reports.push_back(report); });
+    for (int i = 1; i <= 2; ++i) {
+        const QString name = QStringLiteral("0000%1.bmp").arg(i);
+        AddPage(name, i);
+        ASSERT_TRUE(WriteFile(Import() + QLatin1Char('/') + name, "older"));
+    }
+    BoxSeen seen;
+    AnswerBoxes(QMessageBox::NoToAll, &seen);
+
+    commands.Send(m_work.path(), 2);
+
+    EXPECT_EQ(seen.count, 1);
+    EXPECT_TRUE(seen.text.contains(QStringLiteral("00001.bmp"))) << seen.text.toStdString();
+    EXPECT_EQ(seen.cursor, Qt::ArrowCursor);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    for (int i = 1; i <= 2; ++i)
+        EXPECT_EQ(ReadFile(Import() + QStringLiteral("/0000%1.bmp").arg(i)), QByteArray("older"));
+    EXPECT_TRUE(m_reports.empty());
+}
+
+TEST_F(DeviceCommandsTest, TheReportBoxNamesTheFirstPagesAndListsAllInItsDetails)
+{
+    ConnectDevice();
+    DeviceCommands commands(&m_window); // the real report box
+    commands.SetRootsProvider([this] { return m_roots; });
+    for (int i = 1; i <= 14; ++i) {
+        const QString name = QStringLiteral("%1.bmp").arg(i, 5, 10, QLatin1Char('0'));
+        AddPage(name, i);
+        ASSERT_TRUE(QDir(Import()).mkdir(name)); // every page finds a folder in its place
+    }
+    BoxSeen seen;
+    AnswerBoxes(QMessageBox::Ok, &seen);
+
+    commands.Send(m_work.path(), 14);
+
+    EXPECT_EQ(seen.count, 1);
+    EXPECT_EQ(seen.title, QStringLiteral("注意"));
+    EXPECT_TRUE(seen.text.contains(QStringLiteral("00010.bmp"))) << seen.text.toStdString();
+    EXPECT_FALSE(seen.text.contains(QStringLiteral("00011.bmp")));
+    EXPECT_TRUE(seen.text.contains(QStringLiteral("ほか 4 ページ")));
+    EXPECT_TRUE(seen.details.contains(QStringLiteral("00014.bmp")));
+}
+
+class OpenDeviceFolder : public DeviceCommandsTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(OpenDeviceFolder, OpensTheFolderOnTheDevice)
+{
+    ConnectDevice();
+    const QString folder = QString::fromUtf8(GetParam());
+    m_commands.OpenDeviceFolder(folder);
+    EXPECT_EQ(m_opened, QStringList{m_roots[1] + folder});
+    EXPECT_TRUE(m_warnings.isEmpty());
+}
+
+TEST_P(OpenDeviceFolder, WithoutTheDeviceWarnsOnceAndOpensNothing)
+{
+    m_commands.OpenDeviceFolder(QString::fromUtf8(GetParam()));
+    EXPECT_TRUE(m_opened.isEmpty());
+    EXPECT_EQ(m_warnings, QStringList{kWarning});
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, OpenDeviceFolder, testing::Values("IMPORT", "EXPORT", "BACKUP"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param);
+                         });
+
+} // namespace

@@ -1,0 +1,144 @@
+#include "intake/Intake.h"
+
+#include <QFile>
+#include <vector>
+
+#include "pagefolder/NextPageWriter.h"
+#include "convert/Raster.h"
+#include "plainlist/CPlainList.h"
+#include "plainlist/NameSort.h"
+#include "text/TextPaginator.h"
+
+namespace {
+
+// Removes a temporary file when the step that made it ends, on every way out.
+class TemporaryFile {
+public:
+    explicit TemporaryFile(QString path) : m_path(std::move(path)) {}
+    ~TemporaryFile() { QFile::remove(m_path); }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+    const QString& Path() const { return m_path; }
+
+private:
+    QString m_path;
+};
+
+void TakeInText(IntakeEntry& entry, const PageSettings& settings, WorkFolder& folder)
+{
+    entry.route = IntakeRoute::Text;
+    PaginateReport report;
+    PaginateTextFile(entry.sourcePath, settings, folder, &report);
+    entry.pagesWritten = report.pagesWritten;
+    entry.error = report.error;
+}
+
+void TakeInPicture(IntakeEntry& entry, const PageSettings& settings, WorkFolder& folder)
+{
+    entry.route = IntakeRoute::Picture;
+    const NextPageOutcome written = ConvertToNextPage(entry.sourcePath, settings.Dither, folder);
+    if (!written.outcome.Written()) {
+        entry.error = written.outcome.message;
+        return;
+    }
+    entry.pagesWritten.append(written.pagePath);
+}
+
+} // namespace
+
+IntakeRoute RouteOf(const QString& path)
+{
+    const qsizetype dot = path.lastIndexOf(u'.');
+    if (dot < 0)
+        return IntakeRoute::Skipped;
+    const QStringView extension = QStringView(path).mid(dot + 1);
+    return extension.compare(u"txt", Qt::CaseInsensitive) == 0 ? IntakeRoute::Text : IntakeRoute::Picture;
+}
+
+IntakeReport TakeInFiles(const QStringList& paths, const PageSettings& settings, WorkFolder& folder,
+                         const IntakeProgress& progress)
+{
+    // The list holds pointers into this storage, which is never resized once filled.
+    std::vector<QString> names;
+    names.reserve(std::size_t(paths.size()));
+    CPlainList list;
+    list.Initialize();
+    for (const QString& path : paths) {
+        if (path.isEmpty())
+            continue;
+        names.push_back(path);
+        list.Add(&names.back());
+    }
+    NameSort(list);
+
+    IntakeReport report;
+    const int total = list.GetCount();
+    for (int i = 0; i < list.GetCount(); ++i) {
+        IntakeEntry entry;
+        entry.sourcePath = *static_cast<const QString*>(list.GetAt(i));
+        switch (RouteOf(entry.sourcePath)) {
+        case IntakeRoute::Skipped:
+            entry.error = QStringLiteral("The name has no extension, so it was not taken in.");
+            break;
+        case IntakeRoute::Text:
+            TakeInText(entry, settings, folder);
+            break;
+        case IntakeRoute::Picture:
+            TakeInPicture(entry, settings, folder);
+            break;
+        }
+        report.entries.append(std::move(entry));
+        if (progress)
+            progress(i + 1, total);
+    }
+
+    report.listing = ListPages(folder.Path());
+    folder.SetPageCounter(report.listing.pageCounter);
+    return report;
+}
+
+IntakeEntry TakeInPastedText(const QString& text, const PageSettings& settings, WorkFolder& folder)
+{
+    IntakeEntry entry;
+    entry.route = IntakeRoute::Text;
+    const TemporaryFile file(folder.FilePath(QString::fromLatin1(kPastedTextFileName)));
+    entry.sourcePath = file.Path();
+
+    QFile out(file.Path());
+    const QByteArray bytes = QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size() ||
+        !out.flush()) {
+        entry.error = QStringLiteral("%1 cannot be written: %2").arg(file.Path(), out.errorString());
+        return entry;
+    }
+    out.close();
+    TakeInText(entry, settings, folder);
+    return entry;
+}
+
+IntakeEntry TakeInPastedImage(const QImage& image, const PageSettings& settings, WorkFolder& folder)
+{
+    IntakeEntry entry;
+    entry.route = IntakeRoute::Picture;
+    const TemporaryFile file(folder.FilePath(QString::fromLatin1(kPastedImageFileName)));
+    entry.sourcePath = file.Path();
+    if (image.isNull()) {
+        entry.error = QStringLiteral("The pasted picture is empty.");
+        return entry;
+    }
+
+    // Alpha dropped, colours as stored: go through the non-premultiplied form first.
+    Raster raster;
+    raster.Image() = image.convertToFormat(QImage::Format_ARGB32).convertToFormat(QImage::Format_RGB32);
+    if (raster.IsNull()) {
+        entry.error = QStringLiteral("The pasted picture is too large to take in.");
+        return entry;
+    }
+    QString error;
+    if (!raster.Save(file.Path(), &error, true)) {
+        entry.error = QStringLiteral("%1 cannot be written: %2").arg(file.Path(), error);
+        return entry;
+    }
+    TakeInPicture(entry, settings, folder);
+    return entry;
+}

@@ -1,0 +1,276 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include "intake/Intake.h"
+#include "pagefolder/PageListing.h"
+#include "settings/PageSettings.h"
+
+namespace {
+
+void EnsureGuiApplication()
+{
+    if (QGuiApplication::instance())
+        return;
+    static int argc = 1;
+    static char name[] = "intake_tests";
+    static char* argv[] = {name, nullptr};
+    new QGuiApplication(argc, argv);
+}
+
+struct RouteCase {
+    const char* path;
+    IntakeRoute route;
+};
+
+void PrintTo(const RouteCase& c, std::ostream* out)
+{
+    *out << c.path;
+}
+
+class RouteOfTest : public ::testing::TestWithParam<RouteCase> {};
+
+TEST_P(RouteOfTest, Route)
+{
+    EXPECT_EQ(RouteOf(QString::fromUtf8(GetParam().path)), GetParam().route) << GetParam().path;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Extensions, RouteOfTest,
+    ::testing::Values(
+        RouteCase{"/in/a.txt", IntakeRoute::Text}, RouteCase{"/in/readme.TXT", IntakeRoute::Text},
+        RouteCase{"/in/a.TxT", IntakeRoute::Text}, RouteCase{"/in/a.png.txt", IntakeRoute::Text},
+        RouteCase{"/in/notes.text", IntakeRoute::Picture}, RouteCase{"/in/a.txt.png", IntakeRoute::Picture},
+        RouteCase{"/in/my.docs/scan", IntakeRoute::Picture}, // extension "docs/scan"
+        RouteCase{"/in/docs/scan", IntakeRoute::Skipped}, RouteCase{"/in/a.", IntakeRoute::Picture}));
+
+class IntakeTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { EnsureGuiApplication(); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        ASSERT_TRUE(QDir().mkpath(m_work));
+        ASSERT_TRUE(QDir().mkpath(m_in));
+    }
+
+    void TearDown() override
+    {
+        // Whatever happened, no temporary file is left behind.
+        EXPECT_TRUE(QDir(m_work).entryList({"~*"}, QDir::AllEntries | QDir::Hidden | QDir::System).isEmpty());
+    }
+
+    QString Source(const QString& name) const { return m_in + u'/' + name; }
+
+    QString WriteBytes(const QString& name, const QByteArray& bytes) const
+    {
+        QFile file(Source(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return Source(name);
+    }
+
+    // A small asymmetric picture: red on blue with one green corner.
+    static QImage Picture()
+    {
+        QImage image(7, 5, QImage::Format_RGB32);
+        image.fill(qRgb(0, 0, 255));
+        image.setPixel(1, 1, qRgb(255, 0, 0));
+        image.setPixel(6, 4, qRgb(0, 255, 0));
+        return image;
+    }
+
+    QString WritePicture(const QString& name) const
+    {
+        EXPECT_TRUE(Picture().save(Source(name)));
+        return Source(name);
+    }
+
+    QString WriteText(const QString& name, int lines) const
+    {
+        return WriteBytes(name, QByteArray("line\n").repeated(lines));
+    }
+
+    // The folder path's page file names, dropping the folder.
+    QStringList Names(const QStringList& paths) const
+    {
+        QStringList names;
+        for (const QString& path : paths) {
+            EXPECT_TRUE(path.startsWith(m_work + u'/')) << path.toStdString();
+            names.append(path.mid(m_work.size() + 1));
+        }
+        return names;
+    }
+
+    void MakeExistingPages(int count) const
+    {
+        for (int i = 1; i <= count; ++i) {
+            QFile file(m_work + QStringLiteral("/%1.bmp").arg(i, 5, 10, QLatin1Char('0')));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+    }
+
+    QTemporaryDir m_dir;
+    QString m_work = m_dir.filePath(QStringLiteral("work"));
+    QString m_in = m_dir.filePath(QStringLiteral("in"));
+    PageSettings m_settings = DefaultPageSettings();
+};
+
+TEST_F(IntakeTest, MixedDropIsNumberedInNameOrder)
+{
+    MakeExistingPages(4);
+    const QStringList paths{WritePicture("c.jpg"), WriteText("a.txt", 69), WritePicture("b.png")};
+    WorkFolder folder(m_work, 4);
+
+    const IntakeReport report = TakeInFiles(paths, m_settings, folder);
+
+    ASSERT_EQ(report.entries.size(), 3);
+    EXPECT_EQ(report.entries[0].sourcePath, Source("a.txt"));
+    EXPECT_EQ(report.entries[0].route, IntakeRoute::Text);
+    EXPECT_EQ(Names(report.entries[0].pagesWritten), (QStringList{"00005.bmp", "00006.bmp", "00007.bmp"}));
+    EXPECT_EQ(report.entries[1].route, IntakeRoute::Picture);
+    EXPECT_EQ(Names(report.entries[1].pagesWritten), QStringList{"00008.bmp"});
+    EXPECT_EQ(Names(report.entries[2].pagesWritten), QStringList{"00009.bmp"});
+    for (const IntakeEntry& entry : report.entries)
+        EXPECT_TRUE(entry.error.isEmpty()) << entry.error.toStdString();
+    EXPECT_EQ(report.listing.names.size(), 9);
+    EXPECT_EQ(report.listing.pageCounter, 9);
+    EXPECT_EQ(folder.PageCounter(), 9);
+}
+
+TEST_F(IntakeTest, UnreadablePictureTakesNoNumber)
+{
+    MakeExistingPages(4);
+    const QStringList paths{WriteText("a.txt", 69), WriteBytes("b.png", "not a picture"),
+                            WritePicture("c.jpg")};
+    WorkFolder folder(m_work, 4);
+
+    const IntakeReport report = TakeInFiles(paths, m_settings, folder);
+
+    ASSERT_EQ(report.entries.size(), 3);
+    EXPECT_TRUE(report.entries[1].pagesWritten.isEmpty());
+    EXPECT_FALSE(report.entries[1].error.isEmpty());
+    EXPECT_EQ(Names(report.entries[2].pagesWritten), QStringList{"00008.bmp"});
+    EXPECT_EQ(folder.PageCounter(), 8);
+}
+
+TEST_F(IntakeTest, OrderIsByCharacterCodeSoCapitalsComeFirst)
+{
+    const QStringList paths{WritePicture("a.png"), WritePicture("B.png")};
+    WorkFolder folder(m_work);
+    const IntakeReport report = TakeInFiles(paths, m_settings, folder);
+    ASSERT_EQ(report.entries.size(), 2);
+    EXPECT_EQ(report.entries[0].sourcePath, Source("B.png"));
+    EXPECT_EQ(Names(report.entries[0].pagesWritten), QStringList{"00001.bmp"});
+    EXPECT_EQ(Names(report.entries[1].pagesWritten), QStringList{"00002.bmp"});
+}
+
+TEST_F(IntakeTest, PathsWithoutAPictureOrExtensionGiveNothing)
+{
+    // A real picture whose path has no dot at all is skipped; a ".text" goes to the converter.
+    const QString noDot = m_dir.filePath("scan");
+    if (noDot.contains(u'.'))
+        GTEST_SKIP() << "the temporary folder's path has a dot";
+    ASSERT_TRUE(Picture().save(noDot, "PNG"));
+    const QStringList paths{WriteBytes("notes.text", "hello"), noDot, WritePicture("ok.png"), QString()};
+    WorkFolder folder(m_work);
+
+    const IntakeReport report = TakeInFiles(paths, m_settings, folder);
+
+    // Sorted: ".../in/notes.text", ".../in/ok.png", ".../scan"; the empty path is left out.
+    ASSERT_EQ(report.entries.size(), 3);
+    EXPECT_EQ(report.entries[0].route, IntakeRoute::Picture);
+    EXPECT_TRUE(report.entries[0].pagesWritten.isEmpty());
+    EXPECT_FALSE(report.entries[0].error.isEmpty());
+    // ok.png takes 00001.bmp: the failure before it used up no number.
+    EXPECT_EQ(Names(report.entries[1].pagesWritten), QStringList{"00001.bmp"});
+    EXPECT_EQ(report.entries[2].sourcePath, noDot);
+    EXPECT_EQ(report.entries[2].route, IntakeRoute::Skipped);
+    EXPECT_TRUE(report.entries[2].pagesWritten.isEmpty());
+    EXPECT_FALSE(report.entries[2].error.isEmpty());
+    EXPECT_EQ(folder.PageCounter(), 1);
+}
+
+TEST_F(IntakeTest, PicturesAfterTheLastPageOnDisk)
+{
+    MakeExistingPages(10);
+    WorkFolder folder(m_work, ListPages(m_work).pageCounter);
+    const IntakeReport report = TakeInFiles({WritePicture("00003.png")}, m_settings, folder);
+    ASSERT_EQ(report.entries.size(), 1);
+    EXPECT_EQ(Names(report.entries[0].pagesWritten), QStringList{"00011.bmp"});
+}
+
+TEST_F(IntakeTest, ProgressAfterEachEntry)
+{
+    QList<std::pair<int, int>> calls;
+    WorkFolder folder(m_work);
+    TakeInFiles({WritePicture("x.png"), WritePicture("y.png")}, m_settings, folder, [&](int done, int total) {
+        calls.append({done, total});
+    });
+    EXPECT_EQ(calls, (QList<std::pair<int, int>>{{1, 2}, {2, 2}}));
+}
+
+TEST_F(IntakeTest, PastedTextBecomesTheSamePagesAsTheFile)
+{
+    const QString text = QString::fromUtf8("\uFEFF貼り付け\tpaste\nsecond line\n");
+    WorkFolder folder(m_work);
+    const IntakeEntry pasted = TakeInPastedText(text, m_settings, folder);
+    EXPECT_EQ(pasted.route, IntakeRoute::Text);
+    ASSERT_EQ(Names(pasted.pagesWritten), QStringList{"00001.bmp"});
+
+    // The same text dropped as a file whose leading U+FEFF survives: written with a mark first.
+    const IntakeReport dropped =
+        TakeInFiles({WriteBytes("same.txt", QByteArray("\xEF\xBB\xBF") + text.toUtf8())}, m_settings, folder);
+    ASSERT_EQ(dropped.entries.size(), 1);
+    ASSERT_EQ(Names(dropped.entries[0].pagesWritten), QStringList{"00002.bmp"});
+    QFile first(m_work + "/00001.bmp"), second(m_work + "/00002.bmp");
+    ASSERT_TRUE(first.open(QIODevice::ReadOnly) && second.open(QIODevice::ReadOnly));
+    EXPECT_EQ(first.readAll(), second.readAll());
+}
+
+TEST_F(IntakeTest, PastedTextWhenTheTemporaryFileCannotBeMade)
+{
+    // A folder in the way of "~txt.txt": no page, no counter change, and the folder stays.
+    ASSERT_TRUE(QDir().mkpath(m_work + "/~txt.txt"));
+    WorkFolder folder(m_work);
+    const IntakeEntry entry = TakeInPastedText(QStringLiteral("text"), m_settings, folder);
+    EXPECT_TRUE(entry.pagesWritten.isEmpty());
+    EXPECT_FALSE(entry.error.isEmpty());
+    EXPECT_EQ(folder.PageCounter(), 0);
+    EXPECT_TRUE(QFileInfo(m_work + "/~txt.txt").isDir());
+    QDir(m_work + "/~txt.txt").removeRecursively();
+}
+
+TEST_F(IntakeTest, PastedImageBecomesAPage)
+{
+    WorkFolder folder(m_work, 2);
+    QImage withAlpha(5, 3, QImage::Format_ARGB32);
+    withAlpha.fill(qRgba(10, 200, 30, 0));
+    for (const QImage& image : {Picture(), withAlpha}) {
+        const IntakeEntry entry = TakeInPastedImage(image, m_settings, folder);
+        EXPECT_EQ(entry.route, IntakeRoute::Picture);
+        EXPECT_EQ(entry.pagesWritten.size(), 1) << entry.error.toStdString();
+    }
+    EXPECT_EQ(folder.PageCounter(), 4);
+    // Alpha dropped, colour as stored: the transparent green page is not white.
+    const QImage page(m_work + "/00004.bmp");
+    ASSERT_FALSE(page.isNull());
+    EXPECT_LT(qGray(page.pixel(300, 350)), 255);
+}
+
+TEST_F(IntakeTest, PastedEmptyImageGivesNothing)
+{
+    WorkFolder folder(m_work);
+    const IntakeEntry entry = TakeInPastedImage(QImage(), m_settings, folder);
+    EXPECT_TRUE(entry.pagesWritten.isEmpty());
+    EXPECT_FALSE(entry.error.isEmpty());
+    EXPECT_EQ(folder.PageCounter(), 0);
+}
+
+} // namespace
