@@ -8,7 +8,7 @@
 //
 // A page name in IMPORT only ever holds a whole page. Each page is written to a hidden
 // ".<name>.part" beside its final name and renamed onto it only once its data is on the device
-// (durable, not merely cached); see PageCopier.cpp for how the flush is batched. A page that fails
+// (durable, not merely cached); see PageBatch.h for how the flush is batched. A page that fails
 // or is cancelled leaves no temporary file behind; pages already copied stay on the device.
 //
 // Results, not exceptions: SendPages returns a SendReport naming every page that did not reach

@@ -1,0 +1,74 @@
+#pragma once
+// PageBatch: the pages written to IMPORT under their temporary names and not yet named.
+//
+// The guarantee: whenever a page name exists in IMPORT (even after the device is pulled or the
+// power fails), the file under it holds the whole page. A name is only ever created by renaming
+// ".<name>.part" onto it, and that rename is issued only after the temporary file's data is
+// durable. Then, whichever of the rename or its absence the device keeps, the page name refers
+// either to the old file, to nothing, or to the complete new page. Only the hidden temporary may
+// be incomplete, and it is removed whenever we get the chance.
+//
+// Flushing each file with fsync would cost one journal commit and one device cache flush per
+// page. Instead the pages are copied in batches: all temporaries of a batch are written, then one
+// syncfs() writes back every dirty page of that file system, and one fsync() of the IMPORT folder
+// issues the device cache flush (on FAT and exFAT syncfs alone leaves the drive's write cache
+// unflushed; on journalling file systems the commit already includes it). Only then are the
+// batch's temporaries renamed, followed by one more fsync() of IMPORT so that the names
+// themselves are durable before the pages are reported as copied. syncfs() flushes the whole file
+// system: on the device that is our pages; on a local folder it includes other programs' pending
+// writes, as `sync` would.
+//
+// A batch is at most 128 pages or 16 MB: the window stays responsive between batches, and on a
+// slow device the flush after a batch stays short.
+//
+// The shortcut is taken only where BatchFlushIsSound says so; elsewhere each temporary is
+// flushed with its own fdatasync(). When syncfs() reports an error, each temporary of the batch
+// is fsync'ed on its still-open descriptor: the kernel reports a write-back error to every
+// descriptor opened before it, so this names exactly the pages that failed, and the others are
+// known durable.
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+#include <vector>
+
+#include "device/PageCopier.h"
+#include "fileio/UniqueFd.h"
+
+class PageBatch {
+public:
+    // folder is IMPORT, open for the life of the batch. Finished pages go into report (copied or
+    // failed) and to callbacks.pageCopied.
+    PageBatch(int folder, SendReport& report, const SendCallbacks& callbacks);
+
+    // Takes a page whose data has been written to partName; finishes the batch when it is full.
+    void Add(const QString& name, const QByteArray& finalName, const QByteArray& partName, UniqueFd file,
+             qint64 bytes);
+
+    bool IsEmpty() const { return m_pending.empty(); }
+    // A temporary of this batch has partName, compared ignoring case (a case-insensitive device
+    // folds two names into one).
+    bool HoldsPart(const QByteArray& partName) const;
+
+    // Makes the batch's temporaries durable, renames them onto their page names and makes the
+    // names durable. Pages that fail on the way lose their temporary and are reported.
+    void Finish();
+
+private:
+    struct Pending {
+        QString name;
+        QByteArray finalName;
+        QByteArray partName;
+        UniqueFd file;
+    };
+
+    void FlushEach(int (*flush)(int));
+    void Abandon(Pending& pending, FailedPage failure);
+
+    int m_folder;
+    SendReport& m_report;
+    const SendCallbacks& m_callbacks;
+    bool m_batchFlush;
+    std::vector<Pending> m_pending;
+    qint64 m_pendingBytes = 0;
+};
