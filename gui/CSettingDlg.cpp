@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "text/PageFont.h"
 #include "ui_CSettingDlg.h"
 
 namespace {
@@ -80,23 +81,6 @@ FontRecord FontRecordFromFont(const QFont& font, const FontRecord& base)
     return record;
 }
 
-QFont FontFromFontRecord(const FontRecord& record)
-{
-    QFont font(FaceName(record));
-    if (record.lfHeight > 0) {
-        font.setPixelSize(record.lfHeight);
-    }
-    if (record.lfWeight > 0) {
-        font.setWeight(static_cast<QFont::Weight>(std::clamp(static_cast<int>(record.lfWeight), 100, 900)));
-    }
-    font.setItalic(record.lfItalic != 0);
-    font.setFixedPitch((record.lfPitchAndFamily & 0x3) == kFixedPitch);
-    if ((record.lfPitchAndFamily & 0xF0) == kFamilyModern) {
-        font.setStyleHint(QFont::Monospace);
-    }
-    return font;
-}
-
 CSettingDlg::CSettingDlg(QWidget* parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::CSettingDlg>()), m_fontChooser(ChooseFixedPitchFont),
       m_warner(WarnInBox)
@@ -120,7 +104,7 @@ void CSettingDlg::CopyFrom(const PageSettings& settings)
     LineSpacing = static_cast<std::uint32_t>(settings.LineSpacing);
     CharSize = static_cast<std::uint32_t>(settings.Font.lfHeight);
     TabCount = static_cast<std::uint32_t>(settings.TabCount);
-    FaceName = ::FaceName(settings.Font);
+    FaceName = FaceNameOf(settings.Font);
     Font = settings.Font;
     LargeItems = settings.LargeItems;
     Dither = settings.Dither;
@@ -230,9 +214,14 @@ void CSettingDlg::accept()
 
 void CSettingDlg::OnBrowseFont()
 {
-    if (const std::optional<QFont> chosen = m_fontChooser(FontFromFontRecord(Font), this)) {
+    // The chooser starts from the font the pages are drawn with, at the stored size.
+    QFont initial = FontFromRecord(Font);
+    if (Font.lfHeight > 0) {
+        initial.setPixelSize(Font.lfHeight);
+    }
+    if (const std::optional<QFont> chosen = m_fontChooser(initial, this)) {
         Font = FontRecordFromFont(*chosen, Font);
     }
     // Rewritten either way, as the chooser leaves the record alone when cancelled.
-    m_ui->faceNameEdit->setText(::FaceName(Font));
+    m_ui->faceNameEdit->setText(FaceNameOf(Font));
 }

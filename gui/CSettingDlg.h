@@ -29,8 +29,6 @@ class QLineEdit;
 // set (128 for a face that writes Japanese, else 0) and pitch and family. Height, width,
 // escapement, effects and precision fields are taken from base.
 FontRecord FontRecordFromFont(const QFont& font, const FontRecord& base);
-// The chooser's starting font for a record: face, weight, italic, fixed pitch; pixel size lfHeight.
-QFont FontFromFontRecord(const FontRecord& record);
 
 class CSettingDlg : public QDialog {
     Q_OBJECT

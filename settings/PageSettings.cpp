@@ -28,7 +28,7 @@ PageSettings DefaultPageSettings()
     return settings;
 }
 
-QString FaceName(const FontRecord& font)
+QString FaceNameOf(const FontRecord& font)
 {
     const auto* begin = std::begin(font.lfFaceName);
     const auto* end = std::find(begin, std::end(font.lfFaceName), u'\0');

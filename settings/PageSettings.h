@@ -88,7 +88,7 @@ static_assert(offsetof(PageSettings, Dither) == 124);
 PageSettings DefaultPageSettings();
 
 // The face name up to its terminator (at most 32 units).
-QString FaceName(const FontRecord& font);
+QString FaceNameOf(const FontRecord& font);
 // Stores name with a bounded copy of at most 31 units plus the terminator; the units after the
 // terminator are zeroed. A surrogate pair that the bound would split is left out whole.
 void SetFaceName(FontRecord& font, const QString& name);

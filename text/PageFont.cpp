@@ -39,7 +39,7 @@ QFont FontFromRecord(const FontRecord& record)
     InstallFaceSubstitutions();
     const bool fixedPitch = (record.lfPitchAndFamily & 0x03) == 1;
     QFont font;
-    QString face = FaceName(record);
+    QString face = FaceNameOf(record);
     if (face.isEmpty())
         face = fixedPitch ? QStringLiteral("monospace") : font.family();
     font.setFamily(face);

@@ -26,7 +26,8 @@
 // Registers the substitutions for the Windows Japanese faces; safe to call repeatedly.
 void InstallFaceSubstitutions();
 
-// The QFont for record, pixel size not yet chosen.
+// The QFont for record, pixel size not yet chosen: the one mapping from the record to a font, used
+// for the pages and for the settings dialog's font chooser alike.
 QFont FontFromRecord(const FontRecord& record);
 
 // The pixel size for font whose ascent + descent is cellHeight (see above); 1 at least.

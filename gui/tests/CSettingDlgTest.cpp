@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "text/PageFont.h"
+
 namespace {
 
 constexpr int kDialogUnit = 2; // pixels per dialog unit, both axes
@@ -192,7 +194,7 @@ TEST_F(SettingDlgTest, ChosenFontGivesFaceWeightAndSlantButNotItsSize)
     PageSettings settings = DefaultPageSettings();
     settings.Reserved = 77;
     dialog->CopyInto(settings);
-    EXPECT_EQ(FaceName(settings.Font), "IPAGothic");
+    EXPECT_EQ(FaceNameOf(settings.Font), "IPAGothic");
     EXPECT_EQ(settings.Font.lfWeight, 700);
     EXPECT_EQ(settings.Font.lfItalic, 1);
     EXPECT_EQ(settings.Font.lfCharSet, 128);
@@ -207,6 +209,28 @@ TEST_F(SettingDlgTest, CancelledChooserKeepsTheFace)
     dialog->findChild<QPushButton*>("browseFontButton")->click();
     EXPECT_EQ(Edit("faceNameEdit")->text(), QString::fromUtf8("ＭＳ ゴシック"));
     EXPECT_EQ(std::memcmp(&before, &dialog->Font, sizeof before), 0);
+}
+
+TEST_F(SettingDlgTest, ChooserStartsFromThePagesFontAtTheStoredSize)
+{
+    FontRecord record = DefaultPageSettings().Font;
+    record.lfWeight = 700;
+    record.lfItalic = 1;
+    record.lfHeight = 22;
+    dialog->Font = record;
+    QFont offered;
+    dialog->SetFontChooser([&](const QFont& initial, QWidget*) {
+        offered = initial;
+        return std::optional<QFont>();
+    });
+    dialog->findChild<QPushButton*>("browseFontButton")->click();
+    // The same mapping as the pages' font, so the chooser never offers a face the pages do not use.
+    QFont expected = FontFromRecord(record);
+    expected.setPixelSize(22);
+    EXPECT_EQ(offered, expected);
+    EXPECT_TRUE(offered.fixedPitch());
+    EXPECT_EQ(offered.weight(), QFont::Bold);
+    EXPECT_TRUE(offered.italic());
 }
 
 TEST(FontRecordFromFont, MapsWeightsOntoTheStoredScale)

@@ -65,7 +65,7 @@ TEST(PageSettings, DefaultsByName)
     EXPECT_EQ(settings.Font.lfWeight, 0);
     EXPECT_EQ(settings.LargeItems, 0);
     EXPECT_EQ(settings.Dither, 0);
-    EXPECT_EQ(FaceName(settings.Font), QString::fromUtf16(u"\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF"));
+    EXPECT_EQ(FaceNameOf(settings.Font), QString::fromUtf16(u"\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF"));
 }
 
 struct FaceCase {
@@ -86,7 +86,7 @@ TEST_P(FaceNameTable, BoundedCopyZeroesTheRest)
     FontRecord font = DefaultPageSettings().Font;
     std::fill(std::begin(font.lfFaceName), std::end(font.lfFaceName), u'x'); // stale units
     SetFaceName(font, GetParam().name);
-    EXPECT_EQ(FaceName(font), GetParam().stored);
+    EXPECT_EQ(FaceNameOf(font), GetParam().stored);
     for (qsizetype i = GetParam().stored.size(); i < 32; ++i)
         EXPECT_EQ(font.lfFaceName[i], u'\0') << "unit " << i;
 }
@@ -107,7 +107,7 @@ TEST(PageSettings, FaceNameStopsAtThe32ndUnitWithoutTerminator)
 {
     FontRecord font = DefaultPageSettings().Font;
     std::fill(std::begin(font.lfFaceName), std::end(font.lfFaceName), u'z');
-    EXPECT_EQ(FaceName(font), QString(32, QLatin1Char('z')));
+    EXPECT_EQ(FaceNameOf(font), QString(32, QLatin1Char('z')));
 }
 
 } // namespace
