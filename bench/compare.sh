@@ -14,8 +14,14 @@ need=()
 command -v convert-im6.q16 >/dev/null || need+=(imagemagick)
 command -v vips >/dev/null || need+=(libvips-tools)
 if [ ${#need[@]} -gt 0 ]; then
-  apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}" >/dev/null
+  # As scripts/install-deps does: sudo only when not already root.
+  sudo_cmd=()
+  if [ "$(id -u)" -ne 0 ]; then
+    sudo_cmd=(sudo)
+  fi
+  echo "Installing: ${need[*]}" >&2
+  "${sudo_cmd[@]}" apt-get update -qq
+  "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}" >/dev/null
 fi
 # Named in full: another "convert" may come first on the PATH.
 magick=$(command -v convert-im6.q16)

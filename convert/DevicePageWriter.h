@@ -10,8 +10,8 @@
 #include <QList>
 #include <QRgb>
 
-inline constexpr int kDevicePageWidth = 600;
-inline constexpr int kDevicePageHeight = 700;
+#include "convert/DevicePageSize.h"
+
 inline constexpr int kDevicePageLevels = 16;
 inline constexpr int kDevicePageGreyStep = 17;
 

@@ -183,6 +183,8 @@ void CVellumoDlg::OnDropFiles(const QStringList& paths)
         return;
     }
     const WaitCursor waitCursor;
+    // The window shows no intake failures (a picture that would not convert, a full disk): what
+    // each entry reports is dropped here on purpose, and only the fresh listing is used.
     const IntakeReport report = TakeInFiles(paths, m_settings, m_workFolder);
     RefreshPageList(report.listing);
 }
@@ -195,6 +197,7 @@ void CVellumoDlg::OnPaste()
         OnDropFiles(content.files);
         break;
     case MimeKind::Text:
+        // As for a drop, the entry's result is dropped on purpose: the page list shows the outcome.
         TakeInPastedText(content.text, m_settings, m_workFolder);
         RefreshPageList();
         break;
@@ -208,7 +211,7 @@ void CVellumoDlg::OnPaste()
 
 void CVellumoDlg::TakeInImage(const QImage& image)
 {
-    TakeInPastedImage(image, m_settings, m_workFolder);
+    TakeInPastedImage(image, m_settings, m_workFolder); // result dropped on purpose, as for a drop
     RefreshPageList();
 }
 

@@ -5,8 +5,8 @@ LayoutRules LayoutRules::FromSettings(const PageSettings& settings)
     LayoutRules rules;
     rules.leftMargin = settings.LeftMargin;
     rules.topMargin = settings.TopMargin;
-    rules.rightLimit = std::int64_t{kPageWidth} - settings.RightMargin;
-    rules.bottomLimit = std::int64_t{kPageHeight} - settings.BottomMargin;
+    rules.rightLimit = std::int64_t{kDevicePageWidth} - settings.RightMargin;
+    rules.bottomLimit = std::int64_t{kDevicePageHeight} - settings.BottomMargin;
     rules.tabWidth = std::int64_t{settings.TabCount} * (settings.Font.lfHeight / 2);
     rules.cellHeight = settings.Font.lfHeight;
     rules.linePitch = std::int64_t{settings.Font.lfHeight} + settings.LineSpacing;

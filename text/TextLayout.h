@@ -18,6 +18,7 @@
 #include <QStringView>
 #include <cstdint>
 
+#include "convert/DevicePageSize.h"
 #include "settings/PageSettings.h"
 
 struct LayoutRules {
@@ -31,9 +32,6 @@ struct LayoutRules {
 
     static LayoutRules FromSettings(const PageSettings& settings);
 };
-
-inline constexpr int kPageWidth = 600;
-inline constexpr int kPageHeight = 700;
 
 // Where a tab at x takes the pen.
 std::int64_t TabStop(std::int64_t x, const LayoutRules& rules);

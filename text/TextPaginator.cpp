@@ -32,7 +32,7 @@ void TextPaginator::NewTextPage()
 {
     ReleaseTextPage();
     auto page = std::make_unique<TextPage>();
-    if (!page->raster.Create(kPageWidth, kPageHeight, 24)) {
+    if (!page->raster.Create(kDevicePageWidth, kDevicePageHeight, 24)) {
         Fail(QStringLiteral("A page image could not be made (out of memory?)."));
         return;
     }
@@ -61,13 +61,13 @@ void TextPaginator::DrawCharacter(std::int64_t x, std::int64_t y, QStringView ch
         return;
     // Far outside the page nothing can show; keep the coordinates within what QPainter takes.
     const std::int64_t reach = std::int64_t{4} * m_font.Font().pixelSize() + 64;
-    if (x >= kPageWidth + reach || x <= -reach || y >= kPageHeight + reach || y <= -reach)
+    if (x >= kDevicePageWidth + reach || x <= -reach || y >= kDevicePageHeight + reach || y <= -reach)
         return;
     const int penX = int(x);
     const int baseline = int(y) + m_font.Ascent();
     const QList<GlyphPiece>* pieces = m_drawing == Drawing::GlyphRuns ? m_font.Glyphs(character) : nullptr;
     if (!pieces) {
-        FlushGlyphs();  // keeps the drawing order
+        FlushGlyphs(); // keeps the drawing order
         m_page->painter.drawText(QPoint(penX, baseline), character.toString());
         return;
     }
