@@ -16,7 +16,8 @@ function(inkferry_library name)
 endfunction()
 
 # inkferry_test(name SOURCES ... LIBS ...): a GoogleTest binary run by ctest.
-# Every test runs on the offscreen platform, so no display is needed.
+# Every test runs on the offscreen platform, so no display is needed, and in the C locale, so
+# that the texts are the Japanese ones whatever the developer's language.
 function(inkferry_test name)
   if(NOT INKFERRY_BUILD_TESTS)
     return()
@@ -28,7 +29,7 @@ function(inkferry_test name)
   inkferry_warnings(${name})
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;INKFERRY_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;INKFERRY_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()
 
 # inkferry_benchmark(name SOURCES ... LIBS ...): a Google Benchmark binary in build/bench.

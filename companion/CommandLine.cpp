@@ -1,6 +1,7 @@
 #include "companion/CommandLine.h"
 
 #include "companion/Subcommand.h"
+#include "i18n/UiLanguage.h"
 
 #include <QGuiApplication>
 #include <cstdio>
@@ -16,9 +17,21 @@ QStringList SubcommandArguments(int argc, char** argv)
     return arguments;
 }
 
+namespace {
+
+// The companion's texts follow the window's language rule; Qt's own (the parser's errors) stay
+// English, which scripts may read.
+std::unique_ptr<QCoreApplication> Translated(std::unique_ptr<QCoreApplication> application)
+{
+    InstallTranslations(*application, SystemUiLanguage(), QtTexts::Untouched);
+    return application;
+}
+
+} // namespace
+
 std::unique_ptr<QCoreApplication> MakeCoreApplication(int& argc, char** argv)
 {
-    return std::make_unique<QCoreApplication>(argc, argv);
+    return Translated(std::make_unique<QCoreApplication>(argc, argv));
 }
 
 namespace {
@@ -41,7 +54,7 @@ std::unique_ptr<QCoreApplication> MakeOffscreenGuiApplication(int& argc, char** 
     // The companion must run the same on a desktop and over ssh: never open a display.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     g_defaultHandler = qInstallMessageHandler(QuietRuntimeFolderNotice);
-    return std::make_unique<QGuiApplication>(argc, argv);
+    return Translated(std::make_unique<QGuiApplication>(argc, argv));
 }
 
 std::optional<int> ParseSubcommand(QCommandLineParser& parser, const QStringList& arguments)

@@ -2,11 +2,11 @@
 // window's "送る" does, without questions: a file of the same name on the device is kept unless
 // --replace is given. Prints each page copied on stdout; failures on stderr.
 
-#include "pagefolder/WorkFolder.h"
 #include "companion/CommandLine.h"
 #include "companion/Subcommand.h"
 #include "device/DeviceLocator.h"
 #include "device/PageCopier.h"
+#include "pagefolder/WorkFolder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -14,8 +14,12 @@
 
 namespace {
 
-// The same words as the window's warning, so a script sees what a user would.
-const QString kDeviceMissingText = QStringLiteral("WG-N10が見つかりません。");
+// The same words as the window's warning (and the same catalogue entry), so a script sees what a
+// user would.
+QString DeviceMissingText()
+{
+    return QCoreApplication::translate("DeviceCommands", "WG-N10が見つかりません。");
+}
 
 volatile std::sig_atomic_t g_interrupted = 0;
 
@@ -96,14 +100,14 @@ int RunSend(int argc, char** argv)
     if (parser.isSet(device)) {
         const QString root = AsRoot(parser.value(device));
         if (LocateDevice({root}, QStringLiteral("IMPORT"), &importFolder) != LocateResult::Found) {
-            PrintError(kDeviceMissingText);
+            PrintError(DeviceMissingText());
             PrintError(
                 QStringLiteral("inkferry-pages send: %1 does not hold IMPORT, EXPORT and BACKUP").arg(root));
             return kExitFailure;
         }
     } else if (LocateDevice(MountedVolumeRoots(), QStringLiteral("IMPORT"), &importFolder) !=
                LocateResult::Found) {
-        PrintError(kDeviceMissingText);
+        PrintError(DeviceMissingText());
         return kExitFailure;
     }
 

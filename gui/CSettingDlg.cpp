@@ -132,12 +132,12 @@ bool CSettingDlg::ExchangeNumber(QLineEdit* edit, std::uint32_t& value, std::uin
     QString problem;
     std::uint64_t number = 0;
     if (!digitsOnly) {
-        problem = QStringLiteral("整数を入力してください。");
+        problem = tr("整数を入力してください。");
     } else {
         // More than ten digits cannot be an unsigned 32-bit value, let alone one in range.
         number = text.size() > 10 ? UINT64_MAX : text.toULongLong();
         if (number < low || number > high) {
-            problem = QStringLiteral("%1 から %2 までの整数を入力してください。").arg(low).arg(high);
+            problem = tr("%1 から %2 までの整数を入力してください。").arg(low).arg(high);
         }
     }
     if (!problem.isEmpty()) {

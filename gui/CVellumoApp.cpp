@@ -3,6 +3,7 @@
 #include <QIcon>
 
 #include "gui/CVellumoDlg.h"
+#include "i18n/UiLanguage.h"
 #include "settings/SettingsFile.h"
 
 namespace {
@@ -26,6 +27,9 @@ CVellumoApp::CVellumoApp(int& argc, char** argv)
     icon.addFile(QStringLiteral(":/icons/inkferry-16.png"), QSize(16, 16));
     icon.addFile(QStringLiteral(":/icons/inkferry-48.png"), QSize(48, 48));
     setWindowIcon(icon);
+    // Before any widget exists, so that every text of the window, Qt's own included, is in one
+    // language.
+    InstallTranslations(*this, SystemUiLanguage(), QtTexts::Translated);
     m_workFolder.EnsureExists();
 }
 

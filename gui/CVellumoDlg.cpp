@@ -9,15 +9,15 @@
 #include <QPushButton>
 #include <QShowEvent>
 
-#include "intake/Intake.h"
+#include "gui/CSettingDlg.h"
+#include "gui/DeviceCommands.h"
 #include "gui/MimeContent.h"
 #include "gui/Opener.h"
 #include "gui/PageList.h"
-#include "thumbnails/Thumbnails.h"
 #include "gui/WaitCursor.h"
-#include "gui/DeviceCommands.h"
-#include "gui/CSettingDlg.h"
+#include "intake/Intake.h"
 #include "settings/SettingsFile.h"
+#include "thumbnails/Thumbnails.h"
 #include "ui_CVellumoDlg.h"
 
 CVellumoDlg::CVellumoDlg(WorkFolder& workFolder, QString settingsFolder, QWidget* parent)
@@ -102,7 +102,7 @@ void CVellumoDlg::RefreshPageList(const PageListing& listing)
 {
     m_workFolder.SetPageCounter(0);
     const auto progress = [this](int position, int count) {
-        setWindowTitle(QStringLiteral("サムネイル作成... %1/%2").arg(position + 1).arg(count));
+        setWindowTitle(tr("サムネイル作成... %1/%2").arg(position + 1).arg(count));
         repaint();
     };
     const std::optional<std::int32_t> counter = m_pageList->Rebuild(

@@ -28,8 +28,8 @@ ReplaceAnswer AskWithMessageBox(QWidget* owner, const QString& pageName)
     // The question is the user's turn: an arrow over it, the wait cursor again afterwards.
     const OverrideCursor arrow(Qt::ArrowCursor);
     const QMessageBox::StandardButton button = QMessageBox::question(
-        owner, QStringLiteral("ファイルの置き換え"),
-        QStringLiteral("WG-N10のIMPORTには「%1」が既にあります。\n置き換えますか？").arg(pageName),
+        owner, DeviceCommands::tr("ファイルの置き換え"),
+        DeviceCommands::tr("WG-N10のIMPORTには「%1」が既にあります。\n置き換えますか？").arg(pageName),
         QMessageBox::Yes | QMessageBox::YesToAll | QMessageBox::No | QMessageBox::NoToAll |
             QMessageBox::Cancel,
         QMessageBox::No);
@@ -51,11 +51,12 @@ void ReportWithMessageBox(QWidget* owner, const SendReport& report)
 {
     const QString full = DeviceCommands::FailureText(report);
     QStringList lines = full.split(QLatin1Char('\n'));
-    QMessageBox box(QMessageBox::Warning, kDeviceMissingCaption, QString(), QMessageBox::Ok, owner);
+    QMessageBox box(QMessageBox::Warning, DeviceCommands::MissingCaption(), QString(), QMessageBox::Ok,
+                    owner);
     if (lines.size() > kReportLines + 2) { // headline and blank line, then the pages
         const qsizetype hidden = lines.size() - 2 - kReportLines;
         lines = lines.mid(0, 2 + kReportLines);
-        lines << QStringLiteral("ほか %1 ページ").arg(hidden);
+        lines << DeviceCommands::tr("ほか %1 ページ").arg(hidden);
         box.setDetailedText(full);
     }
     box.setText(lines.join(QLatin1Char('\n')));
@@ -114,7 +115,7 @@ bool DeviceCommands::Locate(const QString& folderName, QString* path)
 {
     const LocateResult result = LocateDevice(m_hooks->roots(), folderName, path);
     if (result == LocateResult::NotFound)
-        m_hooks->warner(kDeviceMissingCaption, kDeviceMissingText);
+        m_hooks->warner(MissingCaption(), MissingText());
     return result == LocateResult::Found;
 }
 
@@ -129,9 +130,8 @@ void DeviceCommands::Send(const QString& workFolder, int pageListCount)
     SendReport report;
     {
         const OverrideCursor wait(Qt::WaitCursor);
-        QProgressDialog progress(QStringLiteral("WG-N10に送っています..."), QStringLiteral("キャンセル"), 0,
-                                 0, m_owner);
-        progress.setWindowTitle(QStringLiteral("送る"));
+        QProgressDialog progress(tr("WG-N10に送っています..."), tr("キャンセル"), 0, 0, m_owner);
+        progress.setWindowTitle(tr("送る"));
         progress.setWindowModality(Qt::WindowModal);
         progress.setMinimumDuration(500);
         progress.setAutoReset(false);
@@ -140,7 +140,7 @@ void DeviceCommands::Send(const QString& workFolder, int pageListCount)
         callbacks.progress = [&progress](int index, int total, const QString& name) {
             progress.setMaximum(total);
             if (!name.isEmpty())
-                progress.setLabelText(QStringLiteral("WG-N10に送っています: %1").arg(name));
+                progress.setLabelText(tr("WG-N10に送っています: %1").arg(name));
             progress.setValue(index); // a modal dialog processes events here: the cancel button
         };
         callbacks.cancelRequested = [&progress] { return progress.wasCanceled(); };
@@ -163,15 +163,15 @@ QString DeviceCommands::FailureReason(const FailedPage& page)
     const QString system = page.systemError != 0 ? qt_error_string(page.systemError) : QString();
     switch (page.failure) {
     case CopyFailure::Cancelled:
-        return QStringLiteral("送信を取り消しました。");
+        return tr("送信を取り消しました。");
     case CopyFailure::CannotRead:
-        return QStringLiteral("ワークフォルダーのファイルを読み込めません（%1）。").arg(system);
+        return tr("ワークフォルダーのファイルを読み込めません（%1）。").arg(system);
     case CopyFailure::DeviceFull:
-        return QStringLiteral("WG-N10の空き容量が足りません。");
+        return tr("WG-N10の空き容量が足りません。");
     case CopyFailure::CannotWrite:
-        return QStringLiteral("WG-N10に書き込めません（%1）。").arg(system);
+        return tr("WG-N10に書き込めません（%1）。").arg(system);
     case CopyFailure::NameTaken:
-        return QStringLiteral("IMPORTに同じ名前のフォルダーがあります。");
+        return tr("IMPORTに同じ名前のフォルダーがあります。");
     }
     return page.reason;
 }
@@ -179,8 +179,7 @@ QString DeviceCommands::FailureReason(const FailedPage& page)
 QString DeviceCommands::FailureText(const SendReport& report)
 {
     QStringList lines;
-    lines << QStringLiteral("次の %1 ページはWG-N10に届いていません。").arg(report.failed.size())
-          << QString();
+    lines << tr("次の %1 ページはWG-N10に届いていません。").arg(report.failed.size()) << QString();
     for (const FailedPage& page : report.failed)
         lines << QStringLiteral("%1: %2").arg(page.name, FailureReason(page));
     return lines.join(QLatin1Char('\n'));

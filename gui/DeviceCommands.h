@@ -13,6 +13,7 @@
 
 #include "device/PageCopier.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -20,12 +21,14 @@
 
 class QWidget;
 
-// The window's warning when no mounted volume is the device.
-inline const QString kDeviceMissingCaption = QStringLiteral("注意");
-inline const QString kDeviceMissingText = QStringLiteral("WG-N10が見つかりません。");
-
 class DeviceCommands {
+    Q_DECLARE_TR_FUNCTIONS(DeviceCommands)
+
 public:
+    // The window's warning when no mounted volume is the device, in the window's language.
+    static QString MissingCaption() { return tr("注意"); }
+    static QString MissingText() { return tr("WG-N10が見つかりません。"); }
+
     using RootsProvider = std::function<QStringList()>;      // roots ending in "/"
     using Opener = std::function<void(const QString& path)>; // opens a folder
     using Warner = std::function<void(const QString& caption, const QString& text)>;

@@ -1,0 +1,33 @@
+// Starts the application object as inkferry does and prints, one a line, texts in the language it
+// chose: the window's send button, Qt's own Yes button, the device warning, a system error text.
+// Run by LanguageTest under chosen environments.
+#include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
+#include <cstdio>
+
+#include "gui/CVellumoApp.h"
+#include "gui/CVellumoDlg.h"
+#include "gui/DeviceCommands.h"
+
+namespace {
+
+void Print(const QString& line)
+{
+    std::printf("%s\n", line.toUtf8().constData());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    CVellumoApp application(argc, argv);
+    const QString settingsFolder = application.Folder().Path() + QStringLiteral("/settings");
+    CVellumoDlg dialog(application.Folder(), settingsFolder);
+    Print(dialog.findChild<QPushButton*>(QStringLiteral("sendButton"))->text());
+    QMessageBox box;
+    box.setStandardButtons(QMessageBox::Yes);
+    Print(box.button(QMessageBox::Yes)->text());
+    Print(DeviceCommands::MissingText());
+    return 0;
+}

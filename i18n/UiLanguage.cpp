@@ -1,0 +1,63 @@
+#include "i18n/UiLanguage.h"
+
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+namespace {
+
+bool IsPosixLocale(const QString& name)
+{
+    return name.isEmpty() || name == QLatin1String("C") || name == QLatin1String("POSIX") ||
+           name.startsWith(QLatin1String("C."));
+}
+
+QString MessagesLocale()
+{
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const QString value = qEnvironmentVariable(variable);
+        if (!value.isEmpty())
+            return value;
+    }
+    return QString();
+}
+
+bool Install(QCoreApplication& application, const QString& file, const QString& folder)
+{
+    auto* translator = new QTranslator(&application);
+    if (!translator->load(file, folder) || !QCoreApplication::installTranslator(translator)) {
+        delete translator;
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+UiLanguage ChooseUiLanguage(const QString& messagesLocale, const QStringList& uiLanguages)
+{
+    if (IsPosixLocale(messagesLocale) || uiLanguages.isEmpty())
+        return UiLanguage::Japanese;
+    return QLocale(uiLanguages.first()).language() == QLocale::English ? UiLanguage::English
+                                                                       : UiLanguage::Japanese;
+}
+
+UiLanguage SystemUiLanguage()
+{
+    return ChooseUiLanguage(MessagesLocale(), QLocale::system().uiLanguages());
+}
+
+bool InstallTranslations(QCoreApplication& application, UiLanguage language, QtTexts qtTexts)
+{
+    switch (language) {
+    case UiLanguage::English:
+        return Install(application, QStringLiteral("inkferry_en"), QStringLiteral(":/i18n"));
+    case UiLanguage::Japanese:
+        if (qtTexts == QtTexts::Untouched)
+            return true;
+        return Install(application, QStringLiteral("qtbase_ja"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    }
+    return false;
+}

@@ -1,0 +1,191 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="ja">
+<context>
+    <name>CSettingDlg</name>
+    <message>
+        <source>設定</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>テキスト設定</source>
+        <translation>Text settings</translation>
+    </message>
+    <message>
+        <source>ページ設定</source>
+        <translation>Page settings</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>参照...</source>
+        <translation>Browse...</translation>
+    </message>
+    <message>
+        <source>アイテムを大きく表示</source>
+        <translation>Show items large</translation>
+    </message>
+    <message>
+        <source>誤差拡散ディザで処理する</source>
+        <translation>Use error-diffusion dither</translation>
+    </message>
+    <message>
+        <source>左余白</source>
+        <translation>Left margin</translation>
+    </message>
+    <message>
+        <source>右余白</source>
+        <translation>Right margin</translation>
+    </message>
+    <message>
+        <source>上余白</source>
+        <translation>Top margin</translation>
+    </message>
+    <message>
+        <source>下余白</source>
+        <translation>Bottom margin</translation>
+    </message>
+    <message>
+        <source>行間</source>
+        <translation>Line spacing</translation>
+    </message>
+    <message>
+        <source>文字サイズ</source>
+        <translation>Character size</translation>
+    </message>
+    <message>
+        <source>タブ数</source>
+        <translation>Tab count</translation>
+    </message>
+    <message>
+        <source>フォント</source>
+        <translation>Font</translation>
+    </message>
+    <message>
+        <source>整数を入力してください。</source>
+        <translation>Enter an integer.</translation>
+    </message>
+    <message>
+        <source>%1 から %2 までの整数を入力してください。</source>
+        <translation>Enter an integer from %1 to %2.</translation>
+    </message>
+</context>
+<context>
+    <name>CVellumoDlg</name>
+    <message>
+        <source>閉じる</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>送る</source>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <source>全削除</source>
+        <translation>Delete all</translation>
+    </message>
+    <message>
+        <source>IMPORTを開く</source>
+        <translation>Open IMPORT</translation>
+    </message>
+    <message>
+        <source>EXPORTを開く</source>
+        <translation>Open EXPORT</translation>
+    </message>
+    <message>
+        <source>BACKUPを開く</source>
+        <translation>Open BACKUP</translation>
+    </message>
+    <message>
+        <source>設定...</source>
+        <translation>Settings...</translation>
+    </message>
+    <message>
+        <source>ワークを開く</source>
+        <translation>Open work</translation>
+    </message>
+    <message>
+        <source>貼り付け</source>
+        <translation>Paste</translation>
+    </message>
+    <message>
+        <source>選択を削除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>サムネイル作成... %1/%2</source>
+        <translation>Making thumbnails... %1/%2</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceCommands</name>
+    <message>
+        <source>WG-N10が見つかりません。</source>
+        <translation>WG-N10 not found.</translation>
+    </message>
+    <message>
+        <source>ファイルの置き換え</source>
+        <translation>Replace file</translation>
+    </message>
+    <message>
+        <source>WG-N10のIMPORTには「%1」が既にあります。
+置き換えますか？</source>
+        <translation>The WG-N10's IMPORT already holds “%1”.
+Replace it?</translation>
+    </message>
+    <message>
+        <source>ほか %1 ページ</source>
+        <translation>and %1 more pages</translation>
+    </message>
+    <message>
+        <source>WG-N10に送っています...</source>
+        <translation>Sending to the WG-N10...</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>送る</source>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <source>WG-N10に送っています: %1</source>
+        <translation>Sending to the WG-N10: %1</translation>
+    </message>
+    <message>
+        <source>送信を取り消しました。</source>
+        <translation>The send was cancelled.</translation>
+    </message>
+    <message>
+        <source>ワークフォルダーのファイルを読み込めません（%1）。</source>
+        <translation>Cannot read the file in the work folder (%1).</translation>
+    </message>
+    <message>
+        <source>WG-N10の空き容量が足りません。</source>
+        <translation>The WG-N10 has no room left.</translation>
+    </message>
+    <message>
+        <source>WG-N10に書き込めません（%1）。</source>
+        <translation>Cannot write to the WG-N10 (%1).</translation>
+    </message>
+    <message>
+        <source>IMPORTに同じ名前のフォルダーがあります。</source>
+        <translation>IMPORT holds a folder of the same name.</translation>
+    </message>
+    <message>
+        <source>次の %1 ページはWG-N10に届いていません。</source>
+        <translation>These %1 pages did not reach the WG-N10.</translation>
+    </message>
+    <message>
+        <source>注意</source>
+        <translation>Warning</translation>
+    </message>
+</context>
+</TS>
