@@ -4,10 +4,10 @@
 #include "convert/CanvasCopy.h"
 #include "convert/DevicePageWriter.h"
 #include "convert/GreyQuantisers.h"
-#include "fileio/NewFileWrite.h"
 #include "convert/PageGeometry.h"
 #include "convert/PagePipeline.h"
 #include "convert/Raster.h"
+#include "fileio/NewFileWrite.h"
 
 namespace {
 
@@ -28,6 +28,10 @@ ConvertOutcome LoadFailure(RasterLoadError error, const QString& sourcePath)
                            .arg(sourcePath)
                            .arg(kRasterMaxSide)
                            .arg(kRasterMaxPixels / 1000000));
+    case RasterLoadError::Damaged:
+        return Failure(
+            ConvertError::Damaged,
+            QStringLiteral("%1 is damaged: its picture data is broken or ends early.").arg(sourcePath));
     case RasterLoadError::NotAPicture:
     case RasterLoadError::None:
         break;
@@ -62,7 +66,10 @@ bool DrawCanvas(const Raster& source, Raster& canvas)
 
 } // namespace
 
-ConvertOutcome ConvertLoadedPicture(const Raster& source, const QString& pagePath, int dither, PageWrite write)
+namespace {
+
+// Turns, fits, greys and quantises source into the 4-bit page raster.
+ConvertOutcome DrawPage(const Raster& source, int dither, Raster& page)
 {
     Raster canvas;
     if (!canvas.Create(kDevicePageWidth, kDevicePageHeight, 24))
@@ -71,14 +78,36 @@ ConvertOutcome ConvertLoadedPicture(const Raster& source, const QString& pagePat
         return Failure(ConvertError::NotAPicture,
                        QStringLiteral("The picture could not be drawn onto the page."));
 
-    Raster page;
     if (!page.Create(kDevicePageWidth, kDevicePageHeight, 4))
         return OutOfMemory();
     if (dither)
         QuantiseDiffused(canvas, page);
     else
         QuantiseDirect(canvas, page);
-    canvas.Destroy();
+    return ConvertOutcome{};
+}
+
+} // namespace
+
+ConvertOutcome EncodeLoadedPicture(const Raster& source, int dither, QByteArray& pageBytes)
+{
+    Raster page;
+    const ConvertOutcome drawn = DrawPage(source, dither, page);
+    if (!drawn.Written())
+        return drawn;
+    pageBytes = EncodeDevicePage(page.Image());
+    if (pageBytes.isEmpty())
+        return OutOfMemory();
+    return ConvertOutcome{};
+}
+
+ConvertOutcome ConvertLoadedPicture(const Raster& source, const QString& pagePath, int dither,
+                                    PageWrite write)
+{
+    Raster page;
+    const ConvertOutcome drawn = DrawPage(source, dither, page);
+    if (!drawn.Written())
+        return drawn;
 
     QString error;
     if (write == PageWrite::KeepExisting) {
@@ -99,12 +128,17 @@ ConvertOutcome ConvertLoadedPicture(const Raster& source, const QString& pagePat
     return ConvertOutcome{};
 }
 
+ConvertOutcome DescribeLoadFailure(RasterLoadError error, const QString& sourcePath)
+{
+    return LoadFailure(error, sourcePath);
+}
+
 ConvertOutcome ConvertPicture(const QString& sourcePath, const QString& pagePath, int dither, PageWrite write)
 {
     Raster source;
     const RasterLoadError loaded = source.Load(sourcePath);
     if (loaded != RasterLoadError::None)
-        return LoadFailure(loaded, sourcePath);
+        return DescribeLoadFailure(loaded, sourcePath);
     return ConvertLoadedPicture(source, pagePath, dither, write);
 }
 

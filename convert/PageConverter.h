@@ -13,7 +13,8 @@
 enum class ConvertError {
     None,
     CannotOpen,  // missing, unreadable, or a folder
-    NotAPicture, // no decoder took it, or it is damaged
+    NotAPicture, // no decoder took it
+    Damaged,     // a decoder took it but its data is broken or ends early
     TooLarge,    // the claimed dimensions are beyond what we decode
     CannotWrite, // the page file could not be written
     PageTaken,   // PageWrite::KeepExisting, and a file stands at the page path

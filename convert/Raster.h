@@ -20,7 +20,8 @@ inline constexpr qint64 kRasterMaxPixels = 128LL * 1000 * 1000;
 enum class RasterLoadError {
     None,
     CannotOpen,  // missing, unreadable, or a folder
-    NotAPicture, // no decoder took it, or the data is damaged
+    NotAPicture, // no decoder took it
+    Damaged,     // a decoder took it, but its data is broken or ends before the picture does
     TooLarge,    // claims dimensions beyond the decode limit; refused before allocating
 };
 

@@ -3,10 +3,9 @@
 #include <QFile>
 #include <vector>
 
-#include "pagefolder/NextPageWriter.h"
 #include "convert/Raster.h"
-#include "plainlist/CPlainList.h"
-#include "plainlist/NameSort.h"
+#include "intake/BatchIntake.h"
+#include "pagefolder/NextPageWriter.h"
 #include "text/TextPaginator.h"
 
 namespace {
@@ -28,9 +27,11 @@ void TakeInText(IntakeEntry& entry, const PageSettings& settings, WorkFolder& fo
 {
     entry.route = IntakeRoute::Text;
     PaginateReport report;
-    PaginateTextFile(entry.sourcePath, settings, folder, &report);
+    const bool read = PaginateTextFile(entry.sourcePath, settings, folder, &report);
     entry.pagesWritten = report.pagesWritten;
     entry.error = report.error;
+    if (!entry.error.isEmpty())
+        entry.refusal = read ? IntakeRefusal::CannotWrite : IntakeRefusal::CannotRead;
 }
 
 void TakeInPicture(IntakeEntry& entry, const PageSettings& settings, WorkFolder& folder)
@@ -39,6 +40,7 @@ void TakeInPicture(IntakeEntry& entry, const PageSettings& settings, WorkFolder&
     const NextPageOutcome written = ConvertToNextPage(entry.sourcePath, settings.Dither, folder);
     if (!written.outcome.Written()) {
         entry.error = written.outcome.message;
+        entry.refusal = RefusalOf(written.outcome.error, entry.sourcePath);
         return;
     }
     entry.pagesWritten.append(written.pagePath);
@@ -58,43 +60,17 @@ IntakeRoute RouteOf(const QString& path)
 IntakeReport TakeInFiles(const QStringList& paths, const PageSettings& settings, WorkFolder& folder,
                          const IntakeProgress& progress)
 {
-    // The list holds pointers into this storage, which is never resized once filled.
-    std::vector<QString> names;
-    names.reserve(std::size_t(paths.size()));
-    CPlainList list;
-    list.Initialize();
-    for (const QString& path : paths) {
-        if (path.isEmpty())
-            continue;
-        names.push_back(path);
-        list.Add(&names.back());
+    BatchOptions options;
+    if (progress) {
+        // Once per item, as the serial intake reported it, not once per page.
+        options.progress = [&progress, reported = 0](const BatchProgress& step) mutable {
+            if (step.filesDone == reported)
+                return;
+            reported = step.filesDone;
+            progress(step.filesDone, step.fileCount);
+        };
     }
-    NameSort(list);
-
-    IntakeReport report;
-    const int total = list.GetCount();
-    for (int i = 0; i < list.GetCount(); ++i) {
-        IntakeEntry entry;
-        entry.sourcePath = *static_cast<const QString*>(list.GetAt(i));
-        switch (RouteOf(entry.sourcePath)) {
-        case IntakeRoute::Skipped:
-            entry.error = QStringLiteral("The name has no extension, so it was not taken in.");
-            break;
-        case IntakeRoute::Text:
-            TakeInText(entry, settings, folder);
-            break;
-        case IntakeRoute::Picture:
-            TakeInPicture(entry, settings, folder);
-            break;
-        }
-        report.entries.append(std::move(entry));
-        if (progress)
-            progress(i + 1, total);
-    }
-
-    report.listing = ListPages(folder.Path());
-    folder.SetPageCounter(report.listing.pageCounter);
-    return report;
+    return TakeInBatch(paths, settings, folder, options);
 }
 
 IntakeEntry TakeInPastedText(const QString& text, const PageSettings& settings, WorkFolder& folder)

@@ -13,22 +13,26 @@
 #include <QStringList>
 #include <functional>
 
+#include "intake/IntakeRefusal.h"
 #include "pagefolder/PageListing.h"
 #include "pagefolder/WorkFolder.h"
 #include "settings/PageSettings.h"
 
-enum class IntakeRoute { Skipped, Text, Picture };
+// Document: a plugged-in page source took it (see BatchIntake.h).
+enum class IntakeRoute { Skipped, Text, Picture, Document };
 
 struct IntakeEntry {
     QString sourcePath; // as given ("~txt.txt" / "~bmp.png" path for a paste)
     IntakeRoute route = IntakeRoute::Skipped;
-    QStringList pagesWritten; // full paths of the page files written, in order
-    QString error;            // why it gave no pages, or not all of them; empty otherwise
+    QStringList pagesWritten;                    // full paths of the page files written, in order
+    QString error;                               // why it gave no pages, or not all of them; empty otherwise
+    IntakeRefusal refusal = IntakeRefusal::None; // the reason behind error; None when empty
 };
 
 struct IntakeReport {
     QList<IntakeEntry> entries; // in the order taken (sorted)
     PageListing listing;        // the folder derived again after the batch
+    bool cancelled = false;     // stopped before its end; entries not reached are left out
 };
 
 // Called after each entry with (entries done, total entries).
@@ -36,7 +40,8 @@ using IntakeProgress = std::function<void(int done, int total)>;
 
 // Takes the paths in as one drop: sorted, routed, numbered; then the folder is listed again and
 // folder's PageCounter set from that listing. Empty paths are left out. Needs a QGuiApplication
-// when a path routes to Text (fonts), a QCoreApplication otherwise.
+// when a path routes to Text (fonts), a QCoreApplication otherwise. Runs on every core through
+// TakeInBatch (BatchIntake.h), with the same results as one file after another.
 IntakeReport TakeInFiles(const QStringList& paths, const PageSettings& settings, WorkFolder& folder,
                          const IntakeProgress& progress = {});
 

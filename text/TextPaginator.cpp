@@ -15,8 +15,19 @@ struct TextPaginator::TextPage {
 };
 
 TextPaginator::TextPaginator(const PageSettings& settings, WorkFolder& folder, PaginateReport& report)
-    : m_settings(settings), m_folder(folder), m_report(report), m_font(settings.Font),
+    : m_settings(settings), m_folder(&folder), m_report(report), m_font(settings.Font),
       m_intermediatePath(folder.FilePath(QString::fromLatin1(kTextPageFileName)))
+{
+    ChooseDrawing();
+}
+
+TextPaginator::TextPaginator(const PageSettings& settings, TextPageHandOver handOver, PaginateReport& report)
+    : m_settings(settings), m_handOver(std::move(handOver)), m_report(report), m_font(settings.Font)
+{
+    ChooseDrawing();
+}
+
+void TextPaginator::ChooseDrawing()
 {
     // Glyph runs carry no underline or strike-out of their own: draw such fonts per character.
     if (m_font.Font().underline() || m_font.Font().strikeOut())
@@ -101,13 +112,19 @@ void TextPaginator::SaveTextPage()
         return;
     FlushGlyphs();
     m_page->painter.end();
+    if (!m_folder) {
+        // The taker says why it stopped, if it has a reason to.
+        if (!m_handOver(m_page->raster))
+            m_stopped = true;
+        return;
+    }
     QString error;
     if (!SaveIntermediatePng(m_page->raster.Image(), m_intermediatePath, &error)) {
         // Converting whatever "~txt.png" held before would repeat an earlier page: stop instead.
         Fail(QStringLiteral("A page image could not be saved as %1: %2").arg(m_intermediatePath, error));
         return;
     }
-    const NextPageOutcome written = ConvertToNextPage(m_intermediatePath, m_settings.Dither, m_folder);
+    const NextPageOutcome written = ConvertToNextPage(m_intermediatePath, m_settings.Dither, *m_folder);
     if (!written.outcome.Written()) {
         // The layout goes on and the next page tries the same number; one sentence says why.
         if (m_failedPages++ == 0)
@@ -141,6 +158,30 @@ void TextPaginator::Finish()
         AddError(QStringLiteral("%1 pages in all could not be written.").arg(m_failedPages));
 }
 
+namespace {
+
+// Reads the whole file; false with the sentence in report.error when it cannot be.
+bool ReadTextFile(const QString& path, QByteArray& bytes, PaginateReport& report)
+{
+    QFile file(path);
+    if (QFileInfo(path).isDir()) {
+        report.error = QStringLiteral("%1 is a folder, not a text file.").arg(path);
+        return false;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        report.error = QStringLiteral("%1 cannot be opened: %2").arg(path, file.errorString());
+        return false;
+    }
+    bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        report.error = QStringLiteral("%1 cannot be read: %2").arg(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool PaginateTextFile(const QString& path, const PageSettings& settings, WorkFolder& folder,
                       PaginateReport* report)
 {
@@ -148,28 +189,34 @@ bool PaginateTextFile(const QString& path, const PageSettings& settings, WorkFol
     PaginateReport& out = report ? *report : localReport;
     out = PaginateReport();
 
-    QFile file(path);
-    if (QFileInfo(path).isDir()) {
-        out.error = QStringLiteral("%1 is a folder, not a text file.").arg(path);
+    QByteArray bytes;
+    if (!ReadTextFile(path, bytes, out))
         return false;
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        out.error = QStringLiteral("%1 cannot be opened: %2").arg(path, file.errorString());
-        return false;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        out.error = QStringLiteral("%1 cannot be read: %2").arg(path, file.errorString());
-        return false;
-    }
-    file.close();
-
     const QStringList lines = SplitTextLines(DecodeTextBytes(bytes).text);
+    bytes = QByteArray();
     {
         TextPaginator paginator(settings, folder, out);
         LayOutLines(lines, LayoutRules::FromSettings(settings), paginator);
         paginator.Finish();
     }
     QFile::remove(folder.FilePath(QString::fromLatin1(kTextPageFileName)));
+    return true;
+}
+
+bool PaginateTextFile(const QString& path, const PageSettings& settings, const TextPageHandOver& handOver,
+                      PaginateReport* report)
+{
+    PaginateReport localReport;
+    PaginateReport& out = report ? *report : localReport;
+    out = PaginateReport();
+
+    QByteArray bytes;
+    if (!ReadTextFile(path, bytes, out))
+        return false;
+    const QStringList lines = SplitTextLines(DecodeTextBytes(bytes).text);
+    bytes = QByteArray();
+    TextPaginator paginator(settings, handOver, out);
+    LayOutLines(lines, LayoutRules::FromSettings(settings), paginator);
+    paginator.Finish();
     return true;
 }

@@ -14,11 +14,12 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
-#include "pagefolder/WorkFolder.h"
 #include "convert/Raster.h"
+#include "pagefolder/WorkFolder.h"
 #include "settings/PageSettings.h"
 #include "text/PageFont.h"
 #include "text/TextLayout.h"
@@ -35,11 +36,22 @@ struct PaginateReport {
 bool PaginateTextFile(const QString& path, const PageSettings& settings, WorkFolder& folder,
                       PaginateReport* report = nullptr);
 
+// Takes each finished text page (600 x 700, 24 bits) instead of the work folder: the page is
+// neither saved nor converted here. Returns false to stop the layout (no further page is drawn).
+using TextPageHandOver = std::function<bool(const Raster& page)>;
+
+// The same layout, every page given to handOver in order; report.pagesWritten stays empty.
+// Same results and failures as above for the file itself.
+bool PaginateTextFile(const QString& path, const PageSettings& settings, const TextPageHandOver& handOver,
+                      PaginateReport* report = nullptr);
+
 // The steps of one call: the page being drawn and its hand-over. Used by PaginateTextFile; public
 // so that the drawing can be checked without the converter.
 class TextPaginator final : public LayoutTarget {
 public:
     TextPaginator(const PageSettings& settings, WorkFolder& folder, PaginateReport& report);
+    // Pages go to handOver instead of "~txt.png" and the converter.
+    TextPaginator(const PageSettings& settings, TextPageHandOver handOver, PaginateReport& report);
     ~TextPaginator() override;
     TextPaginator(const TextPaginator&) = delete;
     TextPaginator& operator=(const TextPaginator&) = delete;
@@ -69,13 +81,16 @@ public:
 private:
     struct TextPage;
 
+    // Glyph runs carry no underline or strike-out of their own: such fonts draw per character.
+    void ChooseDrawing();
     void Fail(const QString& sentence);
     void AddError(const QString& sentence);
     // Puts the glyphs collected so far onto the page.
     void FlushGlyphs();
 
     const PageSettings& m_settings;
-    WorkFolder& m_folder;
+    WorkFolder* m_folder = nullptr; // null when pages go to m_handOver
+    TextPageHandOver m_handOver;
     PaginateReport& m_report;
     PageFont m_font;
     QString m_intermediatePath;

@@ -1,0 +1,355 @@
+#include "intake/BatchIntake.h"
+
+#include <QFileInfo>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <sched.h>
+#include <thread>
+
+#include "convert/PagePipeline.h"
+#include "fileio/NewFileWrite.h"
+#include "intake/FileSources.h"
+#include "pagefolder/PageListing.h"
+#include "plainlist/CPlainList.h"
+#include "plainlist/NameSort.h"
+
+namespace {
+
+// Finished pages of one source that may wait to be written before it has to wait too.
+constexpr size_t kPagesQueuedPerSource = 4;
+// How far ahead of the item being written the workers may start items, per worker.
+constexpr int kLookaheadPerWorker = 2;
+// How often the writing thread looks at the cancel flag while it waits.
+constexpr auto kCancelPoll = std::chrono::milliseconds(20);
+// A name found taken again and again means something else is wrong.
+constexpr int kNameTries = 1000;
+
+// One item of the batch, in sorted order.
+struct Item {
+    IntakeEntry entry;
+    std::unique_ptr<PageSource> source; // null for an item that is skipped
+    std::deque<QByteArray> pages;       // converted, waiting to be written
+    bool finished = false;              // Produce has returned (or the item never had a source)
+    SourceOutcome outcome;
+    ConvertOutcome pageFailure; // a picture the sink could not make a page of
+};
+
+struct Shared {
+    std::mutex mutex;
+    std::condition_variable workAvailable; // workers: an item may be started
+    std::condition_variable pageReady;     // writer: a page or an end arrived
+    std::condition_variable spaceFreed;    // producers: their queue shrank
+    std::vector<Item> items;
+    int nextToStart = 0;
+    int writing = 0; // index of the item whose pages are being written
+    int lookahead = 1;
+    bool stop = false;
+    const std::atomic_bool* cancel = nullptr;
+    int dither = 0;
+
+    bool Cancelled() const { return cancel && cancel->load(); }
+};
+
+class QueueSink final : public PageSink {
+public:
+    QueueSink(Shared& shared, int index) : m_shared(shared), m_index(index) {}
+
+    bool TakePicture(const Raster& picture) override
+    {
+        if (Stopping())
+            return false;
+        QByteArray bytes;
+        ConvertOutcome converted;
+        try {
+            converted = EncodeLoadedPicture(picture, m_shared.dither, bytes);
+        } catch (const std::bad_alloc&) {
+            converted = {ConvertError::TooLarge, QStringLiteral("Not enough memory to make the page.")};
+        }
+        std::unique_lock lock(m_shared.mutex);
+        Item& item = m_shared.items[size_t(m_index)];
+        if (!converted.Written()) {
+            item.pageFailure = converted;
+            return false;
+        }
+        m_shared.spaceFreed.wait(lock,
+                                 [&] { return m_shared.stop || item.pages.size() < kPagesQueuedPerSource; });
+        if (m_shared.stop)
+            return false;
+        item.pages.push_back(std::move(bytes));
+        m_shared.pageReady.notify_all();
+        return true;
+    }
+
+    bool Stopping() const override
+    {
+        if (m_shared.Cancelled())
+            return true;
+        std::lock_guard lock(m_shared.mutex);
+        return m_shared.stop;
+    }
+
+private:
+    Shared& m_shared;
+    int m_index;
+};
+
+void RunWorker(Shared& shared)
+{
+    for (;;) {
+        std::unique_lock lock(shared.mutex);
+        shared.workAvailable.wait(lock, [&] {
+            return shared.stop || shared.nextToStart >= int(shared.items.size()) ||
+                   shared.nextToStart < shared.writing + shared.lookahead;
+        });
+        if (shared.stop || shared.nextToStart >= int(shared.items.size()))
+            return;
+        const int index = shared.nextToStart++;
+        Item& item = shared.items[size_t(index)];
+        if (!item.source) {
+            item.finished = true;
+            shared.pageReady.notify_all();
+            continue;
+        }
+        PageSource& source = *item.source;
+        lock.unlock();
+
+        QueueSink sink(shared, index);
+        SourceOutcome outcome;
+        try {
+            outcome = source.Produce(sink);
+        } catch (const std::bad_alloc&) {
+            outcome = {
+                IntakeRefusal::TooLarge,
+                QStringLiteral("%1 is too large for the memory available.").arg(item.entry.sourcePath)};
+        }
+
+        lock.lock();
+        item.outcome = std::move(outcome);
+        item.finished = true;
+        item.source.reset(); // whatever the source still holds goes now, not at the batch's end
+        shared.pageReady.notify_all();
+    }
+}
+
+// Writes bytes as the folder's next page: the next free number, never over a file; a name
+// taken meanwhile moves the page on to the next number.
+bool WriteNextPage(const QByteArray& bytes, WorkFolder& folder, QString& pagePath, QString& error)
+{
+    for (int attempt = 0; attempt < kNameTries; ++attempt) {
+        const PageSlot slot = folder.NextPage();
+        if (slot.number == 0) {
+            error = QStringLiteral("No page number is left in %1.").arg(folder.Path());
+            return false;
+        }
+        switch (WriteNewFile(slot.path, bytes, &error)) {
+        case NewFileWrite::Written:
+            folder.PageWritten(slot);
+            pagePath = slot.path;
+            return true;
+        case NewFileWrite::NameTaken:
+            continue;
+        case NewFileWrite::Failed:
+            return false;
+        }
+    }
+    return false;
+}
+
+std::unique_ptr<PageSource> SourceFor(IntakeEntry& entry, const PageSettings& settings,
+                                      const BatchOptions& options)
+{
+    for (const PageSourceFactory& factory : options.sources) {
+        if (std::unique_ptr<PageSource> source = factory(entry.sourcePath)) {
+            entry.route = IntakeRoute::Document;
+            return source;
+        }
+    }
+    entry.route = RouteOf(entry.sourcePath);
+    switch (entry.route) {
+    case IntakeRoute::Text:
+        return std::make_unique<TextFileSource>(entry.sourcePath, settings);
+    case IntakeRoute::Picture:
+        return std::make_unique<PictureFileSource>(entry.sourcePath);
+    case IntakeRoute::Skipped:
+    case IntakeRoute::Document:
+        break;
+    }
+    entry.refusal = IntakeRefusal::NoExtension;
+    entry.error = QStringLiteral("The name has no extension, so it was not taken in.");
+    return nullptr;
+}
+
+QStringList SortedPaths(const QStringList& paths)
+{
+    // The list holds pointers into this storage, which is never resized once filled.
+    std::vector<QString> names;
+    names.reserve(std::size_t(paths.size()));
+    CPlainList list;
+    list.Initialize();
+    for (const QString& path : paths) {
+        if (path.isEmpty())
+            continue;
+        names.push_back(path);
+        list.Add(&names.back());
+    }
+    NameSort(list);
+    QStringList sorted;
+    sorted.reserve(list.GetCount());
+    for (int i = 0; i < list.GetCount(); ++i)
+        sorted.append(*static_cast<const QString*>(list.GetAt(i)));
+    return sorted;
+}
+
+// Joins the workers on every way out of the batch.
+class WorkerThreads {
+public:
+    explicit WorkerThreads(Shared& shared) : m_shared(shared) {}
+    ~WorkerThreads()
+    {
+        {
+            std::lock_guard lock(m_shared.mutex);
+            m_shared.stop = true;
+        }
+        m_shared.workAvailable.notify_all();
+        m_shared.spaceFreed.notify_all();
+        for (std::thread& thread : m_threads)
+            thread.join();
+    }
+    WorkerThreads(const WorkerThreads&) = delete;
+    WorkerThreads& operator=(const WorkerThreads&) = delete;
+
+    void Start(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            m_threads.emplace_back(RunWorker, std::ref(m_shared));
+    }
+
+private:
+    Shared& m_shared;
+    std::vector<std::thread> m_threads;
+};
+
+// The sentence for a page that could not be written, in the words the serial intake used.
+void NotePageFailure(IntakeEntry& entry, int failures, const QString& error)
+{
+    if (entry.route == IntakeRoute::Picture) {
+        entry.error = error;
+    } else if (failures == 1) {
+        entry.error = QStringLiteral("A page could not be written: %1").arg(error);
+    }
+    entry.refusal = IntakeRefusal::CannotWrite;
+}
+
+} // namespace
+
+int DefaultBatchJobs()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) {
+        const int count = CPU_COUNT(&set);
+        if (count > 0)
+            return count;
+    }
+    const unsigned count = std::thread::hardware_concurrency();
+    return count > 0 ? int(count) : 1;
+}
+
+IntakeReport TakeInBatch(const QStringList& paths, const PageSettings& settings, WorkFolder& folder,
+                         const BatchOptions& options)
+{
+    Shared shared;
+    shared.cancel = options.cancel;
+    shared.dither = settings.Dither;
+    const QStringList sorted = SortedPaths(paths);
+    shared.items.resize(size_t(sorted.size()));
+    for (qsizetype i = 0; i < sorted.size(); ++i) {
+        Item& item = shared.items[size_t(i)];
+        item.entry.sourcePath = sorted.at(i);
+        item.source = SourceFor(item.entry, settings, options);
+    }
+
+    const int itemCount = int(shared.items.size());
+    const int jobs = std::max(1, std::min(options.jobs > 0 ? options.jobs : DefaultBatchJobs(), itemCount));
+    shared.lookahead = jobs * kLookaheadPerWorker;
+
+    IntakeReport report;
+    BatchProgress progress{0, itemCount, 0};
+    {
+        WorkerThreads workers(shared);
+        workers.Start(jobs);
+        for (int index = 0; index < itemCount && !report.cancelled; ++index) {
+            std::unique_lock lock(shared.mutex);
+            shared.writing = index;
+            shared.workAvailable.notify_all();
+            shared.spaceFreed.notify_all();
+            Item& item = shared.items[size_t(index)];
+            int failures = 0;
+            for (;;) {
+                while (!shared.Cancelled() && item.pages.empty() && !item.finished)
+                    shared.pageReady.wait_for(lock, kCancelPoll);
+                if (shared.Cancelled()) {
+                    report.cancelled = true;
+                    break;
+                }
+                if (item.pages.empty())
+                    break; // finished, every page written
+                QByteArray bytes = std::move(item.pages.front());
+                item.pages.pop_front();
+                shared.spaceFreed.notify_all();
+                lock.unlock();
+
+                QString pagePath;
+                QString error;
+                if (WriteNextPage(bytes, folder, pagePath, error)) {
+                    item.entry.pagesWritten.append(pagePath);
+                    ++progress.pagesMade;
+                    if (options.pageWritten)
+                        options.pageWritten(item.entry, pagePath);
+                    if (options.progress)
+                        options.progress(progress);
+                } else {
+                    NotePageFailure(item.entry, ++failures, error);
+                }
+                lock.lock();
+            }
+            if (report.cancelled) {
+                // An item reached and cut short is reported with what it gave; one not begun
+                // is left out.
+                if (item.entry.pagesWritten.isEmpty())
+                    break;
+                item.entry.refusal = IntakeRefusal::Stopped;
+                item.entry.error = QStringLiteral("%1 was stopped before all of its pages were made.")
+                                       .arg(item.entry.sourcePath);
+            } else if (!item.pageFailure.Written()) {
+                item.entry.refusal = RefusalOf(item.pageFailure.error, item.entry.sourcePath);
+                item.entry.error =
+                    item.entry.route == IntakeRoute::Picture
+                        ? item.pageFailure.message
+                        : QStringLiteral("A page could not be made: %1").arg(item.pageFailure.message);
+            } else if (item.outcome.refusal != IntakeRefusal::None &&
+                       item.entry.refusal == IntakeRefusal::None) {
+                item.entry.refusal = item.outcome.refusal;
+                item.entry.error = item.outcome.error;
+            }
+            if (failures > 1 && item.entry.route != IntakeRoute::Picture)
+                item.entry.error += QStringLiteral(" %1 pages in all could not be written.").arg(failures);
+            lock.unlock();
+
+            report.entries.append(item.entry);
+            ++progress.filesDone;
+            if (options.fileDone)
+                options.fileDone(report.entries.back());
+            if (options.progress)
+                options.progress(progress);
+        }
+    }
+
+    report.listing = ListPages(folder.Path());
+    folder.SetPageCounter(report.listing.pageCounter);
+    return report;
+}

@@ -1,0 +1,62 @@
+#pragma once
+// TakeInBatch: the files of one drop (or one `add`) taken in on several cores, with exactly the
+// results of taking them one after another.
+//
+// The paths are sorted with NameSort and routed as Intake.h says. Every item becomes a
+// PageSource (PageSource.h); up to `jobs` sources decode and convert at once on worker
+// threads, while the caller's thread writes the finished pages into the work folder strictly
+// in the sorted order, each under the next free number, never over an existing file. So the
+// pages, their numbers, their order and the report are the same as a serial intake's, however
+// many workers run: a text file's pages sit in its place among the pictures, an item that
+// fails takes no number. Memory stays bounded however many files come: at most `jobs` sources
+// are being decoded, and only a few finished pages per source wait to be written.
+//
+// Called on any thread (the window's worker, the companion's main thread); every callback runs
+// on that thread, between page writes. Text needs a QGuiApplication (fonts), pictures a
+// QCoreApplication at least. Decoders that run out of memory on a picture refuse it (TooLarge);
+// nothing of the batch is lost to it.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <atomic>
+#include <functional>
+#include <vector>
+
+#include "intake/Intake.h"
+#include "intake/PageSource.h"
+#include "pagefolder/WorkFolder.h"
+#include "settings/PageSettings.h"
+
+struct BatchProgress {
+    int filesDone = 0; // items finished (written, refused or skipped), in order
+    int fileCount = 0; // items in the batch after sorting (empty paths left out)
+    int pagesMade = 0; // pages written so far by this batch
+};
+
+struct BatchOptions {
+    // Sources decoded at once; 0 takes one per core this process may run on.
+    int jobs = 0;
+    // Set (from any thread, a signal handler too) to stop: no new item or page is started; the
+    // page being written is finished, and every page written is kept and reported. Items not
+    // reached are left out of the report; an item cut short says IntakeRefusal::Stopped.
+    const std::atomic_bool* cancel = nullptr;
+    // After each page written, with its full path: pages arrive in order, each one only once
+    // every page before it is in place.
+    std::function<void(const IntakeEntry& entry, const QString& pagePath)> pageWritten;
+    // After each item is finished, with its entry complete (pages, refusal, sentence).
+    std::function<void(const IntakeEntry& entry)> fileDone;
+    // After each page and each item.
+    std::function<void(const BatchProgress& progress)> progress;
+    // Extra kinds of source (documents, archives, folders), asked in order before the
+    // built-in rules.
+    std::vector<PageSourceFactory> sources;
+};
+
+// Takes paths in as one drop, then lists the folder again and sets folder's PageCounter from
+// that listing (also when cancelled). report.cancelled tells a batch stopped by options.cancel.
+IntakeReport TakeInBatch(const QStringList& paths, const PageSettings& settings, WorkFolder& folder,
+                         const BatchOptions& options = {});
+
+// The worker count that jobs = 0 means: the processors this process may run on (at least 1).
+int DefaultBatchJobs();

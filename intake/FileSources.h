@@ -1,0 +1,32 @@
+#pragma once
+// The built-in page sources: a picture file (one page) and a text file (as many as it fills).
+
+#include <QString>
+
+#include "intake/PageSource.h"
+#include "settings/PageSettings.h"
+
+// Decodes the file (Raster::Load) and yields it as one page. Refusals carry the converter's
+// sentences.
+class PictureFileSource final : public PageSource {
+public:
+    explicit PictureFileSource(QString path) : m_path(std::move(path)) {}
+    SourceOutcome Produce(PageSink& sink) override;
+
+private:
+    QString m_path;
+};
+
+// Lays the file out as PaginateTextFile does and yields every text page. settings must outlive
+// the source. Needs a QGuiApplication.
+class TextFileSource final : public PageSource {
+public:
+    TextFileSource(QString path, const PageSettings& settings) : m_path(std::move(path)), m_settings(settings)
+    {
+    }
+    SourceOutcome Produce(PageSink& sink) override;
+
+private:
+    QString m_path;
+    const PageSettings& m_settings;
+};

@@ -1,0 +1,23 @@
+#include "intake/IntakeRefusal.h"
+
+#include <QFileInfo>
+
+IntakeRefusal RefusalOf(ConvertError error, const QString& sourcePath)
+{
+    switch (error) {
+    case ConvertError::None:
+        return IntakeRefusal::None;
+    case ConvertError::CannotOpen:
+        return QFileInfo(sourcePath).isDir() ? IntakeRefusal::Folder : IntakeRefusal::CannotRead;
+    case ConvertError::NotAPicture:
+        return IntakeRefusal::NotAPicture;
+    case ConvertError::Damaged:
+        return IntakeRefusal::Damaged;
+    case ConvertError::TooLarge:
+        return IntakeRefusal::TooLarge;
+    case ConvertError::CannotWrite:
+    case ConvertError::PageTaken:
+        return IntakeRefusal::CannotWrite;
+    }
+    return IntakeRefusal::NotAPicture;
+}

@@ -1,0 +1,22 @@
+#pragma once
+// Why a dropped item gave no page, or not all of its pages: one reason a report can group by,
+// beside the sentence (IntakeEntry::error) that names the file and says what happened.
+
+#include <QString>
+
+#include "convert/PageConverter.h"
+
+enum class IntakeRefusal {
+    None,        // every page it holds was written
+    NotAPicture, // no decoder takes it
+    Damaged,     // a decoder takes it, but its data is broken or ends early
+    TooLarge,    // beyond the decode limits, or beyond the memory available
+    NoExtension, // the path has no "." at all, so it is not taken in
+    Folder,      // a folder where a file was expected
+    CannotRead,  // missing, or it cannot be opened or read
+    CannotWrite, // a page could not be written into the work folder (disk full, no number left)
+    Stopped,     // the batch was cancelled before all of its pages were made
+};
+
+// The reason for a converter's error; sourcePath tells a folder from a file that cannot be read.
+IntakeRefusal RefusalOf(ConvertError error, const QString& sourcePath);

@@ -1,0 +1,54 @@
+#pragma once
+// PageSource: one item of a batch that yields its pages in order, and PageSink, what takes them.
+//
+// A picture file yields one page, a text file as many as it fills; a document or an archive
+// may yield one a page or entry. The batch (BatchIntake.h) runs each source's Produce on a
+// worker thread, several sources at once, converts what they yield and writes the pages into
+// the work folder strictly in the batch's order. A source never names or writes a page file.
+//
+// Threads: Produce runs on a worker thread with no event loop; it must not touch widgets or
+// anything another source uses. Memory: TakePicture returns only once the page is converted
+// and queued, and waits while too many pages of this source are waiting to be written, so a
+// long document holds about one page in memory at a time.
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "convert/Raster.h"
+#include "intake/IntakeRefusal.h"
+
+class PageSink {
+public:
+    virtual ~PageSink() = default;
+
+    // One page's picture, any size, as loaded (colours as stored, alpha ignored): turned when
+    // landscape, fitted on white, greyed and quantised by the batch's Dither setting, exactly as
+    // a dropped picture is. The picture may be released when this returns. False when the
+    // source must stop now: the batch is cancelled, or the picture could not be made a page
+    // (the source then returns; the sink has recorded why).
+    virtual bool TakePicture(const Raster& picture) = 0;
+
+    // True once the batch is being cancelled; a source with long steps between pages checks it.
+    virtual bool Stopping() const = 0;
+};
+
+// How a source ended.
+struct SourceOutcome {
+    IntakeRefusal refusal = IntakeRefusal::None; // None when every page it holds was yielded
+    QString error;                               // one sentence naming the file; empty with None
+};
+
+class PageSource {
+public:
+    virtual ~PageSource() = default;
+    // Yields every page in order into sink and says how it ended. A source that yielded some
+    // pages and then failed keeps those pages.
+    virtual SourceOutcome Produce(PageSink& sink) = 0;
+};
+
+// Offers a source for path (the full path as given), or null when path is none of its kind.
+// Factories are asked in order, on the caller's thread, before the built-in rules (no "." in
+// the path: skipped; "txt": text; anything else: a picture file).
+using PageSourceFactory = std::function<std::unique_ptr<PageSource>(const QString& path)>;

@@ -1,0 +1,277 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
+#include <atomic>
+
+#include "intake/BatchIntake.h"
+#include "pagefolder/PageListing.h"
+#include "settings/PageSettings.h"
+#include "testsupport/GuiApplication.h"
+
+namespace {
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A source of a made-up kind: count pictures of growing width, so each page differs.
+class CountingSource final : public PageSource {
+public:
+    explicit CountingSource(int count) : m_count(count) {}
+    SourceOutcome Produce(PageSink& sink) override
+    {
+        for (int i = 0; i < m_count; ++i) {
+            Raster picture;
+            if (!picture.Create(10 + 40 * i, 30, 24))
+                return {IntakeRefusal::TooLarge, QStringLiteral("no memory")};
+            picture.Image().fill(qRgb(20 * i, 40, 200));
+            if (!sink.TakePicture(picture))
+                return {};
+        }
+        return {};
+    }
+
+private:
+    int m_count;
+};
+
+class BatchIntakeTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { EnsureGuiApplication(); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        ASSERT_TRUE(QDir().mkpath(m_in));
+    }
+
+    QString Source(const QString& name) const { return m_in + u'/' + name; }
+
+    QString WriteBytes(const QString& name, const QByteArray& bytes) const
+    {
+        QFile file(Source(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return Source(name);
+    }
+
+    // Pictures of different sizes and colours, so that a page written under the wrong number shows.
+    QString WritePicture(const QString& name, int seed) const
+    {
+        QImage image(50 + 37 * seed, 40 + 11 * (seed % 5), QImage::Format_RGB32);
+        image.fill(qRgb((seed * 53) % 256, (seed * 97) % 256, (seed * 29) % 256));
+        image.setPixel(seed % image.width(), 0, qRgb(255, 255, 255));
+        EXPECT_TRUE(image.save(Source(name)));
+        return Source(name);
+    }
+
+    // A drop of every kind: pictures, texts of several pages, a damaged file, a name without an
+    // extension, a folder whose name has a dot, a file that is missing.
+    QStringList MixedDrop() const
+    {
+        QStringList paths;
+        for (int i = 0; i < 24; ++i)
+            paths.append(WritePicture(QStringLiteral("p%1.png").arg(i, 2, 10, QLatin1Char('0')), i));
+        paths.append(WriteBytes(QStringLiteral("p05a.txt"), QByteArray("line\n").repeated(150)));
+        paths.append(WriteBytes(QStringLiteral("p17b.TXT"), QByteArray("x\n")));
+        paths.append(WriteBytes(QStringLiteral("p11z.png"), QByteArray("not a picture")));
+        paths.append(WriteBytes(QStringLiteral("noextension"), QByteArray("x")));
+        EXPECT_TRUE(QDir().mkpath(Source(QStringLiteral("p03.folder"))));
+        paths.append(Source(QStringLiteral("p03.folder")));
+        paths.append(Source(QStringLiteral("p20missing.jpg")));
+        return paths;
+    }
+
+    IntakeReport Take(const QStringList& paths, const QString& work, BatchOptions options = {}) const
+    {
+        EXPECT_TRUE(QDir().mkpath(work));
+        WorkFolder folder(work, ListPages(work).pageCounter);
+        return TakeInBatch(paths, m_settings, folder, options);
+    }
+
+    QTemporaryDir m_dir;
+    QString m_in = m_dir.filePath(QStringLiteral("in"));
+    PageSettings m_settings = DefaultPageSettings();
+};
+
+// The reference: every item after the one before, on one worker.
+TEST_F(BatchIntakeTest, ManyWorkersGiveTheSamePagesNumbersAndReportAsOne)
+{
+    const QStringList paths = MixedDrop();
+    BatchOptions serial;
+    serial.jobs = 1;
+    const QString oneWork = m_dir.filePath(QStringLiteral("one"));
+    const IntakeReport one = Take(paths, oneWork, serial);
+
+    for (const int jobs : {2, 8, 32}) {
+        BatchOptions parallel;
+        parallel.jobs = jobs;
+        const QString manyWork = m_dir.filePath(QStringLiteral("many%1").arg(jobs));
+        const IntakeReport many = Take(paths, manyWork, parallel);
+
+        ASSERT_EQ(one.entries.size(), many.entries.size());
+        for (qsizetype i = 0; i < one.entries.size(); ++i) {
+            const IntakeEntry& a = one.entries.at(i);
+            const IntakeEntry& b = many.entries.at(i);
+            EXPECT_EQ(a.sourcePath, b.sourcePath);
+            EXPECT_EQ(a.route, b.route);
+            EXPECT_EQ(a.refusal, b.refusal) << a.sourcePath.toStdString();
+            EXPECT_EQ(a.error, b.error);
+            ASSERT_EQ(a.pagesWritten.size(), b.pagesWritten.size()) << a.sourcePath.toStdString();
+            for (qsizetype p = 0; p < a.pagesWritten.size(); ++p) {
+                EXPECT_EQ(QFileInfo(a.pagesWritten.at(p)).fileName(),
+                          QFileInfo(b.pagesWritten.at(p)).fileName());
+                EXPECT_EQ(ReadAll(a.pagesWritten.at(p)), ReadAll(b.pagesWritten.at(p)));
+            }
+        }
+        EXPECT_EQ(one.listing.names, many.listing.names);
+        EXPECT_EQ(one.listing.pageCounter, many.listing.pageCounter);
+        EXPECT_FALSE(many.cancelled);
+    }
+    // 24 pictures, a text of several pages and one of one page.
+    EXPECT_GT(one.listing.pageCounter, 26);
+}
+
+struct RefusalCase {
+    const char* name;
+    IntakeRefusal refusal;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class BatchRefusalTest : public BatchIntakeTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(BatchRefusalTest, EachRefusalHasItsReasonAndASentence)
+{
+    const IntakeReport report = Take(MixedDrop(), m_dir.filePath(QStringLiteral("work")));
+    const QString path = Source(QString::fromLatin1(GetParam().name));
+    bool found = false;
+    for (const IntakeEntry& entry : report.entries) {
+        if (entry.sourcePath != path)
+            continue;
+        found = true;
+        EXPECT_EQ(entry.refusal, GetParam().refusal);
+        EXPECT_TRUE(entry.pagesWritten.isEmpty());
+        EXPECT_FALSE(entry.error.isEmpty());
+    }
+    EXPECT_TRUE(found) << GetParam().name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Reasons, BatchRefusalTest,
+                         ::testing::Values(RefusalCase{"p11z.png", IntakeRefusal::NotAPicture},
+                                           RefusalCase{"noextension", IntakeRefusal::NoExtension},
+                                           RefusalCase{"p03.folder", IntakeRefusal::Folder},
+                                           RefusalCase{"p20missing.jpg", IntakeRefusal::CannotRead}));
+
+TEST_F(BatchIntakeTest, EachPageIsReportedOnceEveryPageBeforeItIsInPlace)
+{
+    const QString work = m_dir.filePath(QStringLiteral("work"));
+    QStringList seen;
+    int filesDone = 0;
+    BatchProgress last;
+    BatchOptions options;
+    options.jobs = 8;
+    options.pageWritten = [&](const IntakeEntry&, const QString& page) {
+        seen.append(page);
+        for (const QString& earlier : seen)
+            EXPECT_TRUE(QFileInfo(earlier).isFile()) << earlier.toStdString();
+    };
+    options.fileDone = [&](const IntakeEntry&) { ++filesDone; };
+    options.progress = [&](const BatchProgress& step) {
+        EXPECT_GE(step.filesDone, last.filesDone);
+        EXPECT_GE(step.pagesMade, last.pagesMade);
+        last = step;
+    };
+    const IntakeReport report = Take(MixedDrop(), work, options);
+
+    QStringList written;
+    for (const IntakeEntry& entry : report.entries)
+        written.append(entry.pagesWritten);
+    EXPECT_EQ(seen, written);
+    EXPECT_EQ(filesDone, report.entries.size());
+    EXPECT_EQ(last.filesDone, last.fileCount);
+    EXPECT_EQ(last.pagesMade, written.size());
+    // Numbers run on without a gap, in the order reported.
+    for (qsizetype i = 0; i < written.size(); ++i)
+        EXPECT_EQ(QFileInfo(written.at(i)).fileName(),
+                  QStringLiteral("%1.bmp").arg(i + 1, 5, 10, QLatin1Char('0')));
+}
+
+TEST_F(BatchIntakeTest, CancelStopsAfterThePageBeingWrittenAndKeepsEveryPage)
+{
+    const QString work = m_dir.filePath(QStringLiteral("work"));
+    std::atomic_bool cancel = false;
+    BatchOptions options;
+    options.jobs = 4;
+    options.cancel = &cancel;
+    int pages = 0;
+    options.pageWritten = [&](const IntakeEntry&, const QString&) {
+        if (++pages == 3)
+            cancel = true;
+    };
+    const IntakeReport report = Take(MixedDrop(), work, options);
+
+    EXPECT_TRUE(report.cancelled);
+    EXPECT_EQ(pages, 3);
+    EXPECT_EQ(report.listing.names.size(), 3);
+    EXPECT_EQ(report.listing.pageCounter, 3);
+    int reported = 0;
+    for (const IntakeEntry& entry : report.entries)
+        reported += int(entry.pagesWritten.size());
+    EXPECT_EQ(reported, 3);
+    // Nothing half-written or temporary is left.
+    EXPECT_EQ(QDir(work).entryList(QDir::Files | QDir::Hidden).size(), 3);
+}
+
+TEST_F(BatchIntakeTest, CancelWithinAManyPageSourceKeepsItsWrittenPagesAndSaysSo)
+{
+    const QString work = m_dir.filePath(QStringLiteral("work"));
+    std::atomic_bool cancel = false;
+    BatchOptions options;
+    options.cancel = &cancel;
+    options.sources.push_back([](const QString& path) -> std::unique_ptr<PageSource> {
+        return path.endsWith(QLatin1String(".many")) ? std::make_unique<CountingSource>(40) : nullptr;
+    });
+    options.pageWritten = [&](const IntakeEntry&, const QString&) { cancel = true; };
+    const IntakeReport report =
+        Take({WriteBytes(QStringLiteral("a.many"), "x"), WritePicture("b.png", 1)}, work, options);
+
+    ASSERT_EQ(report.entries.size(), 1);
+    EXPECT_EQ(report.entries.at(0).pagesWritten.size(), 1);
+    EXPECT_EQ(report.entries.at(0).refusal, IntakeRefusal::Stopped);
+    EXPECT_TRUE(report.cancelled);
+}
+
+TEST_F(BatchIntakeTest, APluggedInSourceTakesItsPlaceInTheOrder)
+{
+    const QString work = m_dir.filePath(QStringLiteral("work"));
+    BatchOptions options;
+    options.sources.push_back([](const QString& path) -> std::unique_ptr<PageSource> {
+        return path.endsWith(QLatin1String(".many")) ? std::make_unique<CountingSource>(3) : nullptr;
+    });
+    const IntakeReport report =
+        Take({WritePicture("c.png", 2), WriteBytes(QStringLiteral("b.many"), "x"), WritePicture("a.png", 1)},
+             work, options);
+
+    ASSERT_EQ(report.entries.size(), 3);
+    EXPECT_EQ(report.entries.at(1).route, IntakeRoute::Document);
+    EXPECT_EQ(report.entries.at(0).pagesWritten.size(), 1);
+    EXPECT_EQ(report.entries.at(1).pagesWritten.size(), 3);
+    EXPECT_EQ(QFileInfo(report.entries.at(2).pagesWritten.value(0)).fileName(), QStringLiteral("00005.bmp"));
+}
+
+TEST_F(BatchIntakeTest, DefaultJobsFollowTheProcessorsThisProcessMayUse)
+{
+    EXPECT_GE(DefaultBatchJobs(), 1);
+}
+
+} // namespace
