@@ -1,9 +1,10 @@
 #include "convert/Raster.h"
 
 #include <QImageWriter>
-#include <QSaveFile>
 
 #include "convert/DevicePageWriter.h"
+#include "fileio/ErrorText.h"
+#include "fileio/WholeFileReplacement.h"
 
 bool Raster::Create(int width, int height, int bitsPerPixel)
 {
@@ -49,56 +50,27 @@ int Raster::BitsPerPixel() const
 
 namespace {
 
-void SetError(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
-}
-
-// Qt 6.4's commit() can miss a failed flush of its last buffered bytes (a full disk) and then
-// renames a cut-off file over the old one; flushing first, and checking it, closes that gap.
-bool CommitWhole(QSaveFile& file, const QString& path, QString* error)
-{
-    if (!file.flush() || !file.commit()) {
-        SetError(error, QStringLiteral("Cannot write %1: %2.").arg(path, file.errorString()));
-        file.cancelWriting();
-        return false;
-    }
-    return true;
-}
-
-bool WriteWhole(const QString& path, const QByteArray& bytes, QString* error)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        SetError(error, QStringLiteral("Cannot write %1: %2.").arg(path, file.errorString()));
-        return false;
-    }
-    if (file.write(bytes) != bytes.size()) {
-        SetError(error, QStringLiteral("Cannot write %1: %2.").arg(path, file.errorString()));
-        file.cancelWriting();
-        return false;
-    }
-    return CommitWhole(file, path, error);
-}
-
 bool WriteWithQt(const QImage& image, const QString& path, const char* format, bool fastPng, QString* error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        SetError(error, QStringLiteral("Cannot write %1: %2.").arg(path, file.errorString()));
+    WholeFileReplacement file(path);
+    if (!file.Open()) {
+        SetError(error, QStringLiteral("Cannot write %1: %2.").arg(path, file.Reason()));
         return false;
     }
-    QImageWriter writer(&file, format);
+    QImageWriter writer(&file.Device(), format);
     // Intermediate files are read back once; the lowest zlib level keeps the write cheap.
     if (fastPng)
         writer.setCompression(1);
     if (!writer.write(image)) {
         SetError(error, QStringLiteral("Cannot write %1: %2.").arg(path, writer.errorString()));
-        file.cancelWriting();
+        file.Cancel();
         return false;
     }
-    return CommitWhole(file, path, error);
+    if (!file.Commit()) {
+        SetError(error, QStringLiteral("Cannot write %1: %2.").arg(path, file.Reason()));
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -112,9 +84,13 @@ bool Raster::Save(const QString& path, QString* error, bool fastPng) const
     if (path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
         return WriteWithQt(m_image, path, "png", fastPng, error);
     if (path.endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive)) {
-        if (BitsPerPixel() == 4)
-            return WriteWhole(path, EncodeDevicePage(m_image), error);
-        return WriteWithQt(m_image, path, "bmp", false, error);
+        if (BitsPerPixel() != 4)
+            return WriteWithQt(m_image, path, "bmp", false, error);
+        QString reason;
+        if (ReplaceFileWhole(path, EncodeDevicePage(m_image), &reason))
+            return true;
+        SetError(error, QStringLiteral("Cannot write %1: %2.").arg(path, reason));
+        return false;
     }
     SetError(error, QStringLiteral("Cannot write %1: only .png and .bmp files are written.").arg(path));
     return false;

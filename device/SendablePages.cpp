@@ -1,15 +1,9 @@
 #include "device/PageCopier.h"
 
-#include <QCryptographicHash>
 #include <QDir>
-#include <QFile>
 #include <algorithm>
 
-namespace {
-
-constexpr qsizetype kNameMax = 255; // bytes of a name on the usual Linux file systems
-
-} // namespace
+#include "fileio/TemporaryName.h"
 
 QStringList ListSendablePages(const QString& workFolder)
 {
@@ -27,10 +21,7 @@ QStringList ListSendablePages(const QString& workFolder)
 
 QString PartialFileName(const QString& pageName)
 {
-    QString name = QStringLiteral(".%1.part").arg(pageName);
-    if (QFile::encodeName(name).size() <= kNameMax)
-        return name;
-    // A page name near the file system's limit: a short hidden name that still belongs to it.
-    const QByteArray digest = QCryptographicHash::hash(pageName.toUtf8(), QCryptographicHash::Sha1).toHex();
-    return QStringLiteral(".inkferry-%1.part").arg(QString::fromLatin1(digest.left(16)));
+    // One name per page, not a unique one: a send that was cut off leaves it, and the next one
+    // recognises and removes it.
+    return HiddenTemporaryName(pageName);
 }

@@ -6,53 +6,54 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "fileio/ErrorText.h"
+#include "fileio/NewFilePublish.h"
+#include "fileio/TemporaryName.h"
+#include "fileio/UniqueFd.h"
+#include "fileio/WriteAll.h"
+
 namespace {
 
-QString SystemReason(int code)
+int SystemRenameNoReplace(const char* from, const char* to)
 {
-    return QString::fromLocal8Bit(std::strerror(code));
+    return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
 }
 
-void SetError(QString* error, const QString& text)
+constexpr NewFilePublishCalls kSystemCalls{&SystemRenameNoReplace, &::link, &::access, &::rename};
+
+NewFilePublishCalls g_calls = kSystemCalls;
+
+} // namespace
+
+NewFilePublishCalls SystemNewFilePublishCalls()
 {
-    if (error)
-        *error = text;
+    return kSystemCalls;
 }
 
-bool WriteAll(int fd, const QByteArray& bytes)
+NewFilePublishCalls SetNewFilePublishCalls(const NewFilePublishCalls& calls)
 {
-    const char* data = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, size_t(left));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += written;
-        left -= written;
-    }
-    return true;
+    const NewFilePublishCalls previous = g_calls;
+    g_calls = calls;
+    return previous;
 }
 
 // Gives the temporary file the name, unless the name is taken. Not every file system knows the
 // no-replace rename, and some (FAT) have no hard links; each fallback keeps the same promise as
 // far as that file system allows.
-NewFileWrite Publish(const QByteArray& temporary, const QByteArray& final)
+NewFileWrite PublishNewFile(const QByteArray& temporary, const QByteArray& final)
 {
-    if (::renameat2(AT_FDCWD, temporary.constData(), AT_FDCWD, final.constData(), RENAME_NOREPLACE) == 0)
+    const NewFilePublishCalls& calls = g_calls;
+    if (calls.renameNoReplace(temporary.constData(), final.constData()) == 0)
         return NewFileWrite::Written;
     if (errno == EEXIST)
         return NewFileWrite::NameTaken;
     if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP && errno != EOPNOTSUPP)
         return NewFileWrite::Failed;
 
-    if (::link(temporary.constData(), final.constData()) == 0) {
+    if (calls.link(temporary.constData(), final.constData()) == 0) {
         ::unlink(temporary.constData());
         return NewFileWrite::Written;
     }
@@ -61,13 +62,11 @@ NewFileWrite Publish(const QByteArray& temporary, const QByteArray& final)
     if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP)
         return NewFileWrite::Failed;
 
-    if (::access(final.constData(), F_OK) == 0 || errno != ENOENT)
+    if (calls.access(final.constData(), F_OK) == 0 || errno != ENOENT)
         return NewFileWrite::NameTaken;
-    return ::rename(temporary.constData(), final.constData()) == 0 ? NewFileWrite::Written
-                                                                   : NewFileWrite::Failed;
+    return calls.rename(temporary.constData(), final.constData()) == 0 ? NewFileWrite::Written
+                                                                       : NewFileWrite::Failed;
 }
-
-} // namespace
 
 NewFileWrite WriteNewFile(const QString& path, const QByteArray& bytes, QString* error)
 {
@@ -77,41 +76,43 @@ NewFileWrite WriteNewFile(const QString& path, const QByteArray& bytes, QString*
     const QByteArray final = QFile::encodeName(path);
 
     QByteArray temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        temporary =
-            QFile::encodeName(QStringLiteral("%1/.%2.%3.part")
-                                  .arg(info.absolutePath(), info.fileName())
-                                  .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+    UniqueFd file;
+    for (int attempt = 0; attempt < 16 && !file.IsOpen(); ++attempt) {
+        const QString tag =
+            QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        temporary = QFile::encodeName(info.absolutePath() + QLatin1Char('/') +
+                                      HiddenTemporaryName(info.fileName(), tag));
         // 0666 as any new file: the umask decides, as it does for the user's other files.
-        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
+        file = UniqueFd(RetryOnInterrupt(
+            [&] { return ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666); }));
+        if (!file.IsOpen() && errno != EEXIST)
             break;
     }
-    if (fd < 0) {
-        SetError(error, QStringLiteral("Cannot write %1: %2.").arg(path, SystemReason(errno)));
+    if (!file.IsOpen()) {
+        SetError(error, QStringLiteral("Cannot write %1: %2.").arg(path, ErrnoText(errno)));
         return NewFileWrite::Failed;
     }
 
     // The data must be on the disk before the name points at it, or a power cut could leave an
     // empty page under a page name.
-    const bool whole = WriteAll(fd, bytes) && ::fdatasync(fd) == 0;
-    const int writeError = errno;
-    const bool closed = ::close(fd) == 0;
-    if (!whole || !closed) {
+    int writeError = WriteAll(file.Get(), bytes);
+    if (writeError == 0 && ::fdatasync(file.Get()) != 0)
+        writeError = errno;
+    const int closeError = file.Close();
+    if (writeError != 0 || closeError != 0) {
         ::unlink(temporary.constData());
-        SetError(error,
-                 QStringLiteral("Cannot write %1: %2.").arg(path, SystemReason(whole ? errno : writeError)));
+        SetError(error, QStringLiteral("Cannot write %1: %2.")
+                            .arg(path, ErrnoText(writeError ? writeError : closeError)));
         return NewFileWrite::Failed;
     }
 
-    const NewFileWrite result = Publish(temporary, final);
+    const NewFileWrite result = PublishNewFile(temporary, final);
     const int publishError = errno;
     if (result != NewFileWrite::Written)
         ::unlink(temporary.constData());
     if (result == NewFileWrite::NameTaken)
         SetError(error, QStringLiteral("%1 already exists; it was left as it is.").arg(path));
     else if (result == NewFileWrite::Failed)
-        SetError(error, QStringLiteral("Cannot write %1: %2.").arg(path, SystemReason(publishError)));
+        SetError(error, QStringLiteral("Cannot write %1: %2.").arg(path, ErrnoText(publishError)));
     return result;
 }

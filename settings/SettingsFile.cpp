@@ -3,18 +3,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <cstring>
 
-namespace {
+#include "fileio/ErrorText.h"
+#include "fileio/WholeFileReplacement.h"
 
-void SetError(QString* error, const QString& sentence)
-{
-    if (error)
-        *error = sentence;
-}
+namespace {
 
 QString SettingsFilePath(const QString& settingsFolder)
 {
@@ -85,24 +81,11 @@ bool SavePageSettings(const PageSettings& settings, const QString& settingsFolde
         return false;
     }
     const QString filePath = SettingsFilePath(settingsFolder);
-    QSaveFile file(filePath);
-    // Never truncate the old file in place: when the rename cannot be done, nothing is written.
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly)) {
-        SetError(
-            error,
-            QStringLiteral("The settings file %1 cannot be written: %2").arg(filePath, file.errorString()));
-        return false;
-    }
     // A short write or a failed rename leaves the old file as it was; the temporary one goes.
-    // The explicit flush matters: Qt 6.4's commit() does not notice a failed flush of its own
-    // buffer (a full disk) and would rename a truncated file over the old one.
-    const qint64 written = file.write(reinterpret_cast<const char*>(&settings), qint64(kPageSettingsSize));
-    if (written != qint64(kPageSettingsSize) || !file.flush() || file.error() != QFileDevice::NoError ||
-        !file.commit()) {
-        SetError(
-            error,
-            QStringLiteral("The settings file %1 cannot be written: %2").arg(filePath, file.errorString()));
+    QString reason;
+    if (!ReplaceFileWhole(filePath, QByteArray(reinterpret_cast<const char*>(&settings), kPageSettingsSize),
+                          &reason)) {
+        SetError(error, QStringLiteral("The settings file %1 cannot be written: %2").arg(filePath, reason));
         return false;
     }
     return true;
