@@ -71,6 +71,8 @@ struct DeviceCommands::Hooks {
     Warner warner;
     ReplaceAsker asker;
     FailureReporter reporter;
+    // The send's progress dialog while a send runs: the default question is asked on top of it.
+    QWidget* questionParent = nullptr;
 };
 
 DeviceCommands::DeviceCommands(QWidget* owner) : m_owner(owner), m_hooks(std::make_unique<Hooks>())
@@ -80,7 +82,9 @@ DeviceCommands::DeviceCommands(QWidget* owner) : m_owner(owner), m_hooks(std::ma
     m_hooks->warner = [owner](const QString& caption, const QString& text) {
         QMessageBox::warning(owner, caption, text);
     };
-    m_hooks->asker = [owner](const QString& pageName) { return AskWithMessageBox(owner, pageName); };
+    m_hooks->asker = [this](const QString& pageName) {
+        return AskWithMessageBox(m_hooks->questionParent ? m_hooks->questionParent : m_owner, pageName);
+    };
     m_hooks->reporter = [owner](const SendReport& report) { ReportWithMessageBox(owner, report); };
 }
 
@@ -144,7 +148,16 @@ void DeviceCommands::Send(const QString& workFolder, int pageListCount)
             progress.setValue(index); // a modal dialog processes events here: the cancel button
         };
         callbacks.cancelRequested = [&progress] { return progress.wasCanceled(); };
-        callbacks.askReplace = m_hooks->asker;
+        callbacks.askReplace = [this, &progress](const QString& name) {
+            // The progress dialog maps itself after its delay, over whatever is open then, and
+            // takes the keyboard. Shown first, with the question as its child, it stays below.
+            if (!progress.isVisible())
+                progress.show();
+            m_hooks->questionParent = &progress;
+            const ReplaceAnswer answer = m_hooks->asker(name);
+            m_hooks->questionParent = nullptr;
+            return answer;
+        };
         report = SendPages(workFolder, importFolder, callbacks);
     }
     if (!report.Complete())

@@ -4,9 +4,12 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -256,6 +259,135 @@ TEST_F(DeviceCommandsTest, TheReportBoxNamesTheFirstPagesAndListsAllInItsDetails
     EXPECT_TRUE(seen.text.contains(QStringLiteral("ほか 4 ページ")));
     EXPECT_TRUE(seen.details.contains(QStringLiteral("00014.bmp")));
 }
+
+// How the user answers the replace question: a click on a button, or a key pressed wherever the
+// keyboard focus is.
+struct QuestionAnswer {
+    const char* name;
+    QMessageBox::StandardButton click; // NoButton: press key instead
+    int key;
+    int questions;         // how many questions the send asks
+    const char* device[3]; // what 00001..00003.bmp hold on the device afterwards
+    bool cancelled;
+};
+
+void PrintTo(const QuestionAnswer& answer, std::ostream* out)
+{
+    *out << answer.name;
+}
+
+class ReplaceQuestion : public DeviceCommandsTest, public testing::WithParamInterface<QuestionAnswer> {
+protected:
+    // Answers every replace question once the send's progress dialog has had its chance to show,
+    // and records whether the question was then the window that takes the keyboard.
+    void AnswerEachQuestion()
+    {
+        // Tied to the fixture's window, so that no answer outlives the test.
+        QTimer::singleShot(10, &m_window, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            auto* question = box ? box : FindQuestion();
+            if (!question) {
+                if (!m_done)
+                    AnswerEachQuestion();
+                return;
+            }
+            if (question == m_answered.data()) {
+                // Still open after the answer: the answer reached something else. Close it so
+                // that the test ends, and fail.
+                m_answerLost = true;
+                question->button(QMessageBox::Cancel)->click();
+                return;
+            }
+            // The progress dialog shows after half a second, and activation takes a turn of the
+            // event loop; give both their time.
+            auto* progress = m_window.findChild<QProgressDialog*>();
+            QElapsedTimer waited;
+            waited.start();
+            while (((progress && !progress->isVisible()) || QApplication::activeWindow() != question) &&
+                   waited.elapsed() < 3000)
+                QApplication::processEvents(QEventLoop::AllEvents, 20);
+            ++m_questions;
+            m_questionOnTop += QApplication::activeModalWidget() == question;
+            QWidget* focus = QApplication::focusWidget();
+            m_questionFocused += focus && focus->window() == question;
+            m_answered = question;
+            const QuestionAnswer& answer = GetParam();
+            if (answer.click != QMessageBox::NoButton)
+                QTest::mouseClick(question->button(answer.click), Qt::LeftButton);
+            else if (focus)
+                QTest::keyClick(focus, static_cast<Qt::Key>(answer.key));
+            AnswerEachQuestion();
+        });
+    }
+
+    QMessageBox* FindQuestion() const
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(widget);
+            if (box && box->isVisible())
+                return box;
+        }
+        return nullptr;
+    }
+
+    bool m_done = false;
+    QPointer<QMessageBox> m_answered; // null again once the box is gone
+    bool m_answerLost = false;
+    int m_questions = 0;
+    int m_questionOnTop = 0;
+    int m_questionFocused = 0;
+};
+
+TEST_P(ReplaceQuestion, IsOnTopHasTheKeyboardAndTheSendGoesOnAsAnswered)
+{
+    const QuestionAnswer& answer = GetParam();
+    ConnectDevice();
+    DeviceCommands commands(&m_window); // the real question box and progress dialog
+    commands.SetRootsProvider([this] { return m_roots; });
+    commands.SetFailureReporter([this](const SendReport& report) { m_reports.push_back(report); });
+    m_window.show();
+    for (int i = 1; i <= 3; ++i)
+        AddPage(QStringLiteral("0000%1.bmp").arg(i), i);
+    for (int i = 1; i <= 2; ++i)
+        ASSERT_TRUE(WriteFile(Import() + QStringLiteral("/0000%1.bmp").arg(i), "older"));
+    AnswerEachQuestion();
+
+    commands.Send(m_work.path(), 3);
+    m_done = true;
+
+    EXPECT_FALSE(m_answerLost);
+    EXPECT_EQ(m_questions, answer.questions);
+    EXPECT_EQ(m_questionOnTop, m_questions);
+    EXPECT_EQ(m_questionFocused, m_questions);
+    const auto device = FolderContents(Import());
+    for (int i = 1; i <= 3; ++i) {
+        const QString name = QStringLiteral("0000%1.bmp").arg(i);
+        const QString expected = QString::fromUtf8(answer.device[i - 1]);
+        SCOPED_TRACE(name.toStdString());
+        if (expected == QStringLiteral("older"))
+            EXPECT_EQ(device.value(name), QByteArray("older"));
+        else if (expected == QStringLiteral("page"))
+            EXPECT_EQ(device.value(name), ReadFile(m_work.filePath(name)));
+        else
+            EXPECT_FALSE(device.contains(name));
+    }
+    EXPECT_EQ(device.size(), answer.cancelled ? 2 : 3); // no temporary left either
+    EXPECT_EQ(!m_reports.empty() && m_reports[0].cancelled, answer.cancelled);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, ReplaceQuestion,
+    testing::Values(
+        QuestionAnswer{"ClickYes", QMessageBox::Yes, 0, 2, {"page", "page", "page"}, false},
+        QuestionAnswer{"ClickYesToAll", QMessageBox::YesToAll, 0, 1, {"page", "page", "page"}, false},
+        QuestionAnswer{"ClickNo", QMessageBox::No, 0, 2, {"older", "older", "page"}, false},
+        QuestionAnswer{"ClickNoToAll", QMessageBox::NoToAll, 0, 1, {"older", "older", "page"}, false},
+        QuestionAnswer{"ClickCancel", QMessageBox::Cancel, 0, 1, {"older", "older", "none"}, true},
+        QuestionAnswer{
+            "EnterKeepsTheFile", QMessageBox::NoButton, Qt::Key_Return, 2, {"older", "older", "page"}, false},
+        QuestionAnswer{
+            "EscapeCancels", QMessageBox::NoButton, Qt::Key_Escape, 1, {"older", "older", "none"}, true}),
+    [](const testing::TestParamInfo<QuestionAnswer>& info) { return std::string(info.param.name); });
 
 class OpenDeviceFolder : public DeviceCommandsTest, public testing::WithParamInterface<const char*> {};
 

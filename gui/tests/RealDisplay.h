@@ -1,0 +1,27 @@
+#pragma once
+// A real X display for the checks that only a real window shows (stacking, which window takes
+// the keyboard, where a click lands): a private Xvfb started before the application and stopped
+// after it. When Xvfb or xdotool is not installed, Available() is false and the checks skip.
+
+#include <QString>
+#include <sys/types.h>
+
+class RealDisplay {
+public:
+    // Starts Xvfb on a free display and points DISPLAY and QT_QPA_PLATFORM at it.
+    RealDisplay();
+    ~RealDisplay(); // stops the Xvfb it started
+    RealDisplay(const RealDisplay&) = delete;
+    RealDisplay& operator=(const RealDisplay&) = delete;
+
+    static bool Available();
+    static QString WhyNot();
+
+    // Real input through the X server: it goes to whatever window is at that point / has the
+    // keyboard, as a user's would. false when xdotool failed.
+    static bool ClickAt(int x, int y);
+    static bool PressKey(const char* keyName);
+
+private:
+    pid_t m_server = -1;
+};

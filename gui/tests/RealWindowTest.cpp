@@ -1,0 +1,153 @@
+// Checks that only a real window shows: which window is on top and takes the keyboard, and where
+// a click lands. They run on a private Xvfb with input through the X server (xdotool), and skip
+// when either is missing.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include "RealDisplay.h"
+#include "gui/DeviceCommands.h"
+#include "testsupport/TestVolume.h"
+
+namespace {
+
+void WaitUntil(const std::function<bool()>& condition, int milliseconds)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!condition() && waited.elapsed() < milliseconds)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+struct RealAnswer {
+    const char* name;
+    QMessageBox::StandardButton click; // NoButton: press key instead
+    const char* key;
+    int questions;
+    bool replaced; // the two pages on the device hold the work folder's pages afterwards
+};
+
+void PrintTo(const RealAnswer& answer, std::ostream* out)
+{
+    *out << answer.name;
+}
+
+class RealReplaceQuestion : public testing::TestWithParam<RealAnswer> {
+protected:
+    void SetUp() override
+    {
+        if (!RealDisplay::Available())
+            GTEST_SKIP() << RealDisplay::WhyNot().toStdString();
+        m_root = m_drives.filePath(QStringLiteral("device")) + QLatin1Char('/');
+        ASSERT_TRUE(MakeDeviceFolders(m_root));
+        m_window.resize(640, 480);
+        m_window.show();
+    }
+
+    // Answers each question with real input, once the progress dialog has had the time to show.
+    void AnswerEachQuestion()
+    {
+        QTimer::singleShot(20, &m_window, [this] {
+            QMessageBox* question = nullptr;
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QMessageBox*>(widget);
+                if (box && box->isVisible() && box != m_answered.data())
+                    question = box;
+            }
+            if (!question) {
+                if (m_answered && m_answered->isVisible() && m_sinceAnswer.elapsed() > 3000) {
+                    // The real input reached something else: close it so that the test ends.
+                    m_answerLost = true;
+                    m_answered->button(QMessageBox::Cancel)->click();
+                }
+                if (!m_done)
+                    AnswerEachQuestion();
+                return;
+            }
+            WaitUntil([&] { return m_sinceSend.elapsed() > 900; }, 2000);
+            ++m_questions;
+            m_answered = question;
+            m_sinceAnswer.start();
+            const RealAnswer& answer = GetParam();
+            if (answer.click != QMessageBox::NoButton) {
+                QAbstractButton* button = question->button(answer.click);
+                const QPoint centre = button->mapToGlobal(button->rect().center());
+                m_inputSent += RealDisplay::ClickAt(centre.x(), centre.y());
+            } else {
+                m_inputSent += RealDisplay::PressKey(answer.key);
+            }
+            AnswerEachQuestion();
+        });
+    }
+
+    QTemporaryDir m_drives;
+    QTemporaryDir m_work;
+    QString m_root;
+    QWidget m_window;
+    QElapsedTimer m_sinceSend;
+    QElapsedTimer m_sinceAnswer;
+    QPointer<QMessageBox> m_answered;
+    bool m_done = false;
+    bool m_answerLost = false;
+    int m_questions = 0;
+    int m_inputSent = 0;
+};
+
+TEST_P(RealReplaceQuestion, IsAnsweredByRealInputWhileTheSendRuns)
+{
+    const RealAnswer& answer = GetParam();
+    DeviceCommands commands(&m_window);
+    commands.SetRootsProvider([this] { return QStringList{m_root}; });
+    std::vector<SendReport> reports;
+    commands.SetFailureReporter([&](const SendReport& report) { reports.push_back(report); });
+    const QString import = m_root + QStringLiteral("IMPORT");
+    for (int i = 1; i <= 3; ++i) {
+        const QString name = QStringLiteral("0000%1.bmp").arg(i);
+        ASSERT_TRUE(WriteFile(m_work.filePath(name), PageBytes(i, 300)));
+        if (i <= 2) {
+            ASSERT_TRUE(WriteFile(import + QLatin1Char('/') + name, "older"));
+        }
+    }
+    AnswerEachQuestion();
+    m_sinceSend.start();
+
+    commands.Send(m_work.path(), 3);
+    m_done = true;
+
+    EXPECT_FALSE(m_answerLost);
+    EXPECT_EQ(m_questions, answer.questions);
+    EXPECT_EQ(m_inputSent, m_questions);
+    EXPECT_TRUE(reports.empty());
+    for (int i = 1; i <= 3; ++i) {
+        const QString name = QStringLiteral("0000%1.bmp").arg(i);
+        const QByteArray expected =
+            i <= 2 && !answer.replaced ? QByteArray("older") : ReadFile(m_work.filePath(name));
+        EXPECT_EQ(ReadFile(import + QLatin1Char('/') + name), expected) << name.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, RealReplaceQuestion,
+    testing::Values(RealAnswer{"ClickYesToAll", QMessageBox::YesToAll, nullptr, 1, true},
+                    RealAnswer{"ClickYes", QMessageBox::Yes, nullptr, 2, true},
+                    RealAnswer{"EnterKeepsTheFile", QMessageBox::NoButton, "Return", 2, false}),
+    [](const testing::TestParamInfo<RealAnswer>& info) { return std::string(info.param.name); });
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    if (GTEST_FLAG_GET(list_tests))
+        return RUN_ALL_TESTS();
+    const RealDisplay display;
+    QApplication application(argc, argv);
+    return RUN_ALL_TESTS();
+}
