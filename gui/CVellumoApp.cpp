@@ -1,28 +1,43 @@
 #include "gui/CVellumoApp.h"
 
 #include <QIcon>
+#include <QTimer>
 
 #include "gui/CVellumoDlg.h"
+#include "gui/SingleInstance.h"
 #include "i18n/UiLanguage.h"
 #include "settings/SettingsFile.h"
 
 namespace {
 
+// Qt keeps references to argc and argv for the application's lifetime.
+int g_argc = 1;
+char* g_argv[2] = {nullptr, nullptr};
+
+// A retry, not a measurement: how soon a busy window looks again for files handed to it.
+constexpr int kIdleRetryMs = 200;
+
 // The folders are named through QStandardPaths, which wants the application's names first.
-int& NameApplication(int& argc)
+int& ProgramOnly(const char* programName)
 {
     QCoreApplication::setOrganizationName(QStringLiteral("Vellumo"));
     QCoreApplication::setApplicationName(QStringLiteral("Vellumo"));
-    return argc;
+    g_argv[0] = const_cast<char*>(programName != nullptr ? programName : "inkferry");
+    return g_argc;
 }
 
 } // namespace
 
-CVellumoApp::CVellumoApp(int& argc, char** argv)
-    : QApplication(NameApplication(argc), argv), m_workFolder(WorkFolder::DefaultPath(), 0)
+QString CVellumoApp::DesktopId()
 {
-    // Matches inkferry.desktop, so that Wayland shells show the icon of that entry.
-    QGuiApplication::setDesktopFileName(QStringLiteral("inkferry"));
+    return QStringLiteral(INKFERRY_APP_ID);
+}
+
+CVellumoApp::CVellumoApp(const char* programName)
+    : QApplication(ProgramOnly(programName), g_argv), m_workFolder(WorkFolder::DefaultPath(), 0)
+{
+    // Names the desktop entry, so that Wayland shells match the window with it (the app id).
+    QGuiApplication::setDesktopFileName(DesktopId());
     QIcon icon;
     icon.addFile(QStringLiteral(":/icons/inkferry-16.png"), QSize(16, 16));
     icon.addFile(QStringLiteral(":/icons/inkferry-48.png"), QSize(48, 48));
@@ -35,9 +50,42 @@ CVellumoApp::CVellumoApp(int& argc, char** argv)
 
 CVellumoApp::~CVellumoApp() = default;
 
-bool CVellumoApp::InitInstance()
+bool CVellumoApp::InitInstance(const QStringList& files)
 {
+    SingleInstance instance(SingleInstance::RuntimeFolder());
+    if (instance.ClaimOrHandOver(files) == SingleInstance::Claim::HandedOver) {
+        return false;
+    }
     CVellumoDlg dialog(m_workFolder, DefaultSettingsFolder());
+    connect(&instance, &SingleInstance::FilesArrived, &dialog, [this, &dialog](const QStringList& handed) {
+        dialog.raise();
+        dialog.activateWindow();
+        TakeInWhenIdle(dialog, handed);
+    });
+    TakeInWhenIdle(dialog, files);
     dialog.exec();
     return false;
+}
+
+void CVellumoApp::TakeInWhenIdle(CVellumoDlg& dialog, const QStringList& files)
+{
+    m_pending << files;
+    if (m_pending.isEmpty() || m_takeInScheduled) {
+        return;
+    }
+    m_takeInScheduled = true;
+    QTimer::singleShot(0, &dialog, [this, &dialog] { TakeInPending(dialog); });
+}
+
+void CVellumoApp::TakeInPending(CVellumoDlg& dialog)
+{
+    // The window is idle when its own modal run is the innermost one and no wait cursor is up.
+    const bool idle = dialog.isVisible() && activeModalWidget() == &dialog && overrideCursor() == nullptr;
+    if (!idle) {
+        QTimer::singleShot(kIdleRetryMs, &dialog, [this, &dialog] { TakeInPending(dialog); });
+        return;
+    }
+    m_takeInScheduled = false;
+    const QStringList files = std::exchange(m_pending, {});
+    dialog.OnDropFiles(files);
 }

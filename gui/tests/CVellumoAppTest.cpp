@@ -23,7 +23,8 @@ TEST(CVellumoApp, CarriesTheNamesTheDesktopKnows)
 {
     EXPECT_EQ(QCoreApplication::organizationName(), "Vellumo");
     EXPECT_EQ(QCoreApplication::applicationName(), "Vellumo");
-    EXPECT_EQ(QGuiApplication::desktopFileName(), "inkferry");
+    EXPECT_EQ(QGuiApplication::desktopFileName(), CVellumoApp::DesktopId());
+    EXPECT_EQ(CVellumoApp::DesktopId(), "io.github.inkferry.Inkferry");
 }
 
 } // namespace
@@ -40,7 +41,7 @@ int main(int argc, char** argv)
     qputenv("HOME", home.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
     QDir().mkpath(home.filePath("Documents"));
-    CVellumoApp application(argc, argv);
+    CVellumoApp application(argv[0]);
     g_home = &home;
     g_application = &application;
     return RUN_ALL_TESTS();

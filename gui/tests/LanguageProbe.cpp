@@ -19,9 +19,9 @@ void Print(const QString& line)
 
 } // namespace
 
-int main(int argc, char** argv)
+int main(int, char** argv)
 {
-    CVellumoApp application(argc, argv);
+    CVellumoApp application(argv[0]);
     const QString settingsFolder = application.Folder().Path() + QStringLiteral("/settings");
     CVellumoDlg dialog(application.Folder(), settingsFolder);
     Print(dialog.findChild<QPushButton*>(QStringLiteral("sendButton"))->text());

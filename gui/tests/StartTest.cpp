@@ -1,0 +1,150 @@
+// The program inkferry as a user starts it: help and version without a display, files named on
+// the command line taken in as a drop, and a second start handing its files to the first.
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace {
+
+class StartTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_home.isValid());
+        ASSERT_TRUE(QDir().mkpath(Runtime()));
+        QFile::setPermissions(Runtime(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        ASSERT_TRUE(QDir().mkpath(m_home.filePath(QStringLiteral("Documents"))));
+    }
+
+    void TearDown() override
+    {
+        for (QProcess* window : m_windows) {
+            window->kill();
+            window->waitForFinished(30000);
+            delete window;
+        }
+    }
+
+    QString Runtime() const { return m_home.filePath(QStringLiteral("runtime")); }
+    QString Work() const { return m_home.filePath(QStringLiteral("Documents/Vellumo")); }
+
+    // A clean environment: no display of any kind unless the caller adds the offscreen platform.
+    QProcessEnvironment Environment(bool offscreen) const
+    {
+        QProcessEnvironment environment;
+        environment.insert(QStringLiteral("HOME"), m_home.path());
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), Runtime());
+        environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        if (offscreen) {
+            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        }
+        return environment;
+    }
+
+    struct Outcome {
+        int exitCode = -1;
+        QString out;
+        QString err;
+    };
+
+    Outcome RunToEnd(const QStringList& arguments, bool offscreen) const
+    {
+        QProcess process;
+        process.setProcessEnvironment(Environment(offscreen));
+        process.setWorkingDirectory(m_home.path());
+        process.start(QStringLiteral(INKFERRY_BINARY), arguments);
+        EXPECT_TRUE(process.waitForFinished(60000));
+        Outcome outcome;
+        outcome.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        outcome.out = QString::fromUtf8(process.readAllStandardOutput());
+        outcome.err = QString::fromUtf8(process.readAllStandardError());
+        return outcome;
+    }
+
+    // Starts a window that stays open until the test ends.
+    void OpenWindow(const QStringList& arguments)
+    {
+        auto* window = new QProcess;
+        m_windows << window;
+        window->setProcessEnvironment(Environment(true));
+        window->setWorkingDirectory(m_home.path());
+        window->start(QStringLiteral(INKFERRY_BINARY), arguments);
+        ASSERT_TRUE(window->waitForStarted(30000));
+    }
+
+    QString Picture(const QString& name) const
+    {
+        QImage picture(5, 3, QImage::Format_RGB32);
+        picture.fill(qRgb(10, 200, 30));
+        const QString path = m_home.filePath(name);
+        EXPECT_TRUE(picture.save(path));
+        return path;
+    }
+
+    // Waits (without a time limit that could fail a slow machine short of a minute) for the page.
+    bool PageAppears(const QString& name) const
+    {
+        const QDeadlineTimer deadline(60000);
+        while (!deadline.hasExpired()) {
+            if (QFile::exists(Work() + u'/' + name)) {
+                return true;
+            }
+            QThread::msleep(20);
+        }
+        return false;
+    }
+
+    QTemporaryDir m_home;
+    QList<QProcess*> m_windows;
+};
+
+TEST_F(StartTest, HelpAndVersionPrintAndEndWithoutADisplay)
+{
+    const Outcome help = RunToEnd({QStringLiteral("--help")}, false);
+    EXPECT_EQ(help.exitCode, 0) << help.err.toStdString();
+    EXPECT_TRUE(help.out.startsWith(QStringLiteral("Usage: inkferry ")));
+    const Outcome version = RunToEnd({QStringLiteral("--version")}, false);
+    EXPECT_EQ(version.exitCode, 0) << version.err.toStdString();
+    EXPECT_EQ(version.out, QStringLiteral("inkferry " INKFERRY_VERSION "\n"));
+    EXPECT_TRUE(version.err.isEmpty());
+    // Nothing was started: no work folder is made.
+    EXPECT_FALSE(QFile::exists(Work()));
+}
+
+TEST_F(StartTest, AnUnknownOptionIsOneLineAndAPointerToTheHelp)
+{
+    const Outcome outcome = RunToEnd({QStringLiteral("--frobnicate")}, false);
+    EXPECT_EQ(outcome.exitCode, 2);
+    EXPECT_TRUE(outcome.out.isEmpty());
+    EXPECT_EQ(outcome.err,
+              QStringLiteral("inkferry: unknown option '--frobnicate'\nTry 'inkferry --help'.\n"));
+}
+
+TEST_F(StartTest, FilesNamedAtTheStartAreTakenInAsADrop)
+{
+    Picture(QStringLiteral("b.png"));
+    Picture(QStringLiteral("a.png"));
+    // Relative names, taken from the folder the program starts in, and taken in name order.
+    OpenWindow({QStringLiteral("b.png"), QStringLiteral("a.png")});
+    ASSERT_TRUE(PageAppears(QStringLiteral("00002.bmp")));
+}
+
+TEST_F(StartTest, ASecondStartHandsItsFilesToTheOpenWindowAndEnds)
+{
+    OpenWindow({Picture(QStringLiteral("first.png"))});
+    ASSERT_TRUE(PageAppears(QStringLiteral("00001.bmp")));
+
+    const Outcome second = RunToEnd({Picture(QStringLiteral("second.png"))}, true);
+    EXPECT_EQ(second.exitCode, 0) << second.err.toStdString();
+    ASSERT_TRUE(PageAppears(QStringLiteral("00002.bmp")));
+    // The first window is still the one that runs.
+    EXPECT_EQ(m_windows.first()->state(), QProcess::Running);
+}
+
+} // namespace
