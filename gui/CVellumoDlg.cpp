@@ -3,11 +3,13 @@
 #include <QClipboard>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QListWidget>
 #include <QPushButton>
 #include <QShowEvent>
+#include <algorithm>
 
 #include "gui/CSettingDlg.h"
 #include "gui/DeviceCommands.h"
@@ -19,6 +21,14 @@
 #include "settings/SettingsFile.h"
 #include "thumbnails/Thumbnails.h"
 #include "ui_CVellumoDlg.h"
+
+namespace {
+
+// Milliseconds between the rebuild's repaints at least; three times the last repaint's own
+// time when that is longer, so painting never takes more than a quarter of a rebuild.
+constexpr qint64 kRepaintInterval = 40;
+
+} // namespace
 
 CVellumoDlg::CVellumoDlg(WorkFolder& workFolder, QString settingsFolder, QWidget* parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::CVellumoDlg>()), m_workFolder(workFolder),
@@ -101,9 +111,21 @@ void CVellumoDlg::RefreshPageList()
 void CVellumoDlg::RefreshPageList(const PageListing& listing)
 {
     m_workFolder.SetPageCounter(0);
-    const auto progress = [this](int position, int count) {
+    // Every count goes to the caption, but the window is repainted only every few tens of
+    // milliseconds: each repaint lays out every item added so far, so one per page made a
+    // rebuild grow with the square of the pages.
+    QElapsedTimer sinceRepaint;
+    qint64 lastRepaint = 0;
+    const auto progress = [&](int position, int count) {
         setWindowTitle(tr("サムネイル作成... %1/%2").arg(position + 1).arg(count));
+        if (sinceRepaint.isValid() &&
+            sinceRepaint.elapsed() < std::max<qint64>(kRepaintInterval, 3 * lastRepaint))
+            return;
+        QElapsedTimer painting;
+        painting.start();
         repaint();
+        lastRepaint = painting.elapsed();
+        sinceRepaint.start();
     };
     const std::optional<std::int32_t> counter = m_pageList->Rebuild(
         m_workFolder.Path(), listing, ThumbSizeFor(m_settings.LargeItems), devicePixelRatioF(), progress);

@@ -6,14 +6,15 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QTest>
 #include <benchmark/benchmark.h>
 #include <memory>
 
-#include "gui/CVellumoDlg.h"
-#include "thumbnails/Thumbnails.h"
-#include "pagefolder/WorkFolder.h"
 #include "convert/PageConverter.h"
+#include "gui/CVellumoDlg.h"
+#include "pagefolder/WorkFolder.h"
 #include "settings/SettingsFile.h"
+#include "thumbnails/Thumbnails.h"
 
 namespace {
 
@@ -89,8 +90,16 @@ void BM_WindowRebuild(benchmark::State& state)
     SavePageSettings(settings, settingsFolder);
     CVellumoDlg window(folder, settingsFolder);
     window.show(); // the first show is itself a rebuild
+    // Painting is what costs in a real window, and an unexposed window paints nothing.
+    if (!QTest::qWaitForWindowExposed(&window)) {
+        state.SkipWithError("the window was never exposed");
+        return;
+    }
     for (auto _ : state) {
         window.RefreshPageList();
+        // Until the user sees the whole new list: the view's own layout and a paint.
+        QCoreApplication::processEvents();
+        window.repaint();
     }
     state.SetItemsProcessed(state.iterations() * kPages);
 }

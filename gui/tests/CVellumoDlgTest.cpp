@@ -179,6 +179,41 @@ TEST_F(WindowTest, RebuildShowsItsProgressInTheCaption)
     EXPECT_EQ(captions, expected);
 }
 
+// Counts the paints a widget receives.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+TEST_F(WindowTest, RebuildOfAnExposedWindowDoesNotRepaintTheListForEveryPage)
+{
+    constexpr int kPages = 400;
+    Start();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    AddPages({"00001.bmp"});
+    for (int page = 2; page <= kPages; ++page) {
+        ASSERT_TRUE(
+            QFile::copy(Work("00001.bmp"), Work(QStringLiteral("%1.bmp").arg(page, 5, 10, QChar('0')))));
+    }
+    int captions = 0;
+    QObject::connect(window.get(), &QWidget::windowTitleChanged, [&] { ++captions; });
+    PaintCounter counter;
+    List()->viewport()->installEventFilter(&counter);
+    window->RefreshPageList();
+    EXPECT_EQ(List()->count(), kPages);
+    EXPECT_EQ(captions, kPages + 1); // every count still goes to the caption
+    // Each repaint lays out every item so far; one per page made the rebuild quadratic.
+    EXPECT_GT(counter.paints, 0);
+    EXPECT_LT(counter.paints, kPages / 4);
+}
+
 TEST_F(WindowTest, DroppedBatchBecomesPagesInNameOrder)
 {
     Start();
