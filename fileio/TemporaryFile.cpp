@@ -1,0 +1,179 @@
+#include "fileio/TemporaryFile.h"
+
+#include "fileio/ErrorText.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+
+#include <cerrno>
+#include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace {
+
+// A file nobody has written to for this long, and that no run holds, is a leftover.
+constexpr std::time_t kStaleAfterSeconds = 60;
+
+bool WriteAllAt(int fd, const char* data, qsizetype size)
+{
+    off_t offset = 0;
+    while (size > 0) {
+        const ssize_t written = ::pwrite(fd, data, size_t(size), offset);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += written;
+        size -= written;
+        offset += written;
+    }
+    return true;
+}
+
+bool SameFile(const struct stat& left, const struct stat& right)
+{
+    return left.st_dev == right.st_dev && left.st_ino == right.st_ino;
+}
+
+// "~word.<16 hex>.ext", as TemporaryFile names them.
+const QRegularExpression& HandOverName()
+{
+    static const QRegularExpression pattern(QStringLiteral("^~[^./]*\\.[0-9a-f]{16}\\.[^./]+$"));
+    return pattern;
+}
+
+// ".<name>.<8 hex>.part", as the never-replace write names its file before publishing it.
+const QRegularExpression& PartName()
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\..+\\.[0-9a-f]{8}\\.part$"));
+    return pattern;
+}
+
+// Removes name from the folder when it is a regular file that no one holds and no one has
+// touched for a while. The file is opened (without following a link or blocking) so that the
+// lock can be tried and so that the entry removed is the file examined.
+bool RemoveWhenStale(int folder, const char* name)
+{
+    const int fd = ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    bool removed = false;
+    struct stat opened {};
+    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
+        std::time(nullptr) - opened.st_mtime >= kStaleAfterSeconds && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        struct stat named {};
+        if (::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(opened, named))
+            removed = ::unlinkat(folder, name, 0) == 0;
+    }
+    ::close(fd);
+    return removed;
+}
+
+} // namespace
+
+TemporaryFile::TemporaryFile(const QString& folder, QStringView prefix, QStringView suffix, QString* error)
+{
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const QString path = QStringLiteral("%1/%2.%3%4")
+                                 .arg(folder, prefix)
+                                 .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'))
+                                 .arg(suffix);
+        const int fd = ::open(QFile::encodeName(path).constData(),
+                              O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            SetError(error, QStringLiteral("Cannot make %1: %2.").arg(path, ErrnoText(errno)));
+            return;
+        }
+        // Never fails on a new file of ours; without it the file only looks stale after a minute.
+        ::flock(fd, LOCK_EX | LOCK_NB);
+        m_fd = fd;
+        m_path = path;
+        return;
+    }
+    SetError(error,
+             QStringLiteral("Cannot make a temporary file in %1: every name tried was taken.").arg(folder));
+}
+
+TemporaryFile::~TemporaryFile()
+{
+    Remove();
+}
+
+TemporaryFile::TemporaryFile(TemporaryFile&& other) noexcept
+    : m_fd(std::exchange(other.m_fd, -1)), m_path(std::exchange(other.m_path, QString()))
+{
+}
+
+TemporaryFile& TemporaryFile::operator=(TemporaryFile&& other) noexcept
+{
+    if (this != &other) {
+        Remove();
+        m_fd = std::exchange(other.m_fd, -1);
+        m_path = std::exchange(other.m_path, QString());
+    }
+    return *this;
+}
+
+bool TemporaryFile::Replace(const QByteArray& bytes, QString* error)
+{
+    if (m_fd < 0) {
+        SetError(error, QStringLiteral("The temporary file was not made."));
+        return false;
+    }
+    // Emptied first, so that a full disk has the old content's room for the new one.
+    if (::ftruncate(m_fd, 0) != 0 || !WriteAllAt(m_fd, bytes.constData(), bytes.size())) {
+        SetError(error, QStringLiteral("Cannot write %1: %2.").arg(m_path, ErrnoText(errno)));
+        return false;
+    }
+    return true;
+}
+
+void TemporaryFile::Remove()
+{
+    if (m_fd < 0)
+        return;
+    const QByteArray name = QFile::encodeName(m_path);
+    struct stat ours {};
+    struct stat named {};
+    // Someone with access to the folder may have put something else under the name; that stays.
+    if (::fstat(m_fd, &ours) == 0 && ::lstat(name.constData(), &named) == 0 && SameFile(ours, named))
+        ::unlink(name.constData());
+    ::close(std::exchange(m_fd, -1));
+    m_path.clear();
+}
+
+int RemoveStaleTemporaries(const QString& folder, const QStringList& olderNames)
+{
+    const int directory = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (directory < 0)
+        return 0;
+    DIR* entries = ::fdopendir(directory);
+    if (!entries) {
+        ::close(directory);
+        return 0;
+    }
+    int removed = 0;
+    while (const dirent* entry = ::readdir(entries)) {
+        if (entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN)
+            continue;
+        if (entry->d_name[0] != '~' && entry->d_name[0] != '.')
+            continue;
+        const QString name = QFile::decodeName(entry->d_name);
+        if (!HandOverName().match(name).hasMatch() && !PartName().match(name).hasMatch() &&
+            !olderNames.contains(name))
+            continue;
+        if (RemoveWhenStale(::dirfd(entries), entry->d_name))
+            ++removed;
+    }
+    ::closedir(entries);
+    return removed;
+}
