@@ -1,5 +1,6 @@
 #include "convert/Raster.h"
 
+#include <QBuffer>
 #include <QImageWriter>
 
 #include "convert/DevicePageWriter.h"
@@ -74,6 +75,19 @@ bool WriteWithQt(const QImage& image, const QString& path, const char* format, b
 }
 
 } // namespace
+
+QByteArray EncodePng(const QImage& image, bool fast)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    if (fast)
+        writer.setCompression(1);
+    if (image.isNull() || !writer.write(image))
+        return QByteArray();
+    return bytes;
+}
 
 bool Raster::Save(const QString& path, QString* error, bool fastPng) const
 {

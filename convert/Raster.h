@@ -58,6 +58,10 @@ private:
     QImage m_image;
 };
 
+// The PNG file Raster::Save writes for image (fast: the same trade as Save's fastPng), in memory,
+// for writing through a file the caller holds. Empty when it cannot be encoded.
+QByteArray EncodePng(const QImage& image, bool fast);
+
 // Area-averaging stretch: every destination pixel of target (in destination) becomes the exact
 // area-weighted mean of the source pixels it covers. A uniform colour stays exactly that colour.
 // Pixels of destination outside target are left as they are. Works on 24- and 32-bit rasters;

@@ -25,8 +25,6 @@ constexpr size_t kPagesQueuedPerSource = 4;
 constexpr int kLookaheadPerWorker = 2;
 // How often the writing thread looks at the cancel flag while it waits.
 constexpr auto kCancelPoll = std::chrono::milliseconds(20);
-// A name found taken again and again means something else is wrong.
-constexpr int kNameTries = 1000;
 
 // One item of the batch, in sorted order.
 struct Item {
@@ -136,10 +134,12 @@ void RunWorker(Shared& shared)
 }
 
 // Writes bytes as the folder's next page: the next free number, never over a file; a name
-// taken meanwhile moves the page on to the next number.
+// taken meanwhile (another run writing into the folder) moves the page on to the next number, as
+// often as it must. The taken name is a page of the folder, so the counter moves past it, and
+// every try takes a higher number until one is ours or none is left.
 bool WriteNextPage(const QByteArray& bytes, WorkFolder& folder, QString& pagePath, QString& error)
 {
-    for (int attempt = 0; attempt < kNameTries; ++attempt) {
+    for (;;) {
         const PageSlot slot = folder.NextPage();
         if (slot.number == 0) {
             error = QStringLiteral("No page number is left in %1.").arg(folder.Path());
@@ -151,12 +151,12 @@ bool WriteNextPage(const QByteArray& bytes, WorkFolder& folder, QString& pagePat
             pagePath = slot.path;
             return true;
         case NewFileWrite::NameTaken:
+            folder.PageWritten(slot);
             continue;
         case NewFileWrite::Failed:
             return false;
         }
     }
-    return false;
 }
 
 std::unique_ptr<PageSource> SourceFor(IntakeEntry& entry, const PageSettings& settings,

@@ -4,24 +4,12 @@
 #include <vector>
 
 #include "convert/Raster.h"
+#include "fileio/TemporaryFile.h"
 #include "intake/BatchIntake.h"
 #include "pagefolder/NextPageWriter.h"
 #include "text/TextPaginator.h"
 
 namespace {
-
-// Removes a temporary file when the step that made it ends, on every way out.
-class TemporaryFile {
-public:
-    explicit TemporaryFile(QString path) : m_path(std::move(path)) {}
-    ~TemporaryFile() { QFile::remove(m_path); }
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-    const QString& Path() const { return m_path; }
-
-private:
-    QString m_path;
-};
 
 void TakeInText(IntakeEntry& entry, const PageSettings& settings, WorkFolder& folder)
 {
@@ -48,6 +36,13 @@ void TakeInPicture(IntakeEntry& entry, const PageSettings& settings, WorkFolder&
 
 } // namespace
 
+int RemoveIntakeLeftovers(const WorkFolder& folder)
+{
+    return RemoveStaleTemporaries(folder.Path(), {QString::fromLatin1(kOlderTextPageFileName),
+                                                  QString::fromLatin1(kOlderPastedTextFileName),
+                                                  QString::fromLatin1(kOlderPastedImageFileName)});
+}
+
 IntakeRoute RouteOf(const QString& path)
 {
     const qsizetype dot = path.lastIndexOf(u'.');
@@ -60,6 +55,7 @@ IntakeRoute RouteOf(const QString& path)
 IntakeReport TakeInFiles(const QStringList& paths, const PageSettings& settings, WorkFolder& folder,
                          const IntakeProgress& progress)
 {
+    RemoveIntakeLeftovers(folder);
     BatchOptions options;
     if (progress) {
         // Once per item, as the serial intake reported it, not once per page.
@@ -77,17 +73,13 @@ IntakeEntry TakeInPastedText(const QString& text, const PageSettings& settings, 
 {
     IntakeEntry entry;
     entry.route = IntakeRoute::Text;
-    const TemporaryFile file(folder.FilePath(QString::fromLatin1(kPastedTextFileName)));
+    QString error;
+    TemporaryFile file(folder.Path(), kPastedTextPrefix, kPastedTextSuffix, &error);
     entry.sourcePath = file.Path();
-
-    QFile out(file.Path());
-    const QByteArray bytes = QByteArray("\xEF\xBB\xBF") + text.toUtf8();
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size() ||
-        !out.flush()) {
-        entry.error = QStringLiteral("%1 cannot be written: %2").arg(file.Path(), out.errorString());
+    if (!file.IsOpen() || !file.Replace(QByteArray("\xEF\xBB\xBF") + text.toUtf8(), &error)) {
+        entry.error = QStringLiteral("The pasted text cannot be written: %1").arg(error);
         return entry;
     }
-    out.close();
     TakeInText(entry, settings, folder);
     return entry;
 }
@@ -96,23 +88,27 @@ IntakeEntry TakeInPastedImage(const QImage& image, const PageSettings& settings,
 {
     IntakeEntry entry;
     entry.route = IntakeRoute::Picture;
-    const TemporaryFile file(folder.FilePath(QString::fromLatin1(kPastedImageFileName)));
-    entry.sourcePath = file.Path();
     if (image.isNull()) {
         entry.error = QStringLiteral("The pasted picture is empty.");
         return entry;
     }
 
     // Alpha dropped, colours as stored: go through the non-premultiplied form first.
-    Raster raster;
-    raster.Image() = image.convertToFormat(QImage::Format_ARGB32).convertToFormat(QImage::Format_RGB32);
-    if (raster.IsNull()) {
+    const QImage picture = image.convertToFormat(QImage::Format_ARGB32).convertToFormat(QImage::Format_RGB32);
+    if (picture.isNull()) {
         entry.error = QStringLiteral("The pasted picture is too large to take in.");
         return entry;
     }
+    const QByteArray png = EncodePng(picture, true);
+    if (png.isEmpty()) {
+        entry.error = QStringLiteral("The pasted picture cannot be encoded.");
+        return entry;
+    }
     QString error;
-    if (!raster.Save(file.Path(), &error, true)) {
-        entry.error = QStringLiteral("%1 cannot be written: %2").arg(file.Path(), error);
+    TemporaryFile file(folder.Path(), kPastedImagePrefix, kPastedImageSuffix, &error);
+    entry.sourcePath = file.Path();
+    if (!file.IsOpen() || !file.Replace(png, &error)) {
+        entry.error = QStringLiteral("The pasted picture cannot be written: %1").arg(error);
         return entry;
     }
     TakeInPicture(entry, settings, folder);

@@ -4,8 +4,9 @@
 // Dropped paths are sorted with NameSort and taken one by one: the extension is the text after
 // the last "." of the full path; no dot: skipped; "txt" in any case: laid out as text; anything
 // else: converted as a picture. Numbers are taken in that order, one per page written, and
-// never over an existing file. Pasted text and bitmaps travel through "~txt.txt" / "~bmp.png"
-// in the work folder, which are gone again when the call returns, whatever happened.
+// never over an existing file. Pasted text and bitmaps travel through hand-over files in the
+// work folder, "~txt.<16 hex digits>.txt" / "~bmp.<16 hex digits>.png" (made new, with a name no
+// other run uses), which are gone again when the call returns, whatever happened.
 
 #include <QImage>
 #include <QList>
@@ -22,7 +23,7 @@
 enum class IntakeRoute { Skipped, Text, Picture, Document };
 
 struct IntakeEntry {
-    QString sourcePath; // as given ("~txt.txt" / "~bmp.png" path for a paste)
+    QString sourcePath; // as given (the hand-over file's path for a paste)
     IntakeRoute route = IntakeRoute::Skipped;
     QStringList pagesWritten;                    // full paths of the page files written, in order
     QString error;                               // why it gave no pages, or not all of them; empty otherwise
@@ -45,17 +46,27 @@ using IntakeProgress = std::function<void(int done, int total)>;
 IntakeReport TakeInFiles(const QStringList& paths, const PageSettings& settings, WorkFolder& folder,
                          const IntakeProgress& progress = {});
 
+// Removes what runs of ours that ended early left in the work folder: hand-over files no run
+// holds any more, unfinished page writes, and the fixed hand-over names earlier versions used
+// (see RemoveStaleTemporaries). TakeInFiles does it before it takes the paths in.
+int RemoveIntakeLeftovers(const WorkFolder& folder);
+
 // The route a path takes: the extension after the last "." of the whole path, "txt" in any case
 // for text; no dot at all: skipped.
 IntakeRoute RouteOf(const QString& path);
 
-// The names of the temporary files, directly in the work folder.
-inline constexpr const char* kPastedTextFileName = "~txt.txt";
-inline constexpr const char* kPastedImageFileName = "~bmp.png";
+// The hand-over files' names, directly in the work folder: prefix + "." + 16 hex digits + suffix.
+inline constexpr const char16_t* kPastedTextPrefix = u"~txt";
+inline constexpr const char16_t* kPastedTextSuffix = u".txt";
+inline constexpr const char16_t* kPastedImagePrefix = u"~bmp";
+inline constexpr const char16_t* kPastedImageSuffix = u".png";
+// The names earlier versions used.
+inline constexpr const char* kOlderPastedTextFileName = "~txt.txt";
+inline constexpr const char* kOlderPastedImageFileName = "~bmp.png";
 
-// Pasted text: written as "~txt.txt" (UTF-8 with a byte-order mark, so that the text reads back
+// Pasted text: written to its hand-over file (UTF-8 with a byte-order mark, so that the text reads back
 // exactly, even one that begins with U+FEFF), laid out, removed. The caller lists the folder.
 IntakeEntry TakeInPastedText(const QString& text, const PageSettings& settings, WorkFolder& folder);
-// Pasted bitmap: saved as "~bmp.png" (32 bits, no alpha: colours kept as stored, alpha dropped),
-// converted, removed. The caller lists the folder.
+// Pasted bitmap: saved to its hand-over file as PNG (32 bits, no alpha: colours kept as stored, alpha
+// dropped), converted, removed. The caller lists the folder.
 IntakeEntry TakeInPastedImage(const QImage& image, const PageSettings& settings, WorkFolder& folder);

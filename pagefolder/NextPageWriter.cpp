@@ -1,16 +1,12 @@
 #include "pagefolder/NextPageWriter.h"
 
-namespace {
-
-// Each try converts the picture again; names taken this often mean something else is wrong.
-constexpr int kNameTries = 8;
-
-} // namespace
-
 NextPageOutcome ConvertToNextPage(const QString& sourcePath, int dither, WorkFolder& folder)
 {
     NextPageOutcome result;
-    for (int attempt = 0; attempt < kNameTries; ++attempt) {
+    // Another run writing into the same folder may take each number we choose; every name taken
+    // is a page of the folder, so the counter moves past it and the next try takes a higher
+    // number, until one is ours or none is left.
+    for (;;) {
         const PageSlot slot = folder.NextPage();
         if (slot.number == 0) {
             result.outcome = {ConvertError::CannotWrite,
@@ -25,6 +21,6 @@ NextPageOutcome ConvertToNextPage(const QString& sourcePath, int dither, WorkFol
         }
         if (result.outcome.error != ConvertError::PageTaken)
             return result;
+        folder.PageWritten(slot);
     }
-    return result;
 }

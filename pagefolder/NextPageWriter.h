@@ -4,13 +4,15 @@
 //
 // The page takes the next free number after PageCounter and never replaces a file: should one
 // appear under the chosen name before the page is in place (another program, a second
-// window), the page takes the next free number instead. PageCounter becomes the page's number
-// only when it was written.
+// window, another run of the companion), the page takes the next free number instead, as often as
+// it must. PageCounter becomes the page's number when it was written, and moves past every number
+// found taken on the way (a page of the folder, as the next listing would count it); a page that
+// could not be made leaves it as it was.
 
 #include <QString>
 
-#include "pagefolder/WorkFolder.h"
 #include "convert/PageConverter.h"
+#include "pagefolder/WorkFolder.h"
 
 struct NextPageOutcome {
     ConvertOutcome outcome;

@@ -120,6 +120,12 @@ QByteArray EncodeNeutralPng(const QImage& image)
     return png;
 }
 
+QByteArray EncodeIntermediatePng(const QImage& image)
+{
+    const QByteArray grey = EncodeNeutralPng(image);
+    return grey.isEmpty() ? EncodePng(image, true) : grey;
+}
+
 bool SaveIntermediatePng(const QImage& image, const QString& path, QString* error)
 {
     const QByteArray png = EncodeNeutralPng(image);

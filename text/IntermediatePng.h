@@ -1,5 +1,5 @@
 #pragma once
-// The hand-over file "~txt.png": a text page written for the converter to read straight back.
+// The text pages' hand-over PNG: a text page written for the converter to read straight back.
 //
 // A text page is black on white with grey antialiasing, so every pixel is neutral (R = G = B).
 // Such a page is written as an 8-bit grey PNG, uncompressed (stored deflate blocks, no row
@@ -14,5 +14,9 @@
 
 // The grey PNG of image (Format_RGB32, every pixel neutral); empty when a pixel is not neutral.
 QByteArray EncodeNeutralPng(const QImage& image);
+
+// The bytes SaveIntermediatePng writes: the grey PNG, or a fast 24-bit PNG when a pixel is
+// coloured. Empty when the image cannot be encoded.
+QByteArray EncodeIntermediatePng(const QImage& image);
 
 bool SaveIntermediatePng(const QImage& image, const QString& path, QString* error = nullptr);

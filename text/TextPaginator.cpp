@@ -4,7 +4,9 @@
 #include <QFileInfo>
 #include <QGlyphRun>
 #include <QPainter>
+#include <new>
 
+#include "fileio/SourceFile.h"
 #include "pagefolder/NextPageWriter.h"
 #include "text/IntermediatePng.h"
 #include "text/TextDecoding.h"
@@ -15,8 +17,7 @@ struct TextPaginator::TextPage {
 };
 
 TextPaginator::TextPaginator(const PageSettings& settings, WorkFolder& folder, PaginateReport& report)
-    : m_settings(settings), m_folder(&folder), m_report(report), m_font(settings.Font),
-      m_intermediatePath(folder.FilePath(QString::fromLatin1(kTextPageFileName)))
+    : m_settings(settings), m_folder(&folder), m_report(report), m_font(settings.Font)
 {
     ChooseDrawing();
 }
@@ -119,12 +120,21 @@ void TextPaginator::SaveTextPage()
         return;
     }
     QString error;
-    if (!SaveIntermediatePng(m_page->raster.Image(), m_intermediatePath, &error)) {
-        // Converting whatever "~txt.png" held before would repeat an earlier page: stop instead.
-        Fail(QStringLiteral("A page image could not be saved as %1: %2").arg(m_intermediatePath, error));
+    if (!m_intermediate.IsOpen()) {
+        m_intermediate = TemporaryFile(m_folder->Path(), kTextPagePrefix, kTextPageSuffix, &error);
+        if (!m_intermediate.IsOpen()) {
+            Fail(QStringLiteral("A page image could not be saved: %1").arg(error));
+            return;
+        }
+    }
+    const QByteArray png = EncodeIntermediatePng(m_page->raster.Image());
+    if (png.isEmpty() || !m_intermediate.Replace(png, &error)) {
+        // Converting whatever the hand-over file held before would repeat an earlier page: stop.
+        Fail(png.isEmpty() ? QStringLiteral("A page image could not be encoded.")
+                           : QStringLiteral("A page image could not be saved: %1").arg(error));
         return;
     }
-    const NextPageOutcome written = ConvertToNextPage(m_intermediatePath, m_settings.Dither, *m_folder);
+    const NextPageOutcome written = ConvertToNextPage(m_intermediate.Path(), m_settings.Dither, *m_folder);
     if (!written.outcome.Written()) {
         // The layout goes on and the next page tries the same number; one sentence says why.
         if (m_failedPages++ == 0)
@@ -154,28 +164,67 @@ void TextPaginator::AddError(const QString& sentence)
 void TextPaginator::Finish()
 {
     ReleaseTextPage();
+    m_intermediate.Remove();
     if (m_failedPages > 1)
         AddError(QStringLiteral("%1 pages in all could not be written.").arg(m_failedPages));
 }
 
 namespace {
 
-// Reads the whole file; false with the sentence in report.error when it cannot be.
+QString TooLargeSentence(const QString& path)
+{
+    return QStringLiteral("%1 is too large: text files up to %2 MB are laid out.")
+        .arg(path)
+        .arg(kMaxTextFileBytes / (1024 * 1024));
+}
+
+// Reads the whole file; false with the sentence in report.error when it cannot be. Only a regular
+// file is opened (a pipe would block, a device never end), of at most kMaxTextFileBytes; the file
+// may grow meanwhile, so no more than that is read.
 bool ReadTextFile(const QString& path, QByteArray& bytes, PaginateReport& report)
 {
-    QFile file(path);
-    if (QFileInfo(path).isDir()) {
+    SourceFile file;
+    switch (OpenSourceFile(path, file, kMaxTextFileBytes, &report.error)) {
+    case SourceOpen::Opened:
+        break;
+    case SourceOpen::Folder:
         report.error = QStringLiteral("%1 is a folder, not a text file.").arg(path);
         return false;
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        report.error = QStringLiteral("%1 cannot be opened: %2").arg(path, file.errorString());
+    case SourceOpen::TooLarge:
+        report.error = TooLargeSentence(path);
+        return false;
+    case SourceOpen::Missing:
+    case SourceOpen::NotRegular:
+    case SourceOpen::CannotOpen:
         return false;
     }
-    bytes = file.readAll();
+    bytes = file.read(kMaxTextFileBytes + 1);
     if (file.error() != QFileDevice::NoError) {
         report.error = QStringLiteral("%1 cannot be read: %2").arg(path, file.errorString());
         return false;
+    }
+    if (bytes.size() > kMaxTextFileBytes) {
+        report.error = TooLargeSentence(path);
+        return false;
+    }
+    return true;
+}
+
+// The file's size decides how much is allocated (its bytes, the decoded text, the lines, the
+// layout): running out of memory refuses this file instead of ending the program.
+template <typename LayOut> bool ReadAndLayOut(const QString& path, PaginateReport& out, LayOut layOut)
+{
+    try {
+        QByteArray bytes;
+        if (!ReadTextFile(path, bytes, out))
+            return false;
+        const QStringList lines = SplitTextLines(DecodeTextBytes(bytes).text);
+        bytes = QByteArray();
+        layOut(lines);
+    } catch (const std::bad_alloc&) {
+        const QString sentence = QStringLiteral("%1 is too large for the memory available.").arg(path);
+        out.error += out.error.isEmpty() ? sentence : QLatin1Char(' ') + sentence;
+        return !out.pagesWritten.isEmpty();
     }
     return true;
 }
@@ -188,19 +237,11 @@ bool PaginateTextFile(const QString& path, const PageSettings& settings, WorkFol
     PaginateReport localReport;
     PaginateReport& out = report ? *report : localReport;
     out = PaginateReport();
-
-    QByteArray bytes;
-    if (!ReadTextFile(path, bytes, out))
-        return false;
-    const QStringList lines = SplitTextLines(DecodeTextBytes(bytes).text);
-    bytes = QByteArray();
-    {
+    return ReadAndLayOut(path, out, [&](const QStringList& lines) {
         TextPaginator paginator(settings, folder, out);
         LayOutLines(lines, LayoutRules::FromSettings(settings), paginator);
         paginator.Finish();
-    }
-    QFile::remove(folder.FilePath(QString::fromLatin1(kTextPageFileName)));
-    return true;
+    });
 }
 
 bool PaginateTextFile(const QString& path, const PageSettings& settings, const TextPageHandOver& handOver,
@@ -209,14 +250,9 @@ bool PaginateTextFile(const QString& path, const PageSettings& settings, const T
     PaginateReport localReport;
     PaginateReport& out = report ? *report : localReport;
     out = PaginateReport();
-
-    QByteArray bytes;
-    if (!ReadTextFile(path, bytes, out))
-        return false;
-    const QStringList lines = SplitTextLines(DecodeTextBytes(bytes).text);
-    bytes = QByteArray();
-    TextPaginator paginator(settings, handOver, out);
-    LayOutLines(lines, LayoutRules::FromSettings(settings), paginator);
-    paginator.Finish();
-    return true;
+    return ReadAndLayOut(path, out, [&](const QStringList& lines) {
+        TextPaginator paginator(settings, handOver, out);
+        LayOutLines(lines, LayoutRules::FromSettings(settings), paginator);
+        paginator.Finish();
+    });
 }

@@ -4,13 +4,16 @@
 // The file is decoded as TextDecoding.h says and laid out by the rules of TextLayout.h with the
 // font, margins, spacing and tab count of the settings, black on a white 600 x 700 page, each
 // character drawn with its cell's top-left at the layout position (baseline at y + ascent).
-// Every finished page is saved over "~txt.png" in the work folder (fast PNG) and handed to
-// ConvertToDevicePage under the folder's next page name, with the settings' Dither switch;
-// PageCounter rises once per page file written. A page the converter refuses takes no number;
-// the layout goes on and the next page takes that number. "~txt.png" is removed at the end.
+// Every finished page is saved over one hand-over file of this call in the work folder,
+// "~txt.<16 hex digits>.png" (fast PNG; made new, its name used by no other run, so that two runs
+// laying out text into one folder never share it), and handed to ConvertToDevicePage under the
+// folder's next page name, with the settings' Dither switch; PageCounter rises once per page file
+// written. A page the converter refuses takes no number; the layout goes on and the next page
+// takes that number. The hand-over file is removed at the end, on every way out.
 //
-// Returns false when the file cannot be opened or read (then no page is made and the counter is
-// unchanged), true otherwise. Needs a QGuiApplication (fonts).
+// Only a regular file of at most kMaxTextFileBytes is read. Returns false when the file cannot be
+// opened or read, or is too large for the memory available (then no page is made and the counter
+// is unchanged), true otherwise. Needs a QGuiApplication (fonts).
 
 #include <QString>
 #include <QStringList>
@@ -19,6 +22,7 @@
 #include <optional>
 
 #include "convert/Raster.h"
+#include "fileio/TemporaryFile.h"
 #include "pagefolder/WorkFolder.h"
 #include "settings/PageSettings.h"
 #include "text/PageFont.h"
@@ -26,7 +30,14 @@
 
 class QPainter;
 
-inline constexpr const char* kTextPageFileName = "~txt.png";
+// The hand-over file's name: kTextPagePrefix + "." + 16 hex digits + kTextPageSuffix.
+inline constexpr const char16_t* kTextPagePrefix = u"~txt";
+inline constexpr const char16_t* kTextPageSuffix = u".png";
+// The name earlier versions used for every call.
+inline constexpr const char* kOlderTextPageFileName = "~txt.png";
+
+// A text file larger than this is refused (a page of text is a few kilobytes).
+inline constexpr qint64 kMaxTextFileBytes = qint64(256) * 1024 * 1024;
 
 struct PaginateReport {
     QStringList pagesWritten; // full paths of the page files written, in order
@@ -50,7 +61,7 @@ bool PaginateTextFile(const QString& path, const PageSettings& settings, const T
 class TextPaginator final : public LayoutTarget {
 public:
     TextPaginator(const PageSettings& settings, WorkFolder& folder, PaginateReport& report);
-    // Pages go to handOver instead of "~txt.png" and the converter.
+    // Pages go to handOver instead of the hand-over file and the converter.
     TextPaginator(const PageSettings& settings, TextPageHandOver handOver, PaginateReport& report);
     ~TextPaginator() override;
     TextPaginator(const TextPaginator&) = delete;
@@ -58,7 +69,7 @@ public:
 
     // Releases the page in progress, then begins a white one.
     void NewTextPage() override;
-    // Saves the page in progress to "~txt.png" and converts it into the next page file.
+    // Saves the page in progress to the hand-over file and converts it into the next page file.
     void SaveTextPage() override;
     // Ends the page in progress, if any.
     void ReleaseTextPage();
@@ -93,7 +104,7 @@ private:
     TextPageHandOver m_handOver;
     PaginateReport& m_report;
     PageFont m_font;
-    QString m_intermediatePath;
+    TemporaryFile m_intermediate; // made at the first page saved
     std::unique_ptr<TextPage> m_page;
     bool m_stopped = false;
     int m_failedPages = 0;

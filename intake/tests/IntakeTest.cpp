@@ -10,6 +10,7 @@
 #include "intake/Intake.h"
 #include "pagefolder/PageListing.h"
 #include "settings/PageSettings.h"
+#include "testsupport/FileSizeLimit.h"
 
 namespace {
 
@@ -236,10 +237,16 @@ TEST_F(IntakeTest, PastedTextBecomesTheSamePagesAsTheFile)
 
 TEST_F(IntakeTest, PastedTextWhenTheTemporaryFileCannotBeMade)
 {
-    // A folder in the way of "~txt.txt": no page, no counter change, and the folder stays.
+    // A folder in the way of the name earlier versions used, and a disk too full for the text:
+    // no page, no counter change, and the folder stays.
     ASSERT_TRUE(QDir().mkpath(m_work + "/~txt.txt"));
     WorkFolder folder(m_work);
-    const IntakeEntry entry = TakeInPastedText(QStringLiteral("text"), m_settings, folder);
+    IntakeEntry entry;
+    {
+        const FileSizeLimit full(1);
+        ASSERT_TRUE(full.Active());
+        entry = TakeInPastedText(QStringLiteral("text"), m_settings, folder);
+    }
     EXPECT_TRUE(entry.pagesWritten.isEmpty());
     EXPECT_FALSE(entry.error.isEmpty());
     EXPECT_EQ(folder.PageCounter(), 0);
