@@ -26,6 +26,14 @@ bool ShiftJisAvailable()
 
 DecodedText DecodeTextBytes(const QByteArray& bytes)
 {
+    const bool littleEndian = bytes.startsWith("\xFF\xFE");
+    if (littleEndian || bytes.startsWith("\xFE\xFF")) {
+        QStringDecoder utf16(littleEndian ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
+                             QStringConverter::Flag::Stateless);
+        // The decoder skips the mark itself, and only the first one, as for UTF-8.
+        return {utf16.decode(bytes),
+                littleEndian ? TextEncoding::Utf16LittleEndian : TextEncoding::Utf16BigEndian};
+    }
     // Stateless, so that a sequence cut off at the end counts as an error too.
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     QString text = utf8.decode(bytes);

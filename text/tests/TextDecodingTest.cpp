@@ -46,6 +46,60 @@ TEST(TextDecoding, Utf8CutOffAtTheEndIsNotUtf8)
     EXPECT_EQ(DecodeTextBytes(Bytes({'a', 0xE3, 0x81})).encoding, TextEncoding::ShiftJis);
 }
 
+QByteArray Utf16(const QString& text, bool littleEndian)
+{
+    QByteArray bytes = littleEndian ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
+    for (const QChar c : text) {
+        const char high = char(c.unicode() >> 8);
+        const char low = char(c.unicode() & 0xFF);
+        bytes.append(littleEndian ? low : high);
+        bytes.append(littleEndian ? high : low);
+    }
+    return bytes;
+}
+
+class TextDecodingUtf16 : public testing::TestWithParam<bool> {};
+
+TEST_P(TextDecodingUtf16, AByteOrderMarkMeansUtf16InThatOrder)
+{
+    // Beyond the first plane too: a surrogate pair.
+    const QString text = kSampleText + QString::fromUtf8("a\tb\r\n\U0001F600");
+    const DecodedText decoded = DecodeTextBytes(Utf16(text, GetParam()));
+    EXPECT_EQ(decoded.encoding, GetParam() ? TextEncoding::Utf16LittleEndian : TextEncoding::Utf16BigEndian);
+    EXPECT_EQ(decoded.text, text);
+    EXPECT_EQ(SplitTextLines(decoded.text), QStringList({"あ漢ｱ\uFF5E\\", "a\tb", "\U0001F600"}));
+}
+
+TEST_P(TextDecodingUtf16, OnlyTheFirstMarkIsSkipped)
+{
+    const QString text = QString(QChar(0xFEFF)) + "a";
+    EXPECT_EQ(DecodeTextBytes(Utf16(text, GetParam())).text, text);
+}
+
+TEST_P(TextDecodingUtf16, AnOddLastByteShowsAReplacementCharacter)
+{
+    const DecodedText decoded = DecodeTextBytes(Utf16("ab", GetParam()) + 'c');
+    EXPECT_EQ(decoded.text, QString::fromUtf8("ab\uFFFD"));
+}
+
+TEST_P(TextDecodingUtf16, AMarkAloneIsEmptyText)
+{
+    EXPECT_TRUE(DecodeTextBytes(Utf16(QString(), GetParam())).text.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(ByteOrders, TextDecodingUtf16, testing::Values(true, false),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "LittleEndian" : "BigEndian";
+                         });
+
+TEST(TextDecoding, OneByteOfAMarkIsNoMark)
+{
+    ASSERT_TRUE(ShiftJisAvailable()) << "Qt was built without ICU";
+    // A lone 0xFF is no UTF-8 and no UTF-16 mark: read as Shift_JIS as before.
+    EXPECT_EQ(DecodeTextBytes(Bytes({0xFF, 'a'})).encoding, TextEncoding::ShiftJis);
+    EXPECT_EQ(DecodeTextBytes(Bytes({0xFE, 'a', 'b'})).encoding, TextEncoding::ShiftJis);
+}
+
 TEST(TextDecoding, EmptyBytesAreEmptyText)
 {
     EXPECT_TRUE(DecodeTextBytes(QByteArray()).text.isEmpty());

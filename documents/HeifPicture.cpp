@@ -1,0 +1,117 @@
+#include "documents/HeifPicture.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <libheif/heif.h>
+#include <memory>
+
+namespace {
+
+struct ContextFree {
+    void operator()(heif_context* context) const { heif_context_free(context); }
+};
+struct HandleRelease {
+    void operator()(heif_image_handle* handle) const { heif_image_handle_release(handle); }
+};
+struct ImageRelease {
+    void operator()(heif_image* image) const { heif_image_release(image); }
+};
+struct OptionsFree {
+    void operator()(heif_decoding_options* options) const { heif_decoding_options_free(options); }
+};
+
+bool WithinLimits(int width, int height)
+{
+    return width > 0 && height > 0 && width <= kRasterMaxSide && height <= kRasterMaxSide &&
+           qint64(width) * height <= kRasterMaxPixels;
+}
+
+// Decodes the primary image of a context that has read its file.
+RasterLoadError DecodePrimary(heif_context* context, Raster& raster)
+{
+    heif_image_handle* rawHandle = nullptr;
+    if (heif_context_get_primary_image_handle(context, &rawHandle).code != heif_error_Ok || !rawHandle)
+        return RasterLoadError::NotAPicture;
+    const std::unique_ptr<heif_image_handle, HandleRelease> handle(rawHandle);
+    if (!WithinLimits(heif_image_handle_get_width(rawHandle), heif_image_handle_get_height(rawHandle)))
+        return RasterLoadError::TooLarge;
+
+    const bool alpha = heif_image_handle_has_alpha_channel(rawHandle) != 0;
+    const std::unique_ptr<heif_decoding_options, OptionsFree> options(heif_decoding_options_alloc());
+    if (options)
+        options->convert_hdr_to_8bit = 1;
+    heif_image* rawImage = nullptr;
+    const heif_error decoded =
+        heif_decode_image(rawHandle, &rawImage, heif_colorspace_RGB,
+                          alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, options.get());
+    const std::unique_ptr<heif_image, ImageRelease> image(rawImage);
+    if (decoded.code != heif_error_Ok || !rawImage)
+        return RasterLoadError::NotAPicture;
+
+    const int width = heif_image_get_width(rawImage, heif_channel_interleaved);
+    const int height = heif_image_get_height(rawImage, heif_channel_interleaved);
+    int stride = 0;
+    const uint8_t* plane = heif_image_get_plane_readonly(rawImage, heif_channel_interleaved, &stride);
+    if (!plane || !WithinLimits(width, height) ||
+        heif_image_get_bits_per_pixel_range(rawImage, heif_channel_interleaved) != 8)
+        return RasterLoadError::NotAPicture;
+
+    // A view of libheif's plane, copied into the raster's own layout.
+    const QImage view(plane, width, height, stride, alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+    raster.Image() = view.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    return raster.IsNull() ? RasterLoadError::TooLarge : RasterLoadError::None;
+}
+
+std::unique_ptr<heif_context, ContextFree> NewContext()
+{
+    std::unique_ptr<heif_context, ContextFree> context(heif_context_alloc());
+    if (context)
+        heif_context_set_maximum_image_size_limit(context.get(), kRasterMaxSide);
+    return context;
+}
+
+} // namespace
+
+bool LooksLikeHeif(const QByteArray& head)
+{
+    if (head.size() < 12)
+        return false;
+    const heif_filetype_result kind = heif_check_filetype(reinterpret_cast<const uint8_t*>(head.constData()),
+                                                          int(qMin<qsizetype>(head.size(), 64)));
+    return kind == heif_filetype_yes_supported || kind == heif_filetype_yes_unsupported;
+}
+
+bool FileLooksLikeHeif(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && LooksLikeHeif(file.read(64));
+}
+
+RasterLoadError LoadHeifFile(const QString& path, Raster& raster)
+{
+    raster.Destroy();
+    const QFileInfo info(path);
+    if (!info.exists() || info.isDir() || !info.isReadable())
+        return RasterLoadError::CannotOpen;
+    const auto context = NewContext();
+    if (!context)
+        return RasterLoadError::TooLarge;
+    if (heif_context_read_from_file(context.get(), QFile::encodeName(path).constData(), nullptr).code !=
+        heif_error_Ok)
+        return RasterLoadError::NotAPicture;
+    return DecodePrimary(context.get(), raster);
+}
+
+RasterLoadError LoadHeifBytes(const QByteArray& bytes, Raster& raster)
+{
+    raster.Destroy();
+    const auto context = NewContext();
+    if (!context)
+        return RasterLoadError::TooLarge;
+    if (heif_context_read_from_memory_without_copy(context.get(), bytes.constData(), size_t(bytes.size()),
+                                                   nullptr)
+            .code != heif_error_Ok)
+        return RasterLoadError::NotAPicture;
+    return DecodePrimary(context.get(), raster);
+}

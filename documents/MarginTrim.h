@@ -1,0 +1,23 @@
+#pragma once
+// Finding a document page's uniform margins, so that the page can be drawn without them.
+//
+// The margin colour is the colour the four corner pixels share; a page whose corners differ has
+// no uniform margin and is not trimmed. The content is every pixel of another colour; the
+// trimmed box holds all of it plus a small safety border, and never less: antialiased edges of
+// the content stay inside. A page that is all margin colour (a blank page) is not trimmed.
+
+#include <QImage>
+#include <QRect>
+#include <QRectF>
+#include <optional>
+
+// The smallest rectangle of image holding every pixel that differs from the shared corner
+// colour; nullopt when the corners differ or no pixel differs. image: RGB32 or ARGB32.
+std::optional<QRect> UniformMarginContent(const QImage& image);
+
+// The part of a page (in its own units, e.g. points, of size pageSize) to draw after trimming,
+// given the content found on a pixelsPerUnit rendering of it: the content widened by one pixel
+// of that rendering on every side (for antialiasing) and by a safety border of 2 % of its longer
+// side, within the page. The whole page when there is nothing to trim.
+QRectF TrimmedBox(const QSizeF& pageSize, double pixelsPerUnitX, double pixelsPerUnitY,
+                  const std::optional<QRect>& content);

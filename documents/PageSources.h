@@ -1,0 +1,17 @@
+#pragma once
+// Which files are page sources, and opening one.
+//
+// By the suffix of the file's name (after its last "."), in any case: "pdf" is a PDF; "cbz",
+// "zip", "cbr", "rar", "cb7", "7z" an archive of pictures; "heic", "heif", "avif" a HEIF photo.
+// A file with any other name whose first bytes are those of a HEIF photo is one too. Every other
+// file is none of these and keeps its route.
+
+#include <QString>
+
+#include "documents/SourceOpening.h"
+
+enum class SourceKind { None, Pdf, Archive, Heif };
+
+SourceKind SourceKindOf(const QString& path);
+// Opens path as a source of the given kind (not None).
+SourceOpening OpenPageSource(const QString& path, SourceKind kind, const SourceOptions& options);

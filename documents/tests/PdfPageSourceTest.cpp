@@ -1,0 +1,269 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <thread>
+
+#include "DocumentFixtures.h"
+#include "convert/PagePipeline.h"
+#include "documents/MarginTrim.h"
+#include "documents/PdfPageSource.h"
+#include "testsupport/GuiApplication.h"
+#include "testsupport/TestPictures.h"
+
+namespace {
+
+const QSizeF kA4(595.276, 841.89);
+
+// Page n shows n black bars side by side across its middle.
+PdfPage BarsPage(int bars)
+{
+    return {kA4, [bars](QPainter& painter) {
+                for (int i = 0; i < bars; ++i)
+                    painter.fillRect(QRectF(60 + i * 40, 300, 20, 200), Qt::black);
+            }};
+}
+
+// Dark runs along the middle row: the number of bars a page shows.
+int BarsOn(const QImage& image)
+{
+    int runs = 0;
+    bool inside = false;
+    const int y = image.height() / 2;
+    for (int x = 0; x < image.width(); ++x) {
+        const bool dark = IsDark(image, x, y);
+        runs += dark && !inside;
+        inside = dark;
+    }
+    return runs;
+}
+
+class PdfPageSourceTest : public testing::Test {
+protected:
+    void SetUp() override { EnsureGuiApplication(); }
+
+    QString Pdf(const QString& name, const QList<PdfPage>& pages)
+    {
+        const QString path = m_folder.filePath(name);
+        EXPECT_TRUE(WritePdf(path, pages));
+        return path;
+    }
+    QString File(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = m_folder.filePath(name);
+        EXPECT_TRUE(WriteBytes(path, bytes));
+        return path;
+    }
+
+    static SourceOptions KeepMargins()
+    {
+        SourceOptions options;
+        options.trimMargins = false;
+        return options;
+    }
+
+    QTemporaryDir m_folder;
+};
+
+TEST_F(PdfPageSourceTest, EveryPageInPageOrder)
+{
+    const QString path = Pdf("bars.pdf", {BarsPage(1), BarsPage(2), BarsPage(3), BarsPage(4)});
+    for (const bool trim : {false, true}) {
+        SourceOptions options;
+        options.trimMargins = trim;
+        const SourceOpening opening = PdfPageSource::Open(path, options);
+        ASSERT_EQ(opening.error, SourceOpenError::None) << opening.message.toStdString();
+        ASSERT_EQ(opening.source->PageCount(), 4);
+        EXPECT_EQ(opening.documentPages, 4);
+        for (int i = 0; i < 4; ++i) {
+            const SourcePage page = opening.source->LoadPage(i, nullptr);
+            ASSERT_FALSE(page.picture.IsNull()) << page.error.toStdString();
+            EXPECT_EQ(BarsOn(page.picture.Image()), i + 1);
+            EXPECT_EQ(opening.source->PageName(i), QStringLiteral("page %1").arg(i + 1));
+        }
+    }
+}
+
+TEST_F(PdfPageSourceTest, APageIsDrawnAtTheSizeItIsFittedTo)
+{
+    const SourceOpening opening = PdfPageSource::Open(Pdf("a4.pdf", {BarsPage(1)}), KeepMargins());
+    ASSERT_EQ(opening.error, SourceOpenError::None);
+    const SourcePage page = opening.source->LoadPage(0, nullptr);
+    EXPECT_EQ(page.picture.Image().size(), QSize(494, 700));
+    EXPECT_EQ(page.picture.BitsPerPixel(), 24);
+}
+
+TEST_F(PdfPageSourceTest, ALandscapePageIsTurnedAnticlockwiseLikeAPicture)
+{
+    // A black square at the top-left corner of a landscape A4 page.
+    const QString path = Pdf("landscape.pdf", {{QSizeF(kA4.height(), kA4.width()), [](QPainter& painter) {
+                                                    painter.fillRect(QRectF(0, 0, 100, 100), Qt::black);
+                                                }}});
+    const SourceOpening opening = PdfPageSource::Open(path, KeepMargins());
+    ASSERT_EQ(opening.error, SourceOpenError::None);
+    const SourcePage page = opening.source->LoadPage(0, nullptr);
+    ASSERT_EQ(page.picture.Image().size(), QSize(700, 494));
+    EXPECT_TRUE(IsDark(page.picture.Image(), 5, 5));
+
+    const QString pagePath = m_folder.filePath("00001.bmp");
+    ASSERT_TRUE(ConvertLoadedPicture(page.picture, pagePath, 0).Written());
+    const std::vector<int> levels = PageLevels(ReadBytes(pagePath));
+    ASSERT_FALSE(levels.empty());
+    // The top-left corner ends at the bottom-left; the page is 494 wide, centred (x from 53).
+    EXPECT_EQ(LevelAt(levels, 60, 690), 0);
+    EXPECT_EQ(LevelAt(levels, 60, 10), 15);
+    EXPECT_EQ(LevelAt(levels, 540, 690), 15);
+    EXPECT_EQ(LevelAt(levels, 20, 690), 15);
+}
+
+TEST_F(PdfPageSourceTest, TrimmingKeepsEveryContentPixelAndDropsTheMargins)
+{
+    // Four small squares mark the corners of the content; a hairline runs along its left.
+    const auto draw = [](QPainter& painter) {
+        for (const QPointF corner :
+             {QPointF(150, 200), QPointF(440, 200), QPointF(150, 590), QPointF(440, 590)})
+            painter.fillRect(QRectF(corner, QSizeF(10, 10)), Qt::black);
+        painter.setPen(QPen(Qt::gray, 0.25));
+        painter.drawLine(QPointF(146, 210), QPointF(146, 580));
+    };
+    const QString path = Pdf("content.pdf", {{kA4, draw}});
+
+    const SourceOpening untrimmed = PdfPageSource::Open(path, KeepMargins());
+    const SourceOpening trimmed = PdfPageSource::Open(path, SourceOptions());
+    ASSERT_EQ(trimmed.error, SourceOpenError::None);
+    const QImage whole = untrimmed.source->LoadPage(0, nullptr).picture.Image();
+    const QImage cut = trimmed.source->LoadPage(0, nullptr).picture.Image();
+    ASSERT_FALSE(cut.isNull());
+
+    // Nothing of the content touches the edge of the trimmed page: nothing was cut off.
+    const std::optional<QRect> content = UniformMarginContent(cut);
+    ASSERT_TRUE(content);
+    EXPECT_GT(content->left(), 0);
+    EXPECT_GT(content->top(), 0);
+    EXPECT_LT(content->right(), cut.width() - 1);
+    EXPECT_LT(content->bottom(), cut.height() - 1);
+    // The four corner marks are all there, and the content now fills most of the page.
+    const QRect marks = DarkBounds(cut);
+    for (const QPoint corner : {marks.topLeft(), marks.topRight(), marks.bottomLeft(), marks.bottomRight()})
+        EXPECT_TRUE(IsDark(cut, corner.x(), corner.y()));
+    EXPECT_GT(marks.height(), 0.9 * cut.height());
+    EXPECT_LT(DarkBounds(whole).height(), 0.5 * whole.height());
+    // The hairline left of the marks survived.
+    EXPECT_LT(content->left(), marks.left());
+}
+
+TEST_F(PdfPageSourceTest, ABlankPageStaysABlankPage)
+{
+    const SourceOpening opening = PdfPageSource::Open(Pdf("blank.pdf", {{kA4, nullptr}}), SourceOptions());
+    ASSERT_EQ(opening.error, SourceOpenError::None) << opening.message.toStdString();
+    ASSERT_EQ(opening.source->PageCount(), 1);
+    const QImage page = opening.source->LoadPage(0, nullptr).picture.Image();
+    EXPECT_EQ(page.size(), QSize(494, 700));
+    EXPECT_FALSE(UniformMarginContent(page));
+    EXPECT_EQ(page.pixel(0, 0), qRgb(255, 255, 255));
+}
+
+TEST_F(PdfPageSourceTest, APortraitPageStaysPortraitWhenItsContentIsWide)
+{
+    const QString path =
+        Pdf("wide.pdf",
+            {{kA4, [](QPainter& painter) { painter.fillRect(QRectF(100, 400, 400, 40), Qt::black); }}});
+    const SourceOpening opening = PdfPageSource::Open(path, SourceOptions());
+    const QImage page = opening.source->LoadPage(0, nullptr).picture.Image();
+    EXPECT_LE(page.width(), page.height());
+}
+
+TEST_F(PdfPageSourceTest, APageRangeTakesThosePagesInOrder)
+{
+    const QString path = Pdf("five.pdf", {BarsPage(1), BarsPage(2), BarsPage(3), BarsPage(4), BarsPage(5)});
+    SourceOptions options;
+    options.pages = *PageRanges::Parse("5,2-3");
+    const SourceOpening opening = PdfPageSource::Open(path, options);
+    ASSERT_EQ(opening.error, SourceOpenError::None);
+    ASSERT_EQ(opening.source->PageCount(), 3);
+    const int expected[] = {2, 3, 5};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(BarsOn(opening.source->LoadPage(i, nullptr).picture.Image()), expected[i]);
+        EXPECT_EQ(opening.source->PageName(i), QStringLiteral("page %1").arg(expected[i]));
+    }
+}
+
+TEST_F(PdfPageSourceTest, ARangeBeyondTheLastPageNamesThePageCount)
+{
+    const QString path = Pdf("three.pdf", {BarsPage(1), BarsPage(2), BarsPage(3)});
+    SourceOptions options;
+    options.pages = *PageRanges::Parse("2-4");
+    const SourceOpening opening = PdfPageSource::Open(path, options);
+    EXPECT_EQ(opening.error, SourceOpenError::PagesOutside);
+    EXPECT_FALSE(opening.source);
+    EXPECT_EQ(opening.documentPages, 3);
+    EXPECT_TRUE(opening.message.contains("3 pages")) << opening.message.toStdString();
+}
+
+TEST_F(PdfPageSourceTest, APasswordProtectedPdfIsRefusedSayingSo)
+{
+    const SourceOpening opening = PdfPageSource::Open(File("locked.pdf", LockedPdf()), SourceOptions());
+    EXPECT_EQ(opening.error, SourceOpenError::Refused);
+    EXPECT_FALSE(opening.source);
+    EXPECT_TRUE(opening.message.contains("password")) << opening.message.toStdString();
+}
+
+TEST_F(PdfPageSourceTest, DamagedPdfsAreRefused)
+{
+    const QByteArray good = ReadBytes(Pdf("good.pdf", {BarsPage(1), BarsPage(2)}));
+    const QList<QByteArray> damaged = {good.left(good.size() / 2), QByteArray(),
+                                       QByteArray("%PDF-1.4\n") + QByteArray(4000, '\x7f'),
+                                       QByteArray("not a pdf at all")};
+    for (qsizetype i = 0; i < damaged.size(); ++i) {
+        const SourceOpening opening =
+            PdfPageSource::Open(File(QStringLiteral("damaged%1.pdf").arg(i), damaged[i]), SourceOptions());
+        EXPECT_EQ(opening.error, SourceOpenError::Refused) << i;
+        EXPECT_FALSE(opening.source);
+        EXPECT_FALSE(opening.message.isEmpty());
+    }
+}
+
+TEST_F(PdfPageSourceTest, AMissingFileOrAFolderCannotBeOpened)
+{
+    EXPECT_EQ(PdfPageSource::Open(m_folder.filePath("none.pdf"), SourceOptions()).error,
+              SourceOpenError::CannotOpen);
+    EXPECT_EQ(PdfPageSource::Open(m_folder.path(), SourceOptions()).error, SourceOpenError::CannotOpen);
+}
+
+TEST_F(PdfPageSourceTest, PagesDrawnInParallelAreThePagesDrawnOneByOne)
+{
+    QList<PdfPage> pages;
+    for (int i = 1; i <= 8; ++i)
+        pages.append(BarsPage(i));
+    const SourceOpening opening = PdfPageSource::Open(Pdf("eight.pdf", pages), SourceOptions());
+    ASSERT_EQ(opening.error, SourceOpenError::None);
+    QList<QImage> serial;
+    for (int i = 0; i < 8; ++i)
+        serial.append(opening.source->LoadPage(i, nullptr).picture.Image());
+
+    std::vector<QList<QImage>> drawn(4);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 8; ++i)
+                drawn[size_t(t)].append(opening.source->LoadPage((i + t) % 8, nullptr).picture.Image());
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int t = 0; t < 4; ++t) {
+        for (int i = 0; i < 8; ++i)
+            EXPECT_EQ(drawn[size_t(t)][i], serial[(i + t) % 8]) << t << " " << i;
+    }
+}
+
+TEST_F(PdfPageSourceTest, ACancelledPageIsNotDrawn)
+{
+    const SourceOpening opening = PdfPageSource::Open(Pdf("one.pdf", {BarsPage(1)}), SourceOptions());
+    const std::atomic<bool> cancel{true};
+    const SourcePage page = opening.source->LoadPage(0, &cancel);
+    EXPECT_TRUE(page.cancelled);
+    EXPECT_TRUE(page.picture.IsNull());
+}
+
+} // namespace
