@@ -32,7 +32,7 @@ RasterLoadError DecodePrimary(heif_context* context, Raster& raster)
 {
     heif_image_handle* rawHandle = nullptr;
     if (heif_context_get_primary_image_handle(context, &rawHandle).code != heif_error_Ok || !rawHandle)
-        return RasterLoadError::NotAPicture;
+        return RasterLoadError::Damaged;
     const std::unique_ptr<heif_image_handle, HandleRelease> handle(rawHandle);
     if (!WithinLimits(heif_image_handle_get_width(rawHandle), heif_image_handle_get_height(rawHandle)))
         return RasterLoadError::TooLarge;
@@ -47,7 +47,7 @@ RasterLoadError DecodePrimary(heif_context* context, Raster& raster)
                           alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, options.get());
     const std::unique_ptr<heif_image, ImageRelease> image(rawImage);
     if (decoded.code != heif_error_Ok || !rawImage)
-        return RasterLoadError::NotAPicture;
+        return RasterLoadError::Damaged;
 
     const int width = heif_image_get_width(rawImage, heif_channel_interleaved);
     const int height = heif_image_get_height(rawImage, heif_channel_interleaved);
@@ -55,7 +55,7 @@ RasterLoadError DecodePrimary(heif_context* context, Raster& raster)
     const uint8_t* plane = heif_image_get_plane_readonly(rawImage, heif_channel_interleaved, &stride);
     if (!plane || !WithinLimits(width, height) ||
         heif_image_get_bits_per_pixel_range(rawImage, heif_channel_interleaved) != 8)
-        return RasterLoadError::NotAPicture;
+        return RasterLoadError::Damaged;
 
     // A view of libheif's plane, copied into the raster's own layout.
     const QImage view(plane, width, height, stride, alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
@@ -99,7 +99,7 @@ RasterLoadError LoadHeifFile(const QString& path, Raster& raster)
         return RasterLoadError::TooLarge;
     if (heif_context_read_from_file(context.get(), QFile::encodeName(path).constData(), nullptr).code !=
         heif_error_Ok)
-        return RasterLoadError::NotAPicture;
+        return FileLooksLikeHeif(path) ? RasterLoadError::Damaged : RasterLoadError::NotAPicture;
     return DecodePrimary(context.get(), raster);
 }
 
@@ -112,6 +112,6 @@ RasterLoadError LoadHeifBytes(const QByteArray& bytes, Raster& raster)
     if (heif_context_read_from_memory_without_copy(context.get(), bytes.constData(), size_t(bytes.size()),
                                                    nullptr)
             .code != heif_error_Ok)
-        return RasterLoadError::NotAPicture;
+        return LooksLikeHeif(bytes) ? RasterLoadError::Damaged : RasterLoadError::NotAPicture;
     return DecodePrimary(context.get(), raster);
 }

@@ -16,6 +16,7 @@ bool LooksLikeHeif(const QByteArray& head);
 // True when path's first bytes begin a HEIF or AVIF file.
 bool FileLooksLikeHeif(const QString& path);
 
-// Refused as TooLarge before anything of the claimed size is allocated.
+// Refused as TooLarge before anything of the claimed size is allocated; Damaged when the file is
+// HEIF but cannot be decoded.
 RasterLoadError LoadHeifFile(const QString& path, Raster& raster);
 RasterLoadError LoadHeifBytes(const QByteArray& bytes, Raster& raster);

@@ -3,8 +3,8 @@
 #include <QTemporaryDir>
 
 #include "DocumentFixtures.h"
+#include "documents/DocumentSources.h"
 #include "documents/HeifPicture.h"
-#include "documents/PageSources.h"
 #include "documents/PictureBytes.h"
 #include "testsupport/GuiApplication.h"
 #include "testsupport/TestPictures.h"
@@ -61,7 +61,7 @@ TEST_P(HeifPictureTest, DecodesFromMemoryAndFromAFile)
     Raster fromFile;
     ASSERT_EQ(LoadHeifFile(path, fromFile), RasterLoadError::None);
     ExpectHalves(fromFile);
-    EXPECT_EQ(SourceKindOf(path), SourceKind::Heif);
+    EXPECT_EQ(DocumentKindOf(path), DocumentKind::Heif);
 
     // An archive's picture entry that is HEIF goes the same way.
     Raster entry;
@@ -73,7 +73,7 @@ TEST_P(HeifPictureTest, APhotoNamedLikeAnotherFormatIsStillTaken)
 {
     const QString path = m_folder.filePath("photo.jpg");
     ASSERT_TRUE(WriteBytes(path, m_bytes));
-    EXPECT_EQ(SourceKindOf(path), SourceKind::Heif);
+    EXPECT_EQ(DocumentKindOf(path), DocumentKind::Heif);
 }
 
 TEST_P(HeifPictureTest, APhotoClaimingMoreThanTheLimitIsRefusedBeforeDecoding)
@@ -93,10 +93,10 @@ TEST_P(HeifPictureTest, APhotoClaimingMoreThanTheLimitIsRefusedBeforeDecoding)
     EXPECT_TRUE(raster.IsNull());
 }
 
-TEST_P(HeifPictureTest, DamagedPhotosAreNoPictures)
+TEST_P(HeifPictureTest, DamagedPhotosAreRefused)
 {
     Raster raster;
-    EXPECT_EQ(LoadHeifBytes(m_bytes.left(m_bytes.size() / 2), raster), RasterLoadError::NotAPicture);
+    EXPECT_EQ(LoadHeifBytes(m_bytes.left(m_bytes.size() / 2), raster), RasterLoadError::Damaged);
     EXPECT_EQ(LoadHeifBytes(QByteArray(), raster), RasterLoadError::NotAPicture);
     EXPECT_EQ(LoadHeifFile(m_folder.filePath("none.heic"), raster), RasterLoadError::CannotOpen);
 }
@@ -115,15 +115,15 @@ TEST(HeifSniffing, OtherPicturesAreNoHeif)
 
 TEST(PageSourceKinds, FollowTheSuffixInAnyCase)
 {
-    EXPECT_EQ(SourceKindOf("/a/book.PDF"), SourceKind::Pdf);
-    EXPECT_EQ(SourceKindOf("/a/book.cbz"), SourceKind::Archive);
-    EXPECT_EQ(SourceKindOf("/a/book.CBR"), SourceKind::Archive);
-    EXPECT_EQ(SourceKindOf("/a/book.cb7"), SourceKind::Archive);
-    EXPECT_EQ(SourceKindOf("/a/book.7z"), SourceKind::Archive);
-    EXPECT_EQ(SourceKindOf("/a/photo.HEIC"), SourceKind::Heif);
-    EXPECT_EQ(SourceKindOf("/a/photo.avif"), SourceKind::Heif);
-    EXPECT_EQ(SourceKindOf("/a.pdf/scan"), SourceKind::None);
-    EXPECT_EQ(SourceKindOf("/a/missing.png"), SourceKind::None);
+    EXPECT_EQ(DocumentKindOf("/a/book.PDF"), DocumentKind::Pdf);
+    EXPECT_EQ(DocumentKindOf("/a/book.cbz"), DocumentKind::Archive);
+    EXPECT_EQ(DocumentKindOf("/a/book.CBR"), DocumentKind::Archive);
+    EXPECT_EQ(DocumentKindOf("/a/book.cb7"), DocumentKind::Archive);
+    EXPECT_EQ(DocumentKindOf("/a/book.7z"), DocumentKind::Archive);
+    EXPECT_EQ(DocumentKindOf("/a/photo.HEIC"), DocumentKind::Heif);
+    EXPECT_EQ(DocumentKindOf("/a/photo.avif"), DocumentKind::Heif);
+    EXPECT_EQ(DocumentKindOf("/a.pdf/scan"), DocumentKind::None);
+    EXPECT_EQ(DocumentKindOf("/a/missing.png"), DocumentKind::None);
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 #include <QTemporaryDir>
 
 #include "DocumentFixtures.h"
-#include "documents/ArchivePageSource.h"
+#include "documents/ArchiveSource.h"
 #include "testsupport/GuiApplication.h"
 #include "testsupport/TestPictures.h"
 
@@ -16,7 +16,7 @@ QByteArray Picture(int width)
     return PngBytes(UniformPicture(width, 30, qRgb(40, 80, 120)));
 }
 
-class ArchivePageSourceTest : public testing::TestWithParam<const char*> {
+class ArchiveSourceTest : public testing::TestWithParam<const char*> {
 protected:
     void SetUp() override { EnsureGuiApplication(); }
 
@@ -31,7 +31,7 @@ protected:
     QTemporaryDir m_folder;
 };
 
-TEST_P(ArchivePageSourceTest, OnePagePerPictureInNaturalNameOrder)
+TEST_P(ArchiveSourceTest, OnePagePerPictureInNaturalNameOrder)
 {
     const QString path = Archive(QStringLiteral("book.%1").arg(GetParam()),
                                  {{"p10.png", Picture(10)},
@@ -44,32 +44,32 @@ TEST_P(ArchivePageSourceTest, OnePagePerPictureInNaturalNameOrder)
                                   {"__MACOSX/._p1.png", "resource fork"},
                                   {".hidden.png", Picture(99)}},
                                  {"ch1/", "ch2/"}, GetParam() == QLatin1String("cb7") ? "7zip" : "zip");
-    const SourceOpening opening = ArchivePageSource::Open(path, SourceOptions());
-    ASSERT_EQ(opening.error, SourceOpenError::None) << opening.message.toStdString();
+    const DocumentOpening opening = ArchiveSource::Open(path, DocumentOptions());
+    ASSERT_EQ(opening.error, DocumentOpenError::None) << opening.message.toStdString();
     const QStringList names = {"ch1/p9.png", "ch1/p10.png", "ch2/p1.png", "p1.PNG", "p2.png", "p10.png"};
     const int widths[] = {19, 20, 21, 1, 2, 10};
     ASSERT_EQ(opening.source->PageCount(), names.size());
     for (int i = 0; i < names.size(); ++i) {
         EXPECT_EQ(opening.source->PageName(i), names[i]);
-        const SourcePage page = opening.source->LoadPage(i, nullptr);
+        const DocumentPage page = opening.source->LoadPage(i, {});
         ASSERT_FALSE(page.picture.IsNull()) << page.error.toStdString();
         EXPECT_EQ(page.picture.Width(), widths[i]);
     }
     EXPECT_EQ(opening.source->Skipped(), QStringList({"ComicInfo.xml", "__MACOSX/._p1.png", ".hidden.png"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, ArchivePageSourceTest, testing::Values("cbz", "zip", "cb7"));
+INSTANTIATE_TEST_SUITE_P(Formats, ArchiveSourceTest, testing::Values("cbz", "zip", "cb7"));
 
-class ArchiveRefusalTest : public ArchivePageSourceTest {};
+class ArchiveRefusalTest : public ArchiveSourceTest {};
 
 TEST_F(ArchiveRefusalTest, PagesReadBackwardsAreTheSamePictures)
 {
     const QString path =
         Archive("three.cbz", {{"a.png", Picture(3)}, {"b.png", Picture(4)}, {"c.png", Picture(5)}});
-    const SourceOpening opening = ArchivePageSource::Open(path, SourceOptions());
-    ASSERT_EQ(opening.error, SourceOpenError::None);
+    const DocumentOpening opening = ArchiveSource::Open(path, DocumentOptions());
+    ASSERT_EQ(opening.error, DocumentOpenError::None);
     for (int i = 2; i >= 0; --i)
-        EXPECT_EQ(opening.source->LoadPage(i, nullptr).picture.Width(), 3 + i);
+        EXPECT_EQ(opening.source->LoadPage(i, {}).picture.Width(), 3 + i);
 }
 
 TEST_F(ArchiveRefusalTest, APageRangeTakesThosePictures)
@@ -77,16 +77,16 @@ TEST_F(ArchiveRefusalTest, APageRangeTakesThosePictures)
     const QString path =
         Archive("four.cbz",
                 {{"1.png", Picture(1)}, {"2.png", Picture(2)}, {"3.png", Picture(3)}, {"4.png", Picture(4)}});
-    SourceOptions options;
+    DocumentOptions options;
     options.pages = *PageRanges::Parse("2,4");
-    const SourceOpening opening = ArchivePageSource::Open(path, options);
-    ASSERT_EQ(opening.error, SourceOpenError::None);
+    const DocumentOpening opening = ArchiveSource::Open(path, options);
+    ASSERT_EQ(opening.error, DocumentOpenError::None);
     ASSERT_EQ(opening.source->PageCount(), 2);
-    EXPECT_EQ(opening.source->LoadPage(1, nullptr).picture.Width(), 4);
+    EXPECT_EQ(opening.source->LoadPage(1, {}).picture.Width(), 4);
 
     options.pages = *PageRanges::Parse("5");
-    const SourceOpening outside = ArchivePageSource::Open(path, options);
-    EXPECT_EQ(outside.error, SourceOpenError::PagesOutside);
+    const DocumentOpening outside = ArchiveSource::Open(path, options);
+    EXPECT_EQ(outside.error, DocumentOpenError::PagesOutside);
     EXPECT_TRUE(outside.message.contains("4 pages")) << outside.message.toStdString();
 }
 
@@ -97,15 +97,15 @@ TEST_F(ArchiveRefusalTest, AnArchiveBombIsRefusedBeforeAnyPage)
     limits.totalBytes = 3 * 1024 * 1024;
     const QByteArray zeros(2 * 1024 * 1024, '\0');
     const QString big = Archive("big.cbz", {{"p1.png", Picture(1)}, {"p2.png", zeros}});
-    const SourceOpening entry = ArchivePageSource::Open(big, SourceOptions(), limits);
-    EXPECT_EQ(entry.error, SourceOpenError::Refused);
+    const DocumentOpening entry = ArchiveSource::Open(big, DocumentOptions(), limits);
+    EXPECT_EQ(entry.error, DocumentOpenError::TooLarge);
     EXPECT_TRUE(entry.message.contains("p2.png")) << entry.message.toStdString();
 
     const QByteArray most(900 * 1024, '\0');
     const QString many =
         Archive("many.cbz", {{"1.png", most}, {"2.png", most}, {"3.png", most}, {"4.png", most}});
-    const SourceOpening total = ArchivePageSource::Open(many, SourceOptions(), limits);
-    EXPECT_EQ(total.error, SourceOpenError::Refused);
+    const DocumentOpening total = ArchiveSource::Open(many, DocumentOptions(), limits);
+    EXPECT_EQ(total.error, DocumentOpenError::TooLarge);
     EXPECT_TRUE(total.message.contains("unpack")) << total.message.toStdString();
 }
 
@@ -135,34 +135,35 @@ TEST_F(ArchiveRefusalTest, DamagedArchivesAndArchivesWithoutPicturesAreRefused)
     for (qsizetype i = 0; i < damaged.size(); ++i) {
         const QString path = m_folder.filePath(QStringLiteral("damaged%1.cbz").arg(i));
         ASSERT_TRUE(WriteBytes(path, damaged[i]));
-        const SourceOpening opening = ArchivePageSource::Open(path, SourceOptions());
+        const DocumentOpening opening = ArchiveSource::Open(path, DocumentOptions());
         // A cut archive may still list its first entries; what it gives then fails by entry.
-        if (opening.error == SourceOpenError::None) {
+        if (opening.error == DocumentOpenError::None) {
             for (int page = 0; page < opening.source->PageCount(); ++page) {
-                const SourcePage loaded = opening.source->LoadPage(page, nullptr);
+                const DocumentPage loaded = opening.source->LoadPage(page, {});
                 EXPECT_TRUE(loaded.picture.IsNull() == !loaded.error.isEmpty());
             }
             continue;
         }
-        EXPECT_EQ(opening.error, SourceOpenError::Refused) << i;
+        EXPECT_EQ(opening.error, DocumentOpenError::Damaged) << i;
         EXPECT_FALSE(opening.message.isEmpty());
     }
 
-    const SourceOpening none =
-        ArchivePageSource::Open(Archive("text.zip", {{"a.txt", "words"}}), SourceOptions());
-    EXPECT_EQ(none.error, SourceOpenError::Refused);
+    const DocumentOpening none =
+        ArchiveSource::Open(Archive("text.zip", {{"a.txt", "words"}}), DocumentOptions());
+    EXPECT_EQ(none.error, DocumentOpenError::Empty);
     EXPECT_TRUE(none.message.contains("no pictures"));
 }
 
 TEST_F(ArchiveRefusalTest, AnEntryThatIsNoPictureIsNamed)
 {
     const QString path = Archive("odd.cbz", {{"p1.jpg", "not really a jpeg"}, {"p2.png", Picture(2)}});
-    const SourceOpening opening = ArchivePageSource::Open(path, SourceOptions());
-    ASSERT_EQ(opening.error, SourceOpenError::None);
-    const SourcePage bad = opening.source->LoadPage(0, nullptr);
+    const DocumentOpening opening = ArchiveSource::Open(path, DocumentOptions());
+    ASSERT_EQ(opening.error, DocumentOpenError::None);
+    const DocumentPage bad = opening.source->LoadPage(0, {});
     EXPECT_TRUE(bad.picture.IsNull());
+    EXPECT_EQ(bad.failure, PageFailure::NotAPicture);
     EXPECT_TRUE(bad.error.contains("p1.jpg")) << bad.error.toStdString();
-    EXPECT_FALSE(opening.source->LoadPage(1, nullptr).picture.IsNull());
+    EXPECT_FALSE(opening.source->LoadPage(1, {}).picture.IsNull());
 }
 
 TEST_F(ArchiveRefusalTest, APasswordProtectedArchiveIsRefusedSayingSo)
@@ -170,8 +171,8 @@ TEST_F(ArchiveRefusalTest, APasswordProtectedArchiveIsRefusedSayingSo)
     const QString path = m_folder.filePath("locked.cbz");
     if (!WriteArchive(path, "zip", {{"p1.png", Picture(1)}}, {}, "secret"))
         GTEST_SKIP() << "this libarchive cannot write protected zips";
-    const SourceOpening opening = ArchivePageSource::Open(path, SourceOptions());
-    EXPECT_EQ(opening.error, SourceOpenError::Refused);
+    const DocumentOpening opening = ArchiveSource::Open(path, DocumentOptions());
+    EXPECT_EQ(opening.error, DocumentOpenError::Protected);
     EXPECT_TRUE(opening.message.contains("password")) << opening.message.toStdString();
 }
 
@@ -184,10 +185,10 @@ TEST_F(ArchiveRefusalTest, EntryNamesAreNeverUsedAsPaths)
                              {{"../escaped.png", Picture(1)},
                               {"/absolute.png", Picture(2)},
                               {"../../inner/../x.png", Picture(3)}}));
-    const SourceOpening opening = ArchivePageSource::Open(path, SourceOptions());
-    ASSERT_EQ(opening.error, SourceOpenError::None);
+    const DocumentOpening opening = ArchiveSource::Open(path, DocumentOptions());
+    ASSERT_EQ(opening.error, DocumentOpenError::None);
     for (int i = 0; i < opening.source->PageCount(); ++i)
-        EXPECT_FALSE(opening.source->LoadPage(i, nullptr).picture.IsNull());
+        EXPECT_FALSE(opening.source->LoadPage(i, {}).picture.IsNull());
     EXPECT_EQ(QDir(outer.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList({"inner"}));
     EXPECT_EQ(QDir(outer.filePath("inner")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
               QStringList({"evil.cbz"}));

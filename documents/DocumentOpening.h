@@ -1,27 +1,30 @@
 #pragma once
-// What opening a page source takes and gives.
+// What opening a document source takes and gives.
 
 #include <QString>
 #include <memory>
 
+#include "documents/DocumentSource.h"
 #include "documents/PageRanges.h"
-#include "documents/PageSource.h"
 
-struct SourceOptions {
+struct DocumentOptions {
     bool trimMargins = true; // documents only: pictures keep the converter's rule exactly
     PageRanges pages;        // which pages of a document or archive; all by default
 };
 
-enum class SourceOpenError {
+enum class DocumentOpenError {
     None,
     CannotOpen,   // missing, unreadable, or a folder
-    Refused,      // damaged, protected, too large, not of its kind: message says which
+    Damaged,      // not of its kind, or its data is broken
+    Protected,    // protected by a password
+    TooLarge,     // beyond the unpacking limits (an archive bomb)
+    Empty,        // no pages, or no pictures
     PagesOutside, // the page selection names pages the source does not have
 };
 
-struct SourceOpening {
-    std::unique_ptr<PageSource> source; // set exactly when error == None
-    SourceOpenError error = SourceOpenError::None;
+struct DocumentOpening {
+    std::unique_ptr<DocumentSource> source; // set exactly when error == None
+    DocumentOpenError error = DocumentOpenError::None;
     QString message;       // one sentence for the user when error != None
     int documentPages = 0; // every page the file holds (before selection), once known
 };

@@ -1,4 +1,4 @@
-#include "documents/ArchivePageSource.h"
+#include "documents/ArchiveSource.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -29,15 +29,6 @@ bool IsHidden(const QString& name)
     return false;
 }
 
-QString TooLargeMessage(const QString& name, const QString& path)
-{
-    return QStringLiteral(
-               "%1 in %2 is too large: pictures up to %3 pixels a side and %4 megapixels are taken.")
-        .arg(name, path)
-        .arg(kRasterMaxSide)
-        .arg(kRasterMaxPixels / 1000000);
-}
-
 } // namespace
 
 bool HasPictureSuffix(const QString& name)
@@ -50,25 +41,30 @@ bool HasPictureSuffix(const QString& name)
     return kPictureSuffixes.contains(suffix);
 }
 
-SourceOpening ArchivePageSource::Open(const QString& path, const SourceOptions& options, ArchiveLimits limits)
+DocumentOpening ArchiveSource::Open(const QString& path, const DocumentOptions& options, ArchiveLimits limits)
 {
-    SourceOpening opening;
-    std::unique_ptr<ArchivePageSource> source(new ArchivePageSource(path, limits));
+    DocumentOpening opening;
+    std::unique_ptr<ArchiveSource> source(new ArchiveSource(path, limits));
     QString error;
     switch (source->m_reader.Open(path, &error)) {
     case ArchiveError::None:
         break;
     case ArchiveError::CannotOpen:
-        opening.error = SourceOpenError::CannotOpen;
+        opening.error = DocumentOpenError::CannotOpen;
         opening.message = error;
         return opening;
-    default:
-        opening.error = SourceOpenError::Refused;
+    case ArchiveError::TooLarge:
+        opening.error = DocumentOpenError::TooLarge;
+        opening.message = error;
+        return opening;
+    case ArchiveError::NotAnArchive:
+    case ArchiveError::Damaged:
+    case ArchiveError::Encrypted:
+        opening.error = DocumentOpenError::Damaged;
         opening.message = error;
         return opening;
     }
 
-    opening.error = SourceOpenError::Refused;
     std::vector<ArchiveEntry> pictures;
     qint64 claimed = 0;
     for (const ArchiveEntry& entry : source->m_reader.Entries()) {
@@ -79,6 +75,7 @@ SourceOpening ArchivePageSource::Open(const QString& path, const SourceOptions& 
             continue;
         }
         if (entry.encrypted) {
+            opening.error = DocumentOpenError::Protected;
             opening.message =
                 QStringLiteral("%1 is protected by a password; protected archives are not taken in.")
                     .arg(path);
@@ -86,6 +83,7 @@ SourceOpening ArchivePageSource::Open(const QString& path, const SourceOptions& 
         }
         // Refused whole before anything is made: this is what an archive bomb looks like.
         if (entry.declaredSize > limits.entryBytes) {
+            opening.error = DocumentOpenError::TooLarge;
             opening.message = QStringLiteral("%1 is refused: %2 in it unpacks to more than %3 MB.")
                                   .arg(path, entry.name)
                                   .arg(limits.entryBytes / (1024 * 1024));
@@ -93,6 +91,7 @@ SourceOpening ArchivePageSource::Open(const QString& path, const SourceOptions& 
         }
         claimed += std::max<qint64>(entry.declaredSize, 0);
         if (claimed > limits.totalBytes) {
+            opening.error = DocumentOpenError::TooLarge;
             opening.message = QStringLiteral("%1 is refused: its pictures unpack to more than %2 MB.")
                                   .arg(path)
                                   .arg(limits.totalBytes / (1024 * 1024));
@@ -102,6 +101,7 @@ SourceOpening ArchivePageSource::Open(const QString& path, const SourceOptions& 
     }
     opening.documentPages = int(pictures.size());
     if (pictures.empty()) {
+        opening.error = DocumentOpenError::Empty;
         opening.message = QStringLiteral("%1 holds no pictures.").arg(path);
         return opening;
     }
@@ -109,32 +109,32 @@ SourceOpening ArchivePageSource::Open(const QString& path, const SourceOptions& 
         return NaturalNameLess(a.name, b.name);
     });
     if (options.pages.HighestPage() > int(pictures.size())) {
-        opening.error = SourceOpenError::PagesOutside;
+        opening.error = DocumentOpenError::PagesOutside;
         opening.message = PagesOutsideMessage(path, options.pages, int(pictures.size()));
         return opening;
     }
     for (const int index : options.pages.Select(int(pictures.size())))
         source->m_pages.push_back(pictures[size_t(index)]);
 
-    opening.error = SourceOpenError::None;
+    opening.error = DocumentOpenError::None;
     opening.source = std::move(source);
     return opening;
 }
 
-ArchivePageSource::ArchivePageSource(QString path, ArchiveLimits limits)
-    : m_path(std::move(path)), m_reader(limits)
+ArchiveSource::ArchiveSource(QString path, ArchiveLimits limits) : m_path(std::move(path)), m_reader(limits)
 {
 }
 
-QString ArchivePageSource::PageName(int index) const
+QString ArchiveSource::PageName(int index) const
 {
     return index >= 0 && index < PageCount() ? m_pages[size_t(index)].name : QString();
 }
 
-SourcePage ArchivePageSource::LoadPage(int index, const std::atomic<bool>* cancel)
+DocumentPage ArchiveSource::LoadPage(int index, const StopRequest& stop)
 {
-    SourcePage result;
+    DocumentPage result;
     if (index < 0 || index >= PageCount()) {
+        result.failure = PageFailure::Damaged;
         result.error = QStringLiteral("%1 has no such page.").arg(m_path);
         return result;
     }
@@ -142,23 +142,28 @@ SourcePage ArchivePageSource::LoadPage(int index, const std::atomic<bool>* cance
     QByteArray bytes;
     {
         const std::lock_guard<std::mutex> lock(m_readLock);
-        if (cancel && cancel->load(std::memory_order_relaxed)) {
-            result.cancelled = true;
+        if (stop && stop()) {
+            result.failure = PageFailure::Stopped;
             return result;
         }
-        if (m_reader.Read(entry.ordinal, &bytes, &result.error) != ArchiveError::None)
+        switch (m_reader.Read(entry.ordinal, &bytes, &result.error)) {
+        case ArchiveError::None:
+            break;
+        case ArchiveError::TooLarge:
+            result.failure = PageFailure::TooLarge;
             return result;
+        case ArchiveError::Encrypted:
+            result.failure = PageFailure::Protected;
+            return result;
+        case ArchiveError::CannotOpen:
+        case ArchiveError::NotAnArchive:
+        case ArchiveError::Damaged:
+            result.failure = PageFailure::Damaged;
+            return result;
+        }
     }
-    switch (LoadPictureBytes(bytes, result.picture)) {
-    case RasterLoadError::None:
-        break;
-    case RasterLoadError::TooLarge:
-        result.error = TooLargeMessage(entry.name, m_path);
-        break;
-    case RasterLoadError::CannotOpen:
-    case RasterLoadError::NotAPicture:
-        result.error = QStringLiteral("%1 in %2 is not a picture that can be read.").arg(entry.name, m_path);
-        break;
-    }
+    const RasterLoadError loaded = LoadPictureBytes(bytes, result.picture);
+    if (loaded != RasterLoadError::None)
+        return LoadFailurePage(loaded, QStringLiteral("%1 in %2").arg(entry.name, m_path));
     return result;
 }

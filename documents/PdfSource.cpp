@@ -1,4 +1,4 @@
-#include "documents/PdfPageSource.h"
+#include "documents/PdfSource.h"
 
 #include <QFileInfo>
 #include <cmath>
@@ -22,10 +22,11 @@ void QuietPopplerOnce()
     std::call_once(once, [] { Poppler::setDebugErrorFunction(IgnorePopplerMessage, QVariant()); });
 }
 
-bool CancelRequested(const QVariant& closure)
+// Poppler asks this now and then while it draws; closure carries the StopRequest's address.
+bool StopRequested(const QVariant& closure)
 {
-    const auto* cancel = reinterpret_cast<const std::atomic<bool>*>(quintptr(closure.toULongLong()));
-    return cancel && cancel->load(std::memory_order_relaxed);
+    const auto* stop = reinterpret_cast<const StopRequest*>(quintptr(closure.toULongLong()));
+    return stop && *stop && (*stop)();
 }
 
 std::unique_ptr<Poppler::Document> LoadDocument(const QString& path)
@@ -48,7 +49,7 @@ bool HasArea(const QSizeF& size)
 
 // Draws the part box (in points) of page at exactly its fitted size; null when drawing failed
 // or was cancelled.
-QImage DrawFitted(const Poppler::Page& page, const QRectF& box, const std::atomic<bool>* cancel)
+QImage DrawFitted(const Poppler::Page& page, const QRectF& box, const StopRequest& stop)
 {
     const QSize size = FittedSize(box.width(), box.height());
     const double xres = kPointsPerInch * size.width() / box.width();
@@ -57,7 +58,7 @@ QImage DrawFitted(const Poppler::Page& page, const QRectF& box, const std::atomi
     const int y = int(std::lround(box.top() * yres / kPointsPerInch));
     QImage image =
         page.renderToImage(xres, yres, x, y, size.width(), size.height(), Poppler::Page::Rotate0, nullptr,
-                           nullptr, CancelRequested, QVariant::fromValue(qulonglong(quintptr(cancel))));
+                           nullptr, StopRequested, QVariant::fromValue(qulonglong(quintptr(&stop))));
     if (image.isNull() || image.size() != size)
         return {};
     if (image.format() != QImage::Format_RGB32)
@@ -90,23 +91,24 @@ QRectF KeepOrientation(const QRectF& box, const QSizeF& page)
 
 } // namespace
 
-SourceOpening PdfPageSource::Open(const QString& path, const SourceOptions& options)
+DocumentOpening PdfSource::Open(const QString& path, const DocumentOptions& options)
 {
-    SourceOpening opening;
+    DocumentOpening opening;
     const QFileInfo info(path);
     if (!info.exists() || info.isDir() || !info.isReadable()) {
-        opening.error = SourceOpenError::CannotOpen;
+        opening.error = DocumentOpenError::CannotOpen;
         opening.message = QStringLiteral("Cannot open %1.").arg(path);
         return opening;
     }
     std::unique_ptr<Poppler::Document> document = LoadDocument(path);
-    opening.error = SourceOpenError::Refused;
+    opening.error = DocumentOpenError::Damaged;
     if (!document) {
         opening.message = QStringLiteral("%1 is damaged or is no PDF; nothing was taken from it.").arg(path);
         return opening;
     }
     // A locked document is asked nothing more: poppler cannot even count its pages.
     if (document->isLocked()) {
+        opening.error = DocumentOpenError::Protected;
         opening.message =
             QStringLiteral("%1 is protected by a password; protected PDFs are not taken in.").arg(path);
         return opening;
@@ -114,6 +116,7 @@ SourceOpening PdfPageSource::Open(const QString& path, const SourceOptions& opti
     const int count = document->numPages();
     opening.documentPages = std::max(count, 0);
     if (count <= 0) {
+        opening.error = DocumentOpenError::Empty;
         opening.message = QStringLiteral("%1 holds no pages.").arg(path);
         return opening;
     }
@@ -129,32 +132,31 @@ SourceOpening PdfPageSource::Open(const QString& path, const SourceOptions& opti
         }
     }
     if (options.pages.HighestPage() > count) {
-        opening.error = SourceOpenError::PagesOutside;
+        opening.error = DocumentOpenError::PagesOutside;
         opening.message = PagesOutsideMessage(path, options.pages, count);
         return opening;
     }
 
-    std::unique_ptr<PdfPageSource> source(
-        new PdfPageSource(path, options.trimMargins, options.pages.Select(count)));
+    std::unique_ptr<PdfSource> source(new PdfSource(path, options.trimMargins, options.pages.Select(count)));
     source->GiveBack(std::move(document));
-    opening.error = SourceOpenError::None;
+    opening.error = DocumentOpenError::None;
     opening.source = std::move(source);
     return opening;
 }
 
-PdfPageSource::PdfPageSource(QString path, bool trimMargins, QList<int> pages)
+PdfSource::PdfSource(QString path, bool trimMargins, QList<int> pages)
     : m_path(std::move(path)), m_trimMargins(trimMargins), m_pages(std::move(pages))
 {
 }
 
-PdfPageSource::~PdfPageSource() = default;
+PdfSource::~PdfSource() = default;
 
-QString PdfPageSource::PageName(int index) const
+QString PdfSource::PageName(int index) const
 {
     return QStringLiteral("page %1").arg(m_pages.value(index) + 1);
 }
 
-std::unique_ptr<Poppler::Document> PdfPageSource::TakeDocument()
+std::unique_ptr<Poppler::Document> PdfSource::TakeDocument()
 {
     {
         const std::lock_guard<std::mutex> lock(m_idleLock);
@@ -171,26 +173,28 @@ std::unique_ptr<Poppler::Document> PdfPageSource::TakeDocument()
     return document;
 }
 
-void PdfPageSource::GiveBack(std::unique_ptr<Poppler::Document> document)
+void PdfSource::GiveBack(std::unique_ptr<Poppler::Document> document)
 {
     const std::lock_guard<std::mutex> lock(m_idleLock);
     m_idle.push_back(std::move(document));
 }
 
-SourcePage PdfPageSource::LoadPage(int index, const std::atomic<bool>* cancel)
+DocumentPage PdfSource::LoadPage(int index, const StopRequest& stop)
 {
-    SourcePage result;
-    const auto cancelled = [cancel] { return cancel && cancel->load(std::memory_order_relaxed); };
+    DocumentPage result;
+    const auto stopping = [&stop] { return stop && stop(); };
     if (index < 0 || index >= PageCount()) {
+        result.failure = PageFailure::Damaged;
         result.error = QStringLiteral("%1 has no such page.").arg(m_path);
         return result;
     }
-    if (cancelled()) {
-        result.cancelled = true;
+    if (stopping()) {
+        result.failure = PageFailure::Stopped;
         return result;
     }
     std::unique_ptr<Poppler::Document> document = TakeDocument();
     if (!document) {
+        result.failure = PageFailure::Damaged;
         result.error = QStringLiteral("%1 can no longer be read.").arg(m_path);
         return result;
     }
@@ -200,21 +204,21 @@ SourcePage PdfPageSource::LoadPage(int index, const std::atomic<bool>* cancel)
         const QSizeF size = page ? page->pageSizeF() : QSizeF();
         if (HasArea(size)) {
             const QRectF whole(QPointF(0, 0), size);
-            image = DrawFitted(*page, whole, cancel);
+            image = DrawFitted(*page, whole, stop);
             if (m_trimMargins && !image.isNull()) {
                 const QRectF box =
                     KeepOrientation(TrimmedBox(size, image.width() / size.width(),
                                                image.height() / size.height(), UniformMarginContent(image)),
                                     size);
                 if (box != whole)
-                    image = DrawFitted(*page, box, cancel);
+                    image = DrawFitted(*page, box, stop);
             }
         }
     }
     GiveBack(std::move(document));
     if (image.isNull()) {
-        result.cancelled = cancelled();
-        if (!result.cancelled)
+        result.failure = stopping() ? PageFailure::Stopped : PageFailure::Damaged;
+        if (result.failure == PageFailure::Damaged)
             result.error =
                 QStringLiteral("Page %1 of %2 could not be drawn.").arg(m_pages.at(index) + 1).arg(m_path);
         return result;

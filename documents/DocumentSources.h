@@ -8,10 +8,10 @@
 
 #include <QString>
 
-#include "documents/SourceOpening.h"
+#include "documents/DocumentOpening.h"
 
-enum class SourceKind { None, Pdf, Archive, Heif };
+enum class DocumentKind { None, Pdf, Archive, Heif };
 
-SourceKind SourceKindOf(const QString& path);
+DocumentKind DocumentKindOf(const QString& path);
 // Opens path as a source of the given kind (not None).
-SourceOpening OpenPageSource(const QString& path, SourceKind kind, const SourceOptions& options);
+DocumentOpening OpenDocumentSource(const QString& path, DocumentKind kind, const DocumentOptions& options);

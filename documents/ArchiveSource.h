@@ -1,5 +1,5 @@
 #pragma once
-// ArchivePageSource: the pictures of a comic or picture archive (.cbz, .zip, .cbr, .rar, .cb7,
+// ArchiveSource: the pictures of a comic or picture archive (.cbz, .zip, .cbr, .rar, .cb7,
 // .7z), one page each, in natural name order (p2 before p10, folders in order).
 //
 // A picture entry is a regular file whose name ends in a picture suffix and that is not hidden
@@ -14,19 +14,20 @@
 #include <mutex>
 
 #include "documents/ArchiveReader.h"
-#include "documents/SourceOpening.h"
+#include "documents/DocumentOpening.h"
 
-class ArchivePageSource final : public PageSource {
+class ArchiveSource final : public DocumentSource {
 public:
-    static SourceOpening Open(const QString& path, const SourceOptions& options, ArchiveLimits limits = {});
+    static DocumentOpening Open(const QString& path, const DocumentOptions& options,
+                                ArchiveLimits limits = {});
 
     int PageCount() const override { return int(m_pages.size()); }
     QString PageName(int index) const override;
-    SourcePage LoadPage(int index, const std::atomic<bool>* cancel) override;
+    DocumentPage LoadPage(int index, const StopRequest& stop) override;
     QStringList Skipped() const override { return m_skipped; }
 
 private:
-    ArchivePageSource(QString path, ArchiveLimits limits);
+    ArchiveSource(QString path, ArchiveLimits limits);
 
     QString m_path;
     std::mutex m_readLock;

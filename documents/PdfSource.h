@@ -1,5 +1,5 @@
 #pragma once
-// PdfPageSource: the pages of a PDF, drawn by poppler at the size the converter fits them to.
+// PdfSource: the pages of a PDF, drawn by poppler at the size the converter fits them to.
 //
 // Each page is drawn antialiased on white directly at its fitted size (FittedSize), after its
 // uniform margins are found and left out (unless options.trimMargins is off): first the whole
@@ -13,23 +13,23 @@
 #include <mutex>
 #include <vector>
 
-#include "documents/SourceOpening.h"
+#include "documents/DocumentOpening.h"
 
 namespace Poppler {
 class Document;
 }
 
-class PdfPageSource final : public PageSource {
+class PdfSource final : public DocumentSource {
 public:
-    static SourceOpening Open(const QString& path, const SourceOptions& options);
-    ~PdfPageSource() override;
+    static DocumentOpening Open(const QString& path, const DocumentOptions& options);
+    ~PdfSource() override;
 
     int PageCount() const override { return int(m_pages.size()); }
     QString PageName(int index) const override;
-    SourcePage LoadPage(int index, const std::atomic<bool>* cancel) override;
+    DocumentPage LoadPage(int index, const StopRequest& stop) override;
 
 private:
-    PdfPageSource(QString path, bool trimMargins, QList<int> pages);
+    PdfSource(QString path, bool trimMargins, QList<int> pages);
     std::unique_ptr<Poppler::Document> TakeDocument();
     void GiveBack(std::unique_ptr<Poppler::Document> document);
 

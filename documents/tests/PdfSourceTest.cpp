@@ -7,7 +7,7 @@
 #include "DocumentFixtures.h"
 #include "convert/PagePipeline.h"
 #include "documents/MarginTrim.h"
-#include "documents/PdfPageSource.h"
+#include "documents/PdfSource.h"
 #include "testsupport/GuiApplication.h"
 #include "testsupport/TestPictures.h"
 
@@ -38,7 +38,7 @@ int BarsOn(const QImage& image)
     return runs;
 }
 
-class PdfPageSourceTest : public testing::Test {
+class PdfSourceTest : public testing::Test {
 protected:
     void SetUp() override { EnsureGuiApplication(); }
 
@@ -55,9 +55,9 @@ protected:
         return path;
     }
 
-    static SourceOptions KeepMargins()
+    static DocumentOptions KeepMargins()
     {
-        SourceOptions options;
+        DocumentOptions options;
         options.trimMargins = false;
         return options;
     }
@@ -65,18 +65,18 @@ protected:
     QTemporaryDir m_folder;
 };
 
-TEST_F(PdfPageSourceTest, EveryPageInPageOrder)
+TEST_F(PdfSourceTest, EveryPageInPageOrder)
 {
     const QString path = Pdf("bars.pdf", {BarsPage(1), BarsPage(2), BarsPage(3), BarsPage(4)});
     for (const bool trim : {false, true}) {
-        SourceOptions options;
+        DocumentOptions options;
         options.trimMargins = trim;
-        const SourceOpening opening = PdfPageSource::Open(path, options);
-        ASSERT_EQ(opening.error, SourceOpenError::None) << opening.message.toStdString();
+        const DocumentOpening opening = PdfSource::Open(path, options);
+        ASSERT_EQ(opening.error, DocumentOpenError::None) << opening.message.toStdString();
         ASSERT_EQ(opening.source->PageCount(), 4);
         EXPECT_EQ(opening.documentPages, 4);
         for (int i = 0; i < 4; ++i) {
-            const SourcePage page = opening.source->LoadPage(i, nullptr);
+            const DocumentPage page = opening.source->LoadPage(i, {});
             ASSERT_FALSE(page.picture.IsNull()) << page.error.toStdString();
             EXPECT_EQ(BarsOn(page.picture.Image()), i + 1);
             EXPECT_EQ(opening.source->PageName(i), QStringLiteral("page %1").arg(i + 1));
@@ -84,24 +84,24 @@ TEST_F(PdfPageSourceTest, EveryPageInPageOrder)
     }
 }
 
-TEST_F(PdfPageSourceTest, APageIsDrawnAtTheSizeItIsFittedTo)
+TEST_F(PdfSourceTest, APageIsDrawnAtTheSizeItIsFittedTo)
 {
-    const SourceOpening opening = PdfPageSource::Open(Pdf("a4.pdf", {BarsPage(1)}), KeepMargins());
-    ASSERT_EQ(opening.error, SourceOpenError::None);
-    const SourcePage page = opening.source->LoadPage(0, nullptr);
+    const DocumentOpening opening = PdfSource::Open(Pdf("a4.pdf", {BarsPage(1)}), KeepMargins());
+    ASSERT_EQ(opening.error, DocumentOpenError::None);
+    const DocumentPage page = opening.source->LoadPage(0, {});
     EXPECT_EQ(page.picture.Image().size(), QSize(494, 700));
     EXPECT_EQ(page.picture.BitsPerPixel(), 24);
 }
 
-TEST_F(PdfPageSourceTest, ALandscapePageIsTurnedAnticlockwiseLikeAPicture)
+TEST_F(PdfSourceTest, ALandscapePageIsTurnedAnticlockwiseLikeAPicture)
 {
     // A black square at the top-left corner of a landscape A4 page.
     const QString path = Pdf("landscape.pdf", {{QSizeF(kA4.height(), kA4.width()), [](QPainter& painter) {
                                                     painter.fillRect(QRectF(0, 0, 100, 100), Qt::black);
                                                 }}});
-    const SourceOpening opening = PdfPageSource::Open(path, KeepMargins());
-    ASSERT_EQ(opening.error, SourceOpenError::None);
-    const SourcePage page = opening.source->LoadPage(0, nullptr);
+    const DocumentOpening opening = PdfSource::Open(path, KeepMargins());
+    ASSERT_EQ(opening.error, DocumentOpenError::None);
+    const DocumentPage page = opening.source->LoadPage(0, {});
     ASSERT_EQ(page.picture.Image().size(), QSize(700, 494));
     EXPECT_TRUE(IsDark(page.picture.Image(), 5, 5));
 
@@ -116,7 +116,7 @@ TEST_F(PdfPageSourceTest, ALandscapePageIsTurnedAnticlockwiseLikeAPicture)
     EXPECT_EQ(LevelAt(levels, 20, 690), 15);
 }
 
-TEST_F(PdfPageSourceTest, TrimmingKeepsEveryContentPixelAndDropsTheMargins)
+TEST_F(PdfSourceTest, TrimmingKeepsEveryContentPixelAndDropsTheMargins)
 {
     // Four small squares mark the corners of the content; a hairline runs along its left.
     const auto draw = [](QPainter& painter) {
@@ -128,11 +128,11 @@ TEST_F(PdfPageSourceTest, TrimmingKeepsEveryContentPixelAndDropsTheMargins)
     };
     const QString path = Pdf("content.pdf", {{kA4, draw}});
 
-    const SourceOpening untrimmed = PdfPageSource::Open(path, KeepMargins());
-    const SourceOpening trimmed = PdfPageSource::Open(path, SourceOptions());
-    ASSERT_EQ(trimmed.error, SourceOpenError::None);
-    const QImage whole = untrimmed.source->LoadPage(0, nullptr).picture.Image();
-    const QImage cut = trimmed.source->LoadPage(0, nullptr).picture.Image();
+    const DocumentOpening untrimmed = PdfSource::Open(path, KeepMargins());
+    const DocumentOpening trimmed = PdfSource::Open(path, DocumentOptions());
+    ASSERT_EQ(trimmed.error, DocumentOpenError::None);
+    const QImage whole = untrimmed.source->LoadPage(0, {}).picture.Image();
+    const QImage cut = trimmed.source->LoadPage(0, {}).picture.Image();
     ASSERT_FALSE(cut.isNull());
 
     // Nothing of the content touches the edge of the trimmed page: nothing was cut off.
@@ -152,101 +152,101 @@ TEST_F(PdfPageSourceTest, TrimmingKeepsEveryContentPixelAndDropsTheMargins)
     EXPECT_LT(content->left(), marks.left());
 }
 
-TEST_F(PdfPageSourceTest, ABlankPageStaysABlankPage)
+TEST_F(PdfSourceTest, ABlankPageStaysABlankPage)
 {
-    const SourceOpening opening = PdfPageSource::Open(Pdf("blank.pdf", {{kA4, nullptr}}), SourceOptions());
-    ASSERT_EQ(opening.error, SourceOpenError::None) << opening.message.toStdString();
+    const DocumentOpening opening = PdfSource::Open(Pdf("blank.pdf", {{kA4, nullptr}}), DocumentOptions());
+    ASSERT_EQ(opening.error, DocumentOpenError::None) << opening.message.toStdString();
     ASSERT_EQ(opening.source->PageCount(), 1);
-    const QImage page = opening.source->LoadPage(0, nullptr).picture.Image();
+    const QImage page = opening.source->LoadPage(0, {}).picture.Image();
     EXPECT_EQ(page.size(), QSize(494, 700));
     EXPECT_FALSE(UniformMarginContent(page));
     EXPECT_EQ(page.pixel(0, 0), qRgb(255, 255, 255));
 }
 
-TEST_F(PdfPageSourceTest, APortraitPageStaysPortraitWhenItsContentIsWide)
+TEST_F(PdfSourceTest, APortraitPageStaysPortraitWhenItsContentIsWide)
 {
     const QString path =
         Pdf("wide.pdf",
             {{kA4, [](QPainter& painter) { painter.fillRect(QRectF(100, 400, 400, 40), Qt::black); }}});
-    const SourceOpening opening = PdfPageSource::Open(path, SourceOptions());
-    const QImage page = opening.source->LoadPage(0, nullptr).picture.Image();
+    const DocumentOpening opening = PdfSource::Open(path, DocumentOptions());
+    const QImage page = opening.source->LoadPage(0, {}).picture.Image();
     EXPECT_LE(page.width(), page.height());
 }
 
-TEST_F(PdfPageSourceTest, APageRangeTakesThosePagesInOrder)
+TEST_F(PdfSourceTest, APageRangeTakesThosePagesInOrder)
 {
     const QString path = Pdf("five.pdf", {BarsPage(1), BarsPage(2), BarsPage(3), BarsPage(4), BarsPage(5)});
-    SourceOptions options;
+    DocumentOptions options;
     options.pages = *PageRanges::Parse("5,2-3");
-    const SourceOpening opening = PdfPageSource::Open(path, options);
-    ASSERT_EQ(opening.error, SourceOpenError::None);
+    const DocumentOpening opening = PdfSource::Open(path, options);
+    ASSERT_EQ(opening.error, DocumentOpenError::None);
     ASSERT_EQ(opening.source->PageCount(), 3);
     const int expected[] = {2, 3, 5};
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(BarsOn(opening.source->LoadPage(i, nullptr).picture.Image()), expected[i]);
+        EXPECT_EQ(BarsOn(opening.source->LoadPage(i, {}).picture.Image()), expected[i]);
         EXPECT_EQ(opening.source->PageName(i), QStringLiteral("page %1").arg(expected[i]));
     }
 }
 
-TEST_F(PdfPageSourceTest, ARangeBeyondTheLastPageNamesThePageCount)
+TEST_F(PdfSourceTest, ARangeBeyondTheLastPageNamesThePageCount)
 {
     const QString path = Pdf("three.pdf", {BarsPage(1), BarsPage(2), BarsPage(3)});
-    SourceOptions options;
+    DocumentOptions options;
     options.pages = *PageRanges::Parse("2-4");
-    const SourceOpening opening = PdfPageSource::Open(path, options);
-    EXPECT_EQ(opening.error, SourceOpenError::PagesOutside);
+    const DocumentOpening opening = PdfSource::Open(path, options);
+    EXPECT_EQ(opening.error, DocumentOpenError::PagesOutside);
     EXPECT_FALSE(opening.source);
     EXPECT_EQ(opening.documentPages, 3);
     EXPECT_TRUE(opening.message.contains("3 pages")) << opening.message.toStdString();
 }
 
-TEST_F(PdfPageSourceTest, APasswordProtectedPdfIsRefusedSayingSo)
+TEST_F(PdfSourceTest, APasswordProtectedPdfIsRefusedSayingSo)
 {
-    const SourceOpening opening = PdfPageSource::Open(File("locked.pdf", LockedPdf()), SourceOptions());
-    EXPECT_EQ(opening.error, SourceOpenError::Refused);
+    const DocumentOpening opening = PdfSource::Open(File("locked.pdf", LockedPdf()), DocumentOptions());
+    EXPECT_EQ(opening.error, DocumentOpenError::Protected);
     EXPECT_FALSE(opening.source);
     EXPECT_TRUE(opening.message.contains("password")) << opening.message.toStdString();
 }
 
-TEST_F(PdfPageSourceTest, DamagedPdfsAreRefused)
+TEST_F(PdfSourceTest, DamagedPdfsAreRefused)
 {
     const QByteArray good = ReadBytes(Pdf("good.pdf", {BarsPage(1), BarsPage(2)}));
     const QList<QByteArray> damaged = {good.left(good.size() / 2), QByteArray(),
                                        QByteArray("%PDF-1.4\n") + QByteArray(4000, '\x7f'),
                                        QByteArray("not a pdf at all")};
     for (qsizetype i = 0; i < damaged.size(); ++i) {
-        const SourceOpening opening =
-            PdfPageSource::Open(File(QStringLiteral("damaged%1.pdf").arg(i), damaged[i]), SourceOptions());
-        EXPECT_EQ(opening.error, SourceOpenError::Refused) << i;
+        const DocumentOpening opening =
+            PdfSource::Open(File(QStringLiteral("damaged%1.pdf").arg(i), damaged[i]), DocumentOptions());
+        EXPECT_EQ(opening.error, DocumentOpenError::Damaged) << i;
         EXPECT_FALSE(opening.source);
         EXPECT_FALSE(opening.message.isEmpty());
     }
 }
 
-TEST_F(PdfPageSourceTest, AMissingFileOrAFolderCannotBeOpened)
+TEST_F(PdfSourceTest, AMissingFileOrAFolderCannotBeOpened)
 {
-    EXPECT_EQ(PdfPageSource::Open(m_folder.filePath("none.pdf"), SourceOptions()).error,
-              SourceOpenError::CannotOpen);
-    EXPECT_EQ(PdfPageSource::Open(m_folder.path(), SourceOptions()).error, SourceOpenError::CannotOpen);
+    EXPECT_EQ(PdfSource::Open(m_folder.filePath("none.pdf"), DocumentOptions()).error,
+              DocumentOpenError::CannotOpen);
+    EXPECT_EQ(PdfSource::Open(m_folder.path(), DocumentOptions()).error, DocumentOpenError::CannotOpen);
 }
 
-TEST_F(PdfPageSourceTest, PagesDrawnInParallelAreThePagesDrawnOneByOne)
+TEST_F(PdfSourceTest, PagesDrawnInParallelAreThePagesDrawnOneByOne)
 {
     QList<PdfPage> pages;
     for (int i = 1; i <= 8; ++i)
         pages.append(BarsPage(i));
-    const SourceOpening opening = PdfPageSource::Open(Pdf("eight.pdf", pages), SourceOptions());
-    ASSERT_EQ(opening.error, SourceOpenError::None);
+    const DocumentOpening opening = PdfSource::Open(Pdf("eight.pdf", pages), DocumentOptions());
+    ASSERT_EQ(opening.error, DocumentOpenError::None);
     QList<QImage> serial;
     for (int i = 0; i < 8; ++i)
-        serial.append(opening.source->LoadPage(i, nullptr).picture.Image());
+        serial.append(opening.source->LoadPage(i, {}).picture.Image());
 
     std::vector<QList<QImage>> drawn(4);
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([&, t] {
             for (int i = 0; i < 8; ++i)
-                drawn[size_t(t)].append(opening.source->LoadPage((i + t) % 8, nullptr).picture.Image());
+                drawn[size_t(t)].append(opening.source->LoadPage((i + t) % 8, {}).picture.Image());
         });
     }
     for (std::thread& thread : threads)
@@ -257,12 +257,11 @@ TEST_F(PdfPageSourceTest, PagesDrawnInParallelAreThePagesDrawnOneByOne)
     }
 }
 
-TEST_F(PdfPageSourceTest, ACancelledPageIsNotDrawn)
+TEST_F(PdfSourceTest, ACancelledPageIsNotDrawn)
 {
-    const SourceOpening opening = PdfPageSource::Open(Pdf("one.pdf", {BarsPage(1)}), SourceOptions());
-    const std::atomic<bool> cancel{true};
-    const SourcePage page = opening.source->LoadPage(0, &cancel);
-    EXPECT_TRUE(page.cancelled);
+    const DocumentOpening opening = PdfSource::Open(Pdf("one.pdf", {BarsPage(1)}), DocumentOptions());
+    const DocumentPage page = opening.source->LoadPage(0, [] { return true; });
+    EXPECT_EQ(page.failure, PageFailure::Stopped);
     EXPECT_TRUE(page.picture.IsNull());
 }
 

@@ -1,0 +1,31 @@
+#include "documents/DocumentOpening.h"
+
+#include "convert/PagePipeline.h"
+
+DocumentPage LoadFailurePage(RasterLoadError error, const QString& name)
+{
+    DocumentPage page;
+    switch (error) {
+    case RasterLoadError::None:
+        return page;
+    case RasterLoadError::CannotOpen:
+    case RasterLoadError::Damaged:
+        page.failure = PageFailure::Damaged;
+        break;
+    case RasterLoadError::NotAPicture:
+        page.failure = PageFailure::NotAPicture;
+        break;
+    case RasterLoadError::TooLarge:
+        page.failure = PageFailure::TooLarge;
+        break;
+    }
+    page.error = DescribeLoadFailure(error, name).message;
+    return page;
+}
+
+QString PagesOutsideMessage(const QString& path, const PageRanges& pages, int documentPages)
+{
+    const QString count =
+        documentPages == 1 ? QStringLiteral("1 page") : QStringLiteral("%1 pages").arg(documentPages);
+    return QStringLiteral("%1 has %2, so it has no page %3.").arg(path, count).arg(pages.HighestPage());
+}

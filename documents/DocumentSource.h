@@ -1,0 +1,56 @@
+#pragma once
+// DocumentSource: an input file that gives several pages, each as a picture for the converter.
+//
+// A source is opened once, says how many pages it gives, and produces page i (0-based, in the
+// order the pages are taken) as a Raster holding the page as a picture: the converter's own rule
+// (landscape turn, fit, grey, quantise) is then applied to it exactly as to a picture file.
+// LoadPage may be called from several threads at once, for different pages; each call holds
+// about one page in memory. Results, not exceptions: a page that cannot be produced comes back
+// with a null raster, the kind of failure and one sentence saying why.
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "convert/Raster.h"
+
+enum class PageFailure {
+    None,
+    NotAPicture, // an archive's entry that no decoder takes
+    Damaged,     // the file's data for this page is broken
+    TooLarge,    // beyond the decode or unpacking limits
+    Protected,   // the entry is protected by a password
+    Stopped,     // the caller asked to stop
+};
+
+struct DocumentPage {
+    Raster picture; // null when the page could not be produced
+    PageFailure failure = PageFailure::None;
+    QString error; // why not, naming the file (and the entry); empty when picture holds the page
+};
+
+// The page that a failed decode gives: its kind and the converter's own sentence, with name
+// standing for the file ("p3.jpg in book.cbz").
+DocumentPage LoadFailurePage(RasterLoadError error, const QString& name);
+
+// Asked while a page is made; true when the caller wants it abandoned. Empty: never.
+using StopRequest = std::function<bool()>;
+
+class DocumentSource {
+public:
+    virtual ~DocumentSource() = default;
+
+    // The pages this source gives, after any page selection.
+    virtual int PageCount() const = 0;
+    // A short name of page index for reports ("page 3", "chapter1/p10.jpg").
+    virtual QString PageName(int index) const = 0;
+    // Produces page index; stop is asked now and then while the page is made.
+    virtual DocumentPage LoadPage(int index, const StopRequest& stop) = 0;
+    // Parts of the source that give no page and are not faults (entries of an archive that
+    // are no pictures), for the report.
+    virtual QStringList Skipped() const { return {}; }
+
+    DocumentSource() = default;
+    DocumentSource(const DocumentSource&) = delete;
+    DocumentSource& operator=(const DocumentSource&) = delete;
+};

@@ -1,0 +1,35 @@
+#include "documents/HeifSource.h"
+
+#include <QFileInfo>
+
+#include "documents/HeifPicture.h"
+
+DocumentOpening HeifSource::Open(const QString& path)
+{
+    DocumentOpening opening;
+    const QFileInfo info(path);
+    if (!info.exists() || info.isDir() || !info.isReadable()) {
+        opening.error = DocumentOpenError::CannotOpen;
+        opening.message = QStringLiteral("Cannot open %1.").arg(path);
+        return opening;
+    }
+    opening.documentPages = 1;
+    opening.source.reset(new HeifSource(path));
+    return opening;
+}
+
+DocumentPage HeifSource::LoadPage(int index, const StopRequest& stop)
+{
+    DocumentPage result;
+    if (index != 0) {
+        result.failure = PageFailure::Damaged;
+        result.error = QStringLiteral("%1 has no such page.").arg(m_path);
+        return result;
+    }
+    if (stop && stop()) {
+        result.failure = PageFailure::Stopped;
+        return result;
+    }
+    const RasterLoadError loaded = LoadHeifFile(m_path, result.picture);
+    return loaded == RasterLoadError::None ? std::move(result) : LoadFailurePage(loaded, m_path);
+}
