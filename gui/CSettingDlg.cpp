@@ -1,13 +1,13 @@
 #include "gui/CSettingDlg.h"
 
 #include <QFontDatabase>
-#include <QFontDialog>
 #include <QFontInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <algorithm>
 #include <cstring>
 
+#include "gui/FontChooserDlg.h"
 #include "text/PageFont.h"
 #include "ui_CSettingDlg.h"
 
@@ -45,16 +45,6 @@ std::uint8_t FamilyOf(const QFont& font)
     }
 }
 
-std::optional<QFont> ChooseFixedPitchFont(const QFont& initial, QWidget* parent)
-{
-    bool ok = false;
-    const QFont font = QFontDialog::getFont(&ok, initial, parent, QString(), QFontDialog::MonospacedFonts);
-    if (!ok) {
-        return std::nullopt;
-    }
-    return font;
-}
-
 void WarnInBox(QWidget* parent, const QString& text)
 {
     QMessageBox::warning(parent, parent ? parent->windowTitle() : QString(), text);
@@ -82,7 +72,7 @@ FontRecord FontRecordFromFont(const QFont& font, const FontRecord& base)
 }
 
 CSettingDlg::CSettingDlg(QWidget* parent)
-    : QDialog(parent), m_ui(std::make_unique<Ui::CSettingDlg>()), m_fontChooser(ChooseFixedPitchFont),
+    : QDialog(parent), m_ui(std::make_unique<Ui::CSettingDlg>()), m_fontChooser(FontChooserDlg::Choose),
       m_warner(WarnInBox)
 {
     m_ui->setupUi(this);

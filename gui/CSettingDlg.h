@@ -34,7 +34,8 @@ class CSettingDlg : public QDialog {
     Q_OBJECT
 
 public:
-    // Returns the chosen font, or nothing when the chooser was cancelled.
+    // Returns the chosen font, or nothing when the chooser was cancelled or nothing else was
+    // chosen (the record then stays exactly as it was). Default: FontChooserDlg::Choose.
     using FontChooser = std::function<std::optional<QFont>(const QFont& initial, QWidget* parent)>;
     using Warner = std::function<void(QWidget* parent, const QString& text)>;
 

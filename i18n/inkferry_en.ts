@@ -136,7 +136,7 @@
     <message>
         <source>WG-N10のIMPORTには「%1」が既にあります。
 置き換えますか？</source>
-        <translation>The WG-N10's IMPORT already holds “%1”.
+        <translation>The WG-N10&apos;s IMPORT already holds “%1”.
 Replace it?</translation>
     </message>
     <message>
@@ -186,6 +186,41 @@ Replace it?</translation>
     <message>
         <source>注意</source>
         <translation>Warning</translation>
+    </message>
+</context>
+<context>
+    <name>FontChooserDlg</name>
+    <message>
+        <source>フォント</source>
+        <translation>Font</translation>
+    </message>
+    <message>
+        <source>フォント名(&amp;F):</source>
+        <translation>&amp;Font:</translation>
+    </message>
+    <message>
+        <source>スタイル(&amp;Y):</source>
+        <translation>St&amp;yle:</translation>
+    </message>
+    <message>
+        <source>サンプル</source>
+        <translation>Sample</translation>
+    </message>
+    <message>
+        <source>フォント名</source>
+        <translation>Font</translation>
+    </message>
+    <message>
+        <source>スタイル</source>
+        <translation>Style</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 </TS>

@@ -1,11 +1,16 @@
 #include "gui/CSettingDlg.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QTimer>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -243,5 +248,170 @@ TEST(FontRecordFromFont, MapsWeightsOntoTheStoredScale)
         EXPECT_EQ(FontRecordFromFont(font, DefaultPageSettings().Font).lfWeight, expected);
     }
 }
+
+} // namespace
+
+namespace {
+
+// Runs act on the font chooser once it is up (the real one, not a hook); closes it afterwards if
+// act left it open, so that no test hangs.
+void OnChooser(QWidget* settings, const std::function<void(QDialog*)>& act)
+{
+    QTimer::singleShot(10, settings, [settings, act] {
+        auto* chooser = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!chooser || chooser == settings) {
+            OnChooser(settings, act);
+            return;
+        }
+        act(chooser);
+        if (chooser->isVisible())
+            chooser->reject();
+    });
+}
+
+// The texts of every list in the chooser, and those of their current items.
+struct ChooserLists {
+    QStringList all;
+    QStringList current;
+};
+
+ChooserLists ListsOf(QDialog* chooser)
+{
+    ChooserLists lists;
+    for (QAbstractItemView* view : chooser->findChildren<QAbstractItemView*>()) {
+        const QAbstractItemModel* model = view->model();
+        for (int row = 0; model && row < model->rowCount(view->rootIndex()); ++row)
+            lists.all << model->index(row, 0, view->rootIndex()).data().toString();
+        if (view->currentIndex().isValid())
+            lists.current << view->currentIndex().data().toString();
+    }
+    return lists;
+}
+
+FontRecord RecordWithFace(const char* face, int weight, bool italic)
+{
+    FontRecord record = DefaultPageSettings().Font;
+    SetFaceName(record, QString::fromUtf8(face));
+    record.lfWeight = weight;
+    record.lfItalic = italic ? 1 : 0;
+    if (QString::fromUtf8(face).startsWith(QStringLiteral("DejaVu")))
+        record.lfCharSet = 0;
+    return record;
+}
+
+TEST_F(SettingDlgTest, TheChooserOffersTheFixedPitchFacesWithTheDualWidthJapaneseOne)
+{
+    ChooserLists lists;
+    OnChooser(dialog.get(), [&](QDialog* chooser) { lists = ListsOf(chooser); });
+    dialog->findChild<QPushButton*>("browseFontButton")->click();
+    EXPECT_TRUE(lists.all.contains(QStringLiteral("IPAGothic"))) << lists.all.join(',').toStdString();
+    EXPECT_TRUE(lists.all.contains(QStringLiteral("DejaVu Sans Mono")));
+    EXPECT_FALSE(lists.all.contains(QStringLiteral("DejaVu Sans")));
+    EXPECT_FALSE(lists.all.contains(QStringLiteral("DejaVu Serif")));
+}
+
+TEST_F(SettingDlgTest, TheChooserOffersNoEffects)
+{
+    int checkBoxes = -1;
+    OnChooser(dialog.get(), [&](QDialog* chooser) {
+        checkBoxes = static_cast<int>(chooser->findChildren<QCheckBox*>().size());
+    });
+    dialog->findChild<QPushButton*>("browseFontButton")->click();
+    EXPECT_EQ(checkBoxes, 0); // no strike-out, no underline
+}
+
+struct OpeningCase {
+    const char* name;
+    FontRecord record;
+    const char* face;
+    const char* style;
+};
+
+void PrintTo(const OpeningCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ChooserOpening : public SettingDlgTest, public ::testing::WithParamInterface<OpeningCase> {};
+
+TEST_P(ChooserOpening, OpensOnTheSavedFaceAndStyleAndOkUntouchedChangesNothing)
+{
+    dialog->Font = GetParam().record;
+    const FontRecord before = dialog->Font;
+    ChooserLists lists;
+    OnChooser(dialog.get(), [&](QDialog* chooser) {
+        lists = ListsOf(chooser);
+        chooser->accept();
+    });
+    dialog->findChild<QPushButton*>("browseFontButton")->click();
+    EXPECT_TRUE(lists.current.contains(QString::fromUtf8(GetParam().face)))
+        << lists.current.join(',').toStdString();
+    EXPECT_TRUE(lists.current.contains(QString::fromUtf8(GetParam().style)))
+        << lists.current.join(',').toStdString();
+    EXPECT_EQ(std::memcmp(&before, &dialog->Font, sizeof before), 0);
+    EXPECT_EQ(Edit("faceNameEdit")->text(), FaceNameOf(before));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, ChooserOpening,
+    ::testing::Values(
+        OpeningCase{"DefaultShowsTheFaceItResolvesTo", DefaultPageSettings().Font, "IPAGothic", "Regular"},
+        OpeningCase{"BoldObliqueFace", RecordWithFace("DejaVu Sans Mono", 700, true), "DejaVu Sans Mono",
+                    "Bold Oblique"},
+        OpeningCase{"PlainFace", RecordWithFace("DejaVu Sans Mono", 400, false), "DejaVu Sans Mono", "Book"}),
+    [](const ::testing::TestParamInfo<OpeningCase>& info) { return std::string(info.param.name); });
+
+struct ChoiceCase {
+    const char* name;
+    FontRecord start;
+    const char* face;
+    const char* style;
+    int weight;
+    int italic;
+    int charSet;
+};
+
+void PrintTo(const ChoiceCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ChooserChoice : public SettingDlgTest, public ::testing::WithParamInterface<ChoiceCase> {};
+
+TEST_P(ChooserChoice, TheChosenFaceAndStyleReachTheRecord)
+{
+    const ChoiceCase& choice = GetParam();
+    dialog->Font = choice.start;
+    OnChooser(dialog.get(), [&](QDialog* chooser) {
+        auto* faces = chooser->findChild<QListWidget*>("faceList");
+        auto* styles = chooser->findChild<QListWidget*>("styleList");
+        ASSERT_NE(faces, nullptr);
+        ASSERT_NE(styles, nullptr);
+        const auto face = faces->findItems(QString::fromUtf8(choice.face), Qt::MatchExactly);
+        ASSERT_FALSE(face.isEmpty());
+        faces->setCurrentItem(face.first());
+        const auto style = styles->findItems(QString::fromUtf8(choice.style), Qt::MatchExactly);
+        ASSERT_FALSE(style.isEmpty());
+        styles->setCurrentItem(style.first());
+        chooser->findChild<QPushButton*>("okButton")->click();
+    });
+    dialog->findChild<QPushButton*>("browseFontButton")->click();
+    EXPECT_EQ(FaceNameOf(dialog->Font), QString::fromUtf8(choice.face));
+    EXPECT_EQ(Edit("faceNameEdit")->text(), QString::fromUtf8(choice.face));
+    EXPECT_EQ(dialog->Font.lfWeight, choice.weight);
+    EXPECT_EQ(dialog->Font.lfItalic, choice.italic);
+    EXPECT_EQ(dialog->Font.lfCharSet, choice.charSet);
+    EXPECT_EQ(dialog->Font.lfPitchAndFamily, 0x31); // fixed pitch, modern: dual width included
+    EXPECT_EQ(dialog->Font.lfUnderline, 0);
+    EXPECT_EQ(dialog->Font.lfStrikeOut, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Choices, ChooserChoice,
+    ::testing::Values(ChoiceCase{"AnotherFaceBold", DefaultPageSettings().Font, "DejaVu Sans Mono", "Bold",
+                                 700, 0, 0},
+                      ChoiceCase{"BackToTheJapaneseFace", RecordWithFace("DejaVu Sans Mono", 700, true),
+                                 "IPAGothic", "Regular", 400, 0, 128}),
+    [](const ::testing::TestParamInfo<ChoiceCase>& info) { return std::string(info.param.name); });
 
 } // namespace
