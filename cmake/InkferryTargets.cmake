@@ -15,21 +15,30 @@ function(inkferry_library name)
   inkferry_warnings(${name})
 endfunction()
 
-# inkferry_test(name SOURCES ... LIBS ...): a GoogleTest binary run by ctest.
-# Every test runs on the offscreen platform, so no display is needed, and in the C locale, so
-# that the texts are the Japanese ones whatever the developer's language.
+# inkferry_test(name SOURCES ... LIBS ... [APPLICATION core|gui|widgets|own]): a GoogleTest binary
+# run by ctest. Its main() is testsupport/TestMain.cpp, which makes the application object that
+# APPLICATION names (core when not given; see testsupport/TestMain.h). Every test runs on the
+# offscreen platform, so no display is needed. That is the one variable ctest sets: CMake 3.25's
+# test discovery splits a list in a discovered test's properties (a second variable would be
+# taken for a property name), so a test that needs more sets it in its own application.
 function(inkferry_test name)
   if(NOT INKFERRY_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "APPLICATION" "SOURCES;LIBS" ${ARGN})
+  if(NOT ARG_APPLICATION)
+    set(ARG_APPLICATION core)
+  endif()
+  if(NOT ARG_APPLICATION MATCHES "^(core|gui|widgets|own)$")
+    message(FATAL_ERROR "inkferry_test(${name}): APPLICATION must be core, gui, widgets or own")
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} inkferry_testmain_${ARG_APPLICATION} GTest::gtest)
   inkferry_warnings(${name})
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;INKFERRY_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
 endfunction()
 
 # inkferry_benchmark(name SOURCES ... LIBS ...): a Google Benchmark binary in build/bench.

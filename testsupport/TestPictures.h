@@ -8,23 +8,13 @@
 #include <QTemporaryDir>
 #include <vector>
 
+#include "testsupport/TestFiles.h"
+
 inline QImage UniformPicture(int width, int height, QRgb colour, QImage::Format format = QImage::Format_RGB32)
 {
     QImage image(width, height, format);
     image.fill(colour);
     return image;
-}
-
-inline bool WriteBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-inline QByteArray ReadBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // The levels of a 600 x 700 4-bit page file in picture order (top row first), read straight

@@ -46,18 +46,6 @@ bool MakeDeviceFolders(const QString& root)
            dir.mkpath(QStringLiteral("BACKUP"));
 }
 
-bool WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
-QByteArray ReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 QByteArray PageBytes(int seed, int size)
 {
     QByteArray bytes(size, Qt::Uninitialized);
@@ -67,15 +55,4 @@ QByteArray PageBytes(int seed, int size)
         bytes[i] = static_cast<char>(state >> 24);
     }
     return bytes;
-}
-
-QMap<QString, QByteArray> FolderContents(const QString& folder)
-{
-    QMap<QString, QByteArray> contents;
-    const QFileInfoList entries =
-        QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QFileInfo& entry : entries)
-        contents.insert(entry.fileName(),
-                        entry.isDir() ? QByteArray("<folder>") : ReadFile(entry.filePath()));
-    return contents;
 }

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include "testsupport/TestFiles.h"
+
 class TmpfsVolume {
 public:
     // Mounts a tmpfs of sizeBytes on a fresh temporary folder. IsMounted() is false when the
@@ -31,13 +33,5 @@ private:
 // Creates root + IMPORT, EXPORT and BACKUP as folders.
 bool MakeDeviceFolders(const QString& root);
 
-// Writes a file whole; false when it could not.
-bool WriteFile(const QString& path, const QByteArray& bytes);
-QByteArray ReadFile(const QString& path);
-
 // Bytes that differ for every seed and every offset, so a swapped or shifted page shows.
 QByteArray PageBytes(int seed, int size);
-
-// Every entry of folder (hidden ones included, "." and ".." not): name -> content, with folders
-// given as the content "<folder>".
-QMap<QString, QByteArray> FolderContents(const QString& folder);

@@ -5,10 +5,10 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include "settings/PageSettings.h"
+#include "testsupport/CompanionRunner.h"
 
 namespace {
 
@@ -30,21 +30,14 @@ protected:
 
     CliRun Execute(const QStringList& arguments, const QMap<QString, QString>& environment = {}) const
     {
-        QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_RUNTIME_DIR", m_runtime);
         env.insert("HOME", m_dir.path()); // the user's own folders stay untouched
         env.insert("XDG_CONFIG_HOME", m_dir.filePath("config"));
         for (auto it = environment.cbegin(); it != environment.cend(); ++it)
             env.insert(it.key(), it.value());
-        process.setProcessEnvironment(env);
-        process.start(QStringLiteral(INKFERRY_PAGES_BINARY), arguments);
-        EXPECT_TRUE(process.waitForFinished(120000));
-        CliRun run;
-        run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        run.out = QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-        run.err = QString::fromUtf8(process.readAllStandardError());
-        return run;
+        const CompanionRun companion = RunCompanion(arguments, env);
+        return CliRun{companion.exitCode, companion.OutLines(), companion.Err()};
     }
 
     QString WritePicture(const QString& name) const

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
+
+#include "testsupport/CompanionRunner.h"
 
 namespace {
 
@@ -26,15 +28,8 @@ protected:
         environment.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
         for (const QString& variable : variables)
             environment.insert(variable.section(u'=', 0, 0), variable.section(u'=', 1));
-        QProcess process;
-        process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(INKFERRY_PAGES_BINARY), arguments);
-        EXPECT_TRUE(process.waitForFinished(60000));
-        Outcome run;
-        run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        run.out = QString::fromUtf8(process.readAllStandardOutput());
-        run.err = QString::fromUtf8(process.readAllStandardError());
-        return run;
+        const CompanionRun run = RunCompanion(arguments, environment);
+        return Outcome{run.exitCode, run.Out(), run.Err()};
     }
 
     // A root that is not the device: no IMPORT, EXPORT or BACKUP.

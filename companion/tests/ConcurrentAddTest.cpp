@@ -10,7 +10,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 
-#include "companion/tests/CompanionRun.h"
+#include "testsupport/CompanionRunner.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ protected:
     static QStringList PrintedPages(const CompanionRun& run)
     {
         QStringList pages;
-        for (const QString& path : run.out)
+        for (const QString& path : run.OutLines())
             pages.append(Digest(path));
         return pages;
     }
@@ -47,7 +47,7 @@ protected:
     QStringList PagesAlone(const QStringList& paths, const QString& folder) const
     {
         const CompanionRun run = m_runner.Run(QStringList{"add", "--work", folder} + paths);
-        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(run.exitCode, 0) << run.Err().toStdString();
         return PrintedPages(run);
     }
 
@@ -85,7 +85,7 @@ TEST_F(ConcurrentAddTest, TwoTextsLaidOutAtOnceKeepTheirOwnPages)
         const QList<CompanionRun> runs =
             m_runner.RunTogether({{"add", "--work", work, texts[0]}, {"add", "--work", work, texts[1]}});
         for (const CompanionRun& run : runs)
-            EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+            EXPECT_EQ(run.exitCode, 0) << run.Err().toStdString();
         EXPECT_EQ(PrintedPages(runs[0]), alpha) << "round " << round;
         EXPECT_EQ(PrintedPages(runs[1]), bravo) << "round " << round;
         EXPECT_EQ(QDir(work).entryList({"*.bmp"}, QDir::Files).size(), 28) << "round " << round;
@@ -125,7 +125,7 @@ TEST_F(ConcurrentAddTest, FourRunsOfPicturesLoseNothing)
         commands << (QStringList{"add", "--work", work} + batch);
     const QList<CompanionRun> runs = m_runner.RunTogether(commands);
     for (int run = 0; run < kRuns; ++run) {
-        EXPECT_EQ(runs[run].exitCode, 0) << runs[run].err.toStdString();
+        EXPECT_EQ(runs[run].exitCode, 0) << runs[run].Err().toStdString();
         EXPECT_EQ(PrintedPages(runs[run]), alone.mid(run * kPictures, kPictures)) << "run " << run;
     }
     EXPECT_EQ(QDir(work).entryList({"*.bmp"}, QDir::Files).size(), kRuns * kPictures);

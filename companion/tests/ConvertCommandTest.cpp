@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
-#include <QProcess>
 
+#include "testsupport/CompanionRunner.h"
 #include "testsupport/TestPictures.h"
 
 namespace {
@@ -17,15 +17,8 @@ struct Outcome {
 
 Outcome RunPages(const QStringList& arguments)
 {
-    QProcess process;
-    process.start(QStringLiteral(INKFERRY_PAGES_BINARY), arguments);
-    Outcome run;
-    if (!process.waitForFinished(60000))
-        return run;
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
+    const CompanionRun run = RunCompanion(arguments);
+    return Outcome{run.exitCode, run.out, run.err};
 }
 
 class ConvertCommandTest : public testing::Test {
@@ -34,7 +27,7 @@ protected:
     {
         m_picture = m_folder.Save(UniformPicture(700, 600, qRgb(128, 128, 128)), QStringLiteral("in.png"));
         ASSERT_FALSE(m_picture.isEmpty());
-        ASSERT_TRUE(WriteBytes(m_folder.Path(QStringLiteral("notes.png")), "plain words"));
+        ASSERT_TRUE(WriteFile(m_folder.Path(QStringLiteral("notes.png")), "plain words"));
     }
     QString Path(const char* name) const { return m_folder.Path(QString::fromLatin1(name)); }
 
@@ -52,7 +45,7 @@ TEST_F(ConvertCommandTest, WritesThePageAndExitsZero)
         const Outcome run = RunPages(arguments << m_picture << page);
         EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
         EXPECT_TRUE(run.err.isEmpty());
-        const std::vector<int> levels = PageLevels(ReadBytes(page));
+        const std::vector<int> levels = PageLevels(ReadFile(page));
         ASSERT_EQ(levels.size(), 600u * 700u);
         EXPECT_EQ(std::count(levels.begin(), levels.end(), 8), dither ? 419983 : 0);
     }
@@ -61,9 +54,9 @@ TEST_F(ConvertCommandTest, WritesThePageAndExitsZero)
 TEST_F(ConvertCommandTest, ReplacesAnExistingPage)
 {
     const QString page = Path("00001.bmp");
-    ASSERT_TRUE(WriteBytes(page, "old"));
+    ASSERT_TRUE(WriteFile(page, "old"));
     EXPECT_EQ(RunPages({QStringLiteral("convert"), m_picture, page}).exitCode, 0);
-    EXPECT_EQ(ReadBytes(page).size(), 210118);
+    EXPECT_EQ(ReadFile(page).size(), 210118);
 }
 
 struct FailureCase {

@@ -1,9 +1,9 @@
 // inkferry-pages send, run as the built program: what a script sees.
 
+#include "testsupport/CompanionRunner.h"
 #include "testsupport/TestVolume.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -29,21 +29,13 @@ protected:
 
     Outcome Run(const QStringList& arguments, const QString& home = QString())
     {
-        QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         if (!home.isEmpty()) {
             environment.insert(QStringLiteral("HOME"), home);
             environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
         }
-        process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(INKFERRY_PAGES), QStringList{QStringLiteral("send")} + arguments);
-        Outcome outcome;
-        if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-            return outcome;
-        outcome.exitCode = process.exitCode();
-        outcome.out = QString::fromUtf8(process.readAllStandardOutput());
-        outcome.err = QString::fromUtf8(process.readAllStandardError());
-        return outcome;
+        const CompanionRun run = RunCompanion(QStringList{QStringLiteral("send")} + arguments, environment);
+        return Outcome{run.exitCode, run.Out(), run.Err()};
     }
 
     QStringList ToDevice(const QStringList& more = {}) const

@@ -33,7 +33,7 @@ TEST(DevicePageTest, HeaderAndColourTableAreTheDevicesFormat)
     ConversionFolder folder;
     const QString page = folder.Path(QStringLiteral("00001.bmp"));
     ASSERT_EQ(ConvertToDevicePage(folder.Save(MarkedPicture(), QStringLiteral("in.png")), page, 0), 1);
-    const QByteArray bytes = ReadBytes(page);
+    const QByteArray bytes = ReadFile(page);
     ASSERT_EQ(bytes.size(), 14 + 40 + 64 + 300 * 700);
     EXPECT_EQ(bytes.left(2), QByteArray("BM"));
     EXPECT_EQ(Read32(bytes, 2), quint32(bytes.size()));
@@ -53,7 +53,7 @@ TEST(DevicePageTest, RowsAreBottomUpWithTheLeftPixelHigh)
     ConversionFolder folder;
     const QString page = folder.Path(QStringLiteral("page.BMP")); // the extension in any case
     ASSERT_EQ(ConvertToDevicePage(folder.Save(MarkedPicture(), QStringLiteral("in.png")), page, 0), 1);
-    const QByteArray bytes = ReadBytes(page);
+    const QByteArray bytes = ReadFile(page);
     ASSERT_EQ(bytes.size(), 210118);
     const auto* pixels = reinterpret_cast<const uchar*>(bytes.constData()) + 118;
     // The file's first row is the page's bottom row: grey 136 is level 8, at the right end.
@@ -92,8 +92,8 @@ TEST(DevicePageTest, APageConvertsBackToItself)
     const QString second = folder.Path(QStringLiteral("00002.bmp"));
     ASSERT_EQ(ConvertToDevicePage(folder.Save(levels, QStringLiteral("levels.png")), first, 0), 1);
     ASSERT_EQ(ConvertToDevicePage(first, second, 0), 1);
-    const QByteArray once = ReadBytes(first);
-    EXPECT_EQ(ReadBytes(second), once);
+    const QByteArray once = ReadFile(first);
+    EXPECT_EQ(ReadFile(second), once);
     const std::vector<int> read = PageLevels(once);
     EXPECT_EQ(LevelAt(read, 0, 0), 0);
     EXPECT_EQ(LevelAt(read, 7, 0), 1);

@@ -7,8 +7,8 @@
 #include <QFileInfo>
 
 #include "convert/PageConverter.h"
-#include "testsupport/TestPictures.h"
 #include "testsupport/FileSizeLimit.h"
+#include "testsupport/TestPictures.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ std::vector<int> Convert(const QImage& picture, int dither = 0)
     const QString page = folder.Path(QStringLiteral("page.bmp"));
     if (ConvertToDevicePage(folder.Save(picture, QStringLiteral("picture.png")), page, dither) != 1)
         return {};
-    return PageLevels(ReadBytes(page));
+    return PageLevels(ReadFile(page));
 }
 
 TEST(PageConverterTest, CopiesAPageSizedPictureUnchanged)
@@ -202,7 +202,7 @@ TEST_P(BadInputTest, GivesNoPage)
     ConversionFolder folder;
     const QString source = folder.Path(QString::fromLatin1(input.name));
     if (input.create) {
-        ASSERT_TRUE(WriteBytes(source, input.bytes));
+        ASSERT_TRUE(WriteFile(source, input.bytes));
     }
     const QString page = folder.Path(QStringLiteral("00001.bmp"));
     const ConvertOutcome outcome = ConvertPicture(source, page, 0);
@@ -256,10 +256,10 @@ TEST(BadInputTest, AFailedConversionKeepsTheFileAlreadyThere)
 {
     ConversionFolder folder;
     const QString page = folder.Path(QStringLiteral("00001.bmp"));
-    ASSERT_TRUE(WriteBytes(page, "earlier page"));
-    ASSERT_TRUE(WriteBytes(folder.Path(QStringLiteral("bad.png")), "not a picture"));
+    ASSERT_TRUE(WriteFile(page, "earlier page"));
+    ASSERT_TRUE(WriteFile(folder.Path(QStringLiteral("bad.png")), "not a picture"));
     EXPECT_EQ(ConvertToDevicePage(folder.Path(QStringLiteral("bad.png")), page, 0), 0);
-    EXPECT_EQ(ReadBytes(page), QByteArray("earlier page"));
+    EXPECT_EQ(ReadFile(page), QByteArray("earlier page"));
 }
 
 TEST(BadInputTest, AFullDiskKeepsTheFileAlreadyThere)
@@ -267,7 +267,7 @@ TEST(BadInputTest, AFullDiskKeepsTheFileAlreadyThere)
     ConversionFolder folder;
     const QString source = folder.Save(UniformPicture(20, 30, Grey(4)), QStringLiteral("in.png"));
     const QString page = folder.Path(QStringLiteral("00001.bmp"));
-    ASSERT_TRUE(WriteBytes(page, "earlier page"));
+    ASSERT_TRUE(WriteFile(page, "earlier page"));
     ConvertOutcome outcome;
     {
         FileSizeLimit limit(100000); // the page needs 210,118 bytes
@@ -275,7 +275,7 @@ TEST(BadInputTest, AFullDiskKeepsTheFileAlreadyThere)
         outcome = ConvertPicture(source, page, 0);
     }
     EXPECT_EQ(outcome.error, ConvertError::CannotWrite);
-    EXPECT_EQ(ReadBytes(page), QByteArray("earlier page"));
+    EXPECT_EQ(ReadFile(page), QByteArray("earlier page"));
     EXPECT_EQ(QDir(folder.Path(QString())).entryList(QDir::Files),
               (QStringList{QStringLiteral("00001.bmp"), QStringLiteral("in.png")}));
 }
@@ -287,12 +287,12 @@ TEST(KeepExistingTest, NeverReplacesAFileAndLeavesNoTemporary)
     ConversionFolder folder;
     const QString source = folder.Save(UniformPicture(20, 30, Grey(4)), QStringLiteral("in.png"));
     const QString page = folder.Path(QStringLiteral("00001.bmp"));
-    ASSERT_TRUE(WriteBytes(page, "someone else's"));
+    ASSERT_TRUE(WriteFile(page, "someone else's"));
 
     const ConvertOutcome outcome = ConvertPicture(source, page, 0, PageWrite::KeepExisting);
     EXPECT_EQ(outcome.error, ConvertError::PageTaken);
     EXPECT_FALSE(outcome.message.isEmpty());
-    EXPECT_EQ(ReadBytes(page), QByteArray("someone else's"));
+    EXPECT_EQ(ReadFile(page), QByteArray("someone else's"));
     EXPECT_EQ(QDir(folder.Path(QString())).entryList(QDir::Files | QDir::Hidden),
               (QStringList{QStringLiteral("00001.bmp"), QStringLiteral("in.png")}));
 }
@@ -305,7 +305,7 @@ TEST(KeepExistingTest, WritesTheSamePageAsAReplacingWrite)
     const QString replaced = folder.Path(QStringLiteral("00002.bmp"));
     ASSERT_TRUE(ConvertPicture(source, kept, 1, PageWrite::KeepExisting).Written());
     ASSERT_TRUE(ConvertPicture(source, replaced, 1, PageWrite::Replace).Written());
-    EXPECT_EQ(ReadBytes(kept), ReadBytes(replaced));
+    EXPECT_EQ(ReadFile(kept), ReadFile(replaced));
     // A new page is as readable as the user's other new files.
     EXPECT_EQ(QFileInfo(kept).permissions(), QFileInfo(replaced).permissions());
     EXPECT_EQ(QDir(folder.Path(QString())).entryList(QDir::Files | QDir::Hidden).size(), 3);

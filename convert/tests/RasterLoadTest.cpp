@@ -7,8 +7,8 @@
 #include <QImageWriter>
 
 #include "convert/Raster.h"
-#include "testsupport/TestPictures.h"
 #include "testsupport/FileSizeLimit.h"
+#include "testsupport/TestPictures.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ TEST(RasterLoadTest, TakesPixelsAsStoredWhateverTheOrientationTag)
 {
     ConversionFolder folder;
     const QString path = folder.Path(QStringLiteral("photo.jpg"));
-    ASSERT_TRUE(WriteBytes(path, JpegWithOrientationTag(UniformPicture(40, 20, qRgb(90, 90, 90)))));
+    ASSERT_TRUE(WriteFile(path, JpegWithOrientationTag(UniformPicture(40, 20, qRgb(90, 90, 90)))));
     QImageReader viewer(path);
     viewer.setAutoTransform(true);
     ASSERT_EQ(viewer.read().size(), QSize(20, 40)); // the tag is there and readable
@@ -71,7 +71,7 @@ TEST(RasterLoadTest, LoadsPicturesBeyondQtsDefaultDecodeLimit)
     const QByteArray rows = qCompress(row.repeated(side), 1).mid(4); // the bare zlib stream
     ConversionFolder folder;
     const QString path = folder.Path(QStringLiteral("large.png"));
-    ASSERT_TRUE(WriteBytes(path, PngFile(side, side, rows)));
+    ASSERT_TRUE(WriteFile(path, PngFile(side, side, rows)));
     Raster raster;
     ASSERT_EQ(raster.Load(path), RasterLoadError::None);
     EXPECT_EQ(raster.Width(), side);
@@ -105,9 +105,9 @@ TEST(GifLoadTest, LoadsAsATrueColourRaster)
 {
     ConversionFolder folder;
     const QString path = folder.Path(QStringLiteral("dot.gif"));
-    ASSERT_TRUE(WriteBytes(path, QByteArray::fromHex("474946383961010001008000"
-                                                     "00ffffff000000"
-                                                     "2c00000000010001000002024401003b")));
+    ASSERT_TRUE(WriteFile(path, QByteArray::fromHex("474946383961010001008000"
+                                                    "00ffffff000000"
+                                                    "2c00000000010001000002024401003b")));
     Raster raster;
     ASSERT_EQ(raster.Load(path), RasterLoadError::None);
     EXPECT_EQ(raster.BitsPerPixel(), 24);
@@ -155,7 +155,7 @@ TEST(RasterTest, AFullDiskAtTheLastBytesKeepsTheOldFile)
     const QString path = folder.Path(QStringLiteral("~txt.png"));
     ASSERT_TRUE(raster.Save(path));
     const qint64 size = QFileInfo(path).size();
-    ASSERT_TRUE(WriteBytes(path, "old"));
+    ASSERT_TRUE(WriteFile(path, "old"));
     bool saved = true;
     {
         FileSizeLimit limit(size - 4);
@@ -163,7 +163,7 @@ TEST(RasterTest, AFullDiskAtTheLastBytesKeepsTheOldFile)
         saved = raster.Save(path);
     }
     EXPECT_FALSE(saved);
-    EXPECT_EQ(ReadBytes(path), QByteArray("old"));
+    EXPECT_EQ(ReadFile(path), QByteArray("old"));
     EXPECT_EQ(QDir(folder.Path(QString())).entryList(QDir::Files), QStringList{QStringLiteral("~txt.png")});
 }
 

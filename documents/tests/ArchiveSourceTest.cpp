@@ -5,7 +5,6 @@
 
 #include "DocumentFixtures.h"
 #include "documents/ArchiveSource.h"
-#include "testsupport/GuiApplication.h"
 #include "testsupport/TestPictures.h"
 
 namespace {
@@ -18,8 +17,6 @@ QByteArray Picture(int width)
 
 class ArchiveSourceTest : public testing::TestWithParam<const char*> {
 protected:
-    void SetUp() override { EnsureGuiApplication(); }
-
     QString Archive(const QString& name, const QList<ArchiveFile>& files, const QStringList& folders = {},
                     const char* format = "zip")
     {
@@ -129,12 +126,12 @@ TEST_F(ArchiveRefusalTest, ReadsStopAtTheTotalLimitWhateverTheHeadersClaim)
 TEST_F(ArchiveRefusalTest, DamagedArchivesAndArchivesWithoutPicturesAreRefused)
 {
     const QString good = Archive("good.cbz", {{"p1.png", Picture(1)}, {"p2.png", Picture(2)}});
-    const QByteArray bytes = ReadBytes(good);
+    const QByteArray bytes = ReadFile(good);
     const QList<QByteArray> damaged = {QByteArray(), QByteArray("PK\x03\x04 but nothing else"),
                                        QByteArray("plain text, no archive"), bytes.left(bytes.size() / 3)};
     for (qsizetype i = 0; i < damaged.size(); ++i) {
         const QString path = m_folder.filePath(QStringLiteral("damaged%1.cbz").arg(i));
-        ASSERT_TRUE(WriteBytes(path, damaged[i]));
+        ASSERT_TRUE(WriteFile(path, damaged[i]));
         const DocumentOpening opening = ArchiveSource::Open(path, DocumentOptions());
         // A cut archive may still list its first entries; what it gives then fails by entry.
         if (opening.error == DocumentOpenError::None) {

@@ -6,7 +6,6 @@
 #include "documents/DocumentSources.h"
 #include "documents/HeifPicture.h"
 #include "documents/PictureBytes.h"
-#include "testsupport/GuiApplication.h"
 #include "testsupport/TestPictures.h"
 
 namespace {
@@ -40,7 +39,6 @@ class HeifPictureTest : public testing::TestWithParam<bool> {
 protected:
     void SetUp() override
     {
-        EnsureGuiApplication();
         m_bytes = HeifBytes(Halves(), GetParam());
         if (m_bytes.isEmpty())
             GTEST_SKIP() << "no encoder for this format here";
@@ -57,7 +55,7 @@ TEST_P(HeifPictureTest, DecodesFromMemoryAndFromAFile)
     ExpectHalves(fromBytes);
 
     const QString path = m_folder.filePath(GetParam() ? "photo.avif" : "photo.heic");
-    ASSERT_TRUE(WriteBytes(path, m_bytes));
+    ASSERT_TRUE(WriteFile(path, m_bytes));
     Raster fromFile;
     ASSERT_EQ(LoadHeifFile(path, fromFile), RasterLoadError::None);
     ExpectHalves(fromFile);
@@ -72,7 +70,7 @@ TEST_P(HeifPictureTest, DecodesFromMemoryAndFromAFile)
 TEST_P(HeifPictureTest, APhotoNamedLikeAnotherFormatIsStillTaken)
 {
     const QString path = m_folder.filePath("photo.jpg");
-    ASSERT_TRUE(WriteBytes(path, m_bytes));
+    ASSERT_TRUE(WriteFile(path, m_bytes));
     EXPECT_EQ(DocumentKindOf(path), DocumentKind::Heif);
 }
 
@@ -108,7 +106,6 @@ INSTANTIATE_TEST_SUITE_P(Formats, HeifPictureTest, testing::Values(false, true),
 
 TEST(HeifSniffing, OtherPicturesAreNoHeif)
 {
-    EnsureGuiApplication();
     EXPECT_FALSE(LooksLikeHeif(PngBytes(UniformPicture(4, 4, qRgb(0, 0, 0)))));
     EXPECT_FALSE(LooksLikeHeif("short"));
 }

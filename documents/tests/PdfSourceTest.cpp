@@ -8,7 +8,6 @@
 #include "convert/PagePipeline.h"
 #include "documents/MarginTrim.h"
 #include "documents/PdfSource.h"
-#include "testsupport/GuiApplication.h"
 #include "testsupport/TestPictures.h"
 
 namespace {
@@ -40,8 +39,6 @@ int BarsOn(const QImage& image)
 
 class PdfSourceTest : public testing::Test {
 protected:
-    void SetUp() override { EnsureGuiApplication(); }
-
     QString Pdf(const QString& name, const QList<PdfPage>& pages)
     {
         const QString path = m_folder.filePath(name);
@@ -51,7 +48,7 @@ protected:
     QString File(const QString& name, const QByteArray& bytes)
     {
         const QString path = m_folder.filePath(name);
-        EXPECT_TRUE(WriteBytes(path, bytes));
+        EXPECT_TRUE(WriteFile(path, bytes));
         return path;
     }
 
@@ -107,7 +104,7 @@ TEST_F(PdfSourceTest, ALandscapePageIsTurnedAnticlockwiseLikeAPicture)
 
     const QString pagePath = m_folder.filePath("00001.bmp");
     ASSERT_TRUE(ConvertLoadedPicture(page.picture, pagePath, 0).Written());
-    const std::vector<int> levels = PageLevels(ReadBytes(pagePath));
+    const std::vector<int> levels = PageLevels(ReadFile(pagePath));
     ASSERT_FALSE(levels.empty());
     // The top-left corner ends at the bottom-left; the page is 494 wide, centred (x from 53).
     EXPECT_EQ(LevelAt(levels, 60, 690), 0);
@@ -210,7 +207,7 @@ TEST_F(PdfSourceTest, APasswordProtectedPdfIsRefusedSayingSo)
 
 TEST_F(PdfSourceTest, DamagedPdfsAreRefused)
 {
-    const QByteArray good = ReadBytes(Pdf("good.pdf", {BarsPage(1), BarsPage(2)}));
+    const QByteArray good = ReadFile(Pdf("good.pdf", {BarsPage(1), BarsPage(2)}));
     const QList<QByteArray> damaged = {good.left(good.size() / 2), QByteArray(),
                                        QByteArray("%PDF-1.4\n") + QByteArray(4000, '\x7f'),
                                        QByteArray("not a pdf at all")};

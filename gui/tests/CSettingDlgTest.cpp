@@ -14,19 +14,12 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "testsupport/DialogTemplate.h"
 #include "text/PageFont.h"
 
 namespace {
 
-constexpr int kDialogUnit = 2; // pixels per dialog unit, both axes
-
-struct Control {
-    const char* name;
-    const char* text; // caption, title or label; "" for edits
-    int x, y, width, height;
-};
-
-const Control kControls[] = {
+const TemplateControl kControls[] = {
     {"okButton", "OK", 144, 172, 50, 14},
     {"cancelButton", "キャンセル", 92, 172, 50, 14},
     {"leftMarginEdit", "", 52, 16, 40, 14},
@@ -53,20 +46,6 @@ const Control kControls[] = {
 };
 constexpr int kFocusableCount = 13; // the first rows, in tab order
 
-QString TextOf(QWidget* widget)
-{
-    if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
-        return button->text();
-    }
-    if (auto* group = qobject_cast<QGroupBox*>(widget)) {
-        return group->title();
-    }
-    if (auto* label = qobject_cast<QLabel*>(widget)) {
-        return label->text();
-    }
-    return {};
-}
-
 class SettingDlgTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -86,16 +65,7 @@ protected:
 TEST_F(SettingDlgTest, ControlsSitWhereTheTemplatePutsThem)
 {
     EXPECT_EQ(dialog->windowTitle(), "設定");
-    EXPECT_EQ(dialog->size(), QSize(200 * kDialogUnit, 191 * kDialogUnit));
-    EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());
-    for (const Control& control : kControls) {
-        SCOPED_TRACE(control.name);
-        auto* widget = dialog->findChild<QWidget*>(control.name);
-        ASSERT_NE(widget, nullptr);
-        EXPECT_EQ(TextOf(widget), QString::fromUtf8(control.text));
-        EXPECT_EQ(widget->geometry(), QRect(control.x * kDialogUnit, control.y * kDialogUnit,
-                                            control.width * kDialogUnit, control.height * kDialogUnit));
-    }
+    ExpectDialogTemplate(*dialog, QSize(200, 191), kControls, kFocusableCount);
     EXPECT_TRUE(dialog->findChild<QLineEdit*>("faceNameEdit")->isReadOnly());
     EXPECT_TRUE(dialog->findChild<QPushButton*>("okButton")->isDefault());
 }

@@ -5,6 +5,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <memory>
+
+#include "testsupport/TestMain.h"
 
 namespace {
 
@@ -29,20 +32,16 @@ TEST(CVellumoApp, CarriesTheNamesTheDesktopKnows)
 
 } // namespace
 
-int main(int argc, char** argv)
+std::unique_ptr<QCoreApplication> CreateTestApplication(int& /*argc*/, char** argv)
 {
-    ::testing::InitGoogleTest(&argc, argv);
-    // Listing the tests (ctest's discovery, run without the tests' environment) needs no display.
-    if (GTEST_FLAG_GET(list_tests)) {
-        return RUN_ALL_TESTS();
-    }
-    QTemporaryDir home;
-    // Everything the program names hangs off these, so nothing reaches the real home.
+    // Everything the program names hangs off these, so nothing reaches the real home. The home
+    // lives as long as the application, to the end of the run.
+    static QTemporaryDir home;
     qputenv("HOME", home.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
     QDir().mkpath(home.filePath("Documents"));
-    CVellumoApp application(argv[0]);
+    auto application = std::make_unique<CVellumoApp>(argv[0]);
     g_home = &home;
-    g_application = &application;
-    return RUN_ALL_TESTS();
+    g_application = application.get();
+    return application;
 }

@@ -17,22 +17,15 @@
 #include <memory>
 
 #include "WindowTestSupport.h"
-#include "gui/DeviceCommands.h"
 #include "gui/CSettingDlg.h"
+#include "gui/DeviceCommands.h"
 #include "settings/SettingsFile.h"
+#include "testsupport/DialogTemplate.h"
 
 namespace {
 
-constexpr int kDialogUnit = 2;
-
-struct Control {
-    const char* name;
-    const char* caption;
-    int x, y, width, height;
-};
-
 // Template order, which is the tab order.
-const Control kControls[] = {
+const TemplateControl kControls[] = {
     {"closeButton", "閉じる", 272, 296, 41, 16},
     {"sendButton", "送る", 228, 296, 43, 16},
     {"pageList", "", 4, 24, 312, 268},
@@ -104,28 +97,8 @@ TEST_F(WindowTest, ControlsSitWhereTheTemplatePutsThem)
 {
     Start();
     EXPECT_EQ(window->windowTitle(), "Inkferry");
-    EXPECT_EQ(window->size(), QSize(319 * kDialogUnit, 314 * kDialogUnit));
-    EXPECT_EQ(window->minimumSize(), window->maximumSize());
+    ExpectDialogTemplate(*window, QSize(319, 314), kControls, std::size(kControls));
     EXPECT_TRUE(window->acceptDrops());
-    QWidget* previous = nullptr;
-    for (const Control& control : kControls) {
-        SCOPED_TRACE(control.name);
-        auto* widget = window->findChild<QWidget*>(control.name);
-        ASSERT_NE(widget, nullptr);
-        if (auto* button = qobject_cast<QPushButton*>(widget)) {
-            EXPECT_EQ(button->text(), QString::fromUtf8(control.caption));
-        }
-        EXPECT_EQ(widget->geometry(), QRect(control.x * kDialogUnit, control.y * kDialogUnit,
-                                            control.width * kDialogUnit, control.height * kDialogUnit));
-        if (previous) {
-            QWidget* next = previous->nextInFocusChain();
-            while (!(next->focusPolicy() & Qt::TabFocus)) {
-                next = next->nextInFocusChain();
-            }
-            EXPECT_EQ(next, widget);
-        }
-        previous = widget;
-    }
     QListWidget* list = List();
     EXPECT_EQ(list->viewMode(), QListView::IconMode);
     EXPECT_EQ(list->selectionMode(), QAbstractItemView::ExtendedSelection);

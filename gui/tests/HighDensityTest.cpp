@@ -1,10 +1,12 @@
 // The window on a screen of two device pixels per logical pixel: thumbnails stay sharp.
 #include <QApplication>
 #include <QListWidget>
+#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 #include "WindowTestSupport.h"
 #include "gui/CVellumoDlg.h"
+#include "testsupport/TestMain.h"
 
 namespace {
 
@@ -25,13 +27,10 @@ TEST(HighDensityScreen, ThumbnailsCarryTwiceThePixelsAtTheLogicalThumbSize)
 
 } // namespace
 
-int main(int argc, char** argv)
+// A screen of two device pixels per logical pixel, which Qt reads when the application starts.
+std::unique_ptr<QCoreApplication> CreateTestApplication(int& argc, char** argv)
 {
-    ::testing::InitGoogleTest(&argc, argv);
-    if (GTEST_FLAG_GET(list_tests)) {
-        return RUN_ALL_TESTS();
-    }
     qputenv("QT_SCALE_FACTOR", "2");
-    QApplication application(argc, argv);
-    return RUN_ALL_TESTS();
+    QStandardPaths::setTestModeEnabled(true);
+    return std::make_unique<QApplication>(argc, argv);
 }

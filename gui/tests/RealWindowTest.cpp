@@ -14,6 +14,7 @@
 
 #include "RealDisplay.h"
 #include "gui/DeviceCommands.h"
+#include "testsupport/TestMain.h"
 #include "testsupport/TestVolume.h"
 
 namespace {
@@ -142,12 +143,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 } // namespace
 
-int main(int argc, char** argv)
+// The display is started before the application and stopped after it has gone.
+std::unique_ptr<QCoreApplication> CreateTestApplication(int& argc, char** argv)
 {
-    ::testing::InitGoogleTest(&argc, argv);
-    if (GTEST_FLAG_GET(list_tests))
-        return RUN_ALL_TESTS();
-    const RealDisplay display;
-    QApplication application(argc, argv);
-    return RUN_ALL_TESTS();
+    static const RealDisplay display;
+    return std::make_unique<QApplication>(argc, argv);
 }

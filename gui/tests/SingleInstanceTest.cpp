@@ -84,10 +84,3 @@ TEST_F(SingleInstanceTest, AMessageThatIsNotAHandOverIsIgnored)
 }
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    ::testing::InitGoogleTest(&argc, argv);
-    QCoreApplication application(argc, argv);
-    return RUN_ALL_TESTS();
-}

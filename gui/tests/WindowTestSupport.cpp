@@ -32,8 +32,7 @@ bool WritePage(const QString& path, const QImage& picture)
 
 bool WriteText(const QString& path, const QString& text)
 {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) >= 0;
+    return WriteFile(path, text.toUtf8());
 }
 
 int CentreGrey(const QString& pagePath)
@@ -44,23 +43,3 @@ int CentreGrey(const QString& pagePath)
     }
     return qGray(page.pixel(page.width() / 2, page.height() / 2));
 }
-
-QStringList FileNames(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-}
-
-#ifndef WINDOW_TEST_OWN_MAIN
-int main(int argc, char** argv)
-{
-    ::testing::InitGoogleTest(&argc, argv);
-    // Listing the tests (ctest's discovery, run without the tests' environment) needs no display.
-    if (GTEST_FLAG_GET(list_tests)) {
-        return RUN_ALL_TESTS();
-    }
-    // Nothing a test does may reach the real home folders.
-    QStandardPaths::setTestModeEnabled(true);
-    QApplication application(argc, argv);
-    return RUN_ALL_TESTS();
-}
-#endif

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include "gui/Opener.h"
+#include "testsupport/TestFiles.h"
 
 struct TestFolders {
     QTemporaryDir root;
@@ -26,8 +27,6 @@ bool WritePage(const QString& path, const QImage& picture);
 bool WriteText(const QString& path, const QString& text);
 // Grey of the page's centre pixel, 0 (black) .. 255 (white); -1 when it cannot be read.
 int CentreGrey(const QString& pagePath);
-// The names of the files directly in folder, sorted.
-QStringList FileNames(const QString& folder);
 
 class RecordingOpener : public Opener {
 public:

@@ -10,7 +10,6 @@
 #include "intake/BatchIntake.h"
 #include "pagefolder/PageListing.h"
 #include "settings/PageSettings.h"
-#include "testsupport/GuiApplication.h"
 
 namespace {
 
@@ -43,8 +42,6 @@ private:
 
 class BatchIntakeTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { EnsureGuiApplication(); }
-
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
@@ -53,7 +50,7 @@ protected:
 
     QString Source(const QString& name) const { return m_in + u'/' + name; }
 
-    QString WriteBytes(const QString& name, const QByteArray& bytes) const
+    QString WriteFile(const QString& name, const QByteArray& bytes) const
     {
         QFile file(Source(name));
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
@@ -78,10 +75,10 @@ protected:
         QStringList paths;
         for (int i = 0; i < 24; ++i)
             paths.append(WritePicture(QStringLiteral("p%1.png").arg(i, 2, 10, QLatin1Char('0')), i));
-        paths.append(WriteBytes(QStringLiteral("p05a.txt"), QByteArray("line\n").repeated(150)));
-        paths.append(WriteBytes(QStringLiteral("p17b.TXT"), QByteArray("x\n")));
-        paths.append(WriteBytes(QStringLiteral("p11z.png"), QByteArray("not a picture")));
-        paths.append(WriteBytes(QStringLiteral("noextension"), QByteArray("x")));
+        paths.append(WriteFile(QStringLiteral("p05a.txt"), QByteArray("line\n").repeated(150)));
+        paths.append(WriteFile(QStringLiteral("p17b.TXT"), QByteArray("x\n")));
+        paths.append(WriteFile(QStringLiteral("p11z.png"), QByteArray("not a picture")));
+        paths.append(WriteFile(QStringLiteral("noextension"), QByteArray("x")));
         EXPECT_TRUE(QDir().mkpath(Source(QStringLiteral("p03.folder"))));
         paths.append(Source(QStringLiteral("p03.folder")));
         paths.append(Source(QStringLiteral("p20missing.jpg")));
@@ -243,7 +240,7 @@ TEST_F(BatchIntakeTest, CancelWithinAManyPageSourceKeepsItsWrittenPagesAndSaysSo
     });
     options.pageWritten = [&](const IntakeEntry&, const QString&) { cancel = true; };
     const IntakeReport report =
-        Take({WriteBytes(QStringLiteral("a.many"), "x"), WritePicture("b.png", 1)}, work, options);
+        Take({WriteFile(QStringLiteral("a.many"), "x"), WritePicture("b.png", 1)}, work, options);
 
     ASSERT_EQ(report.entries.size(), 1);
     EXPECT_EQ(report.entries.at(0).pagesWritten.size(), 1);
@@ -259,7 +256,7 @@ TEST_F(BatchIntakeTest, APluggedInSourceTakesItsPlaceInTheOrder)
         return path.endsWith(QLatin1String(".many")) ? std::make_unique<CountingSource>(3) : nullptr;
     });
     const IntakeReport report =
-        Take({WritePicture("c.png", 2), WriteBytes(QStringLiteral("b.many"), "x"), WritePicture("a.png", 1)},
+        Take({WritePicture("c.png", 2), WriteFile(QStringLiteral("b.many"), "x"), WritePicture("a.png", 1)},
              work, options);
 
     ASSERT_EQ(report.entries.size(), 3);

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -13,16 +12,6 @@
 #include "testsupport/FileSizeLimit.h"
 
 namespace {
-
-void EnsureGuiApplication()
-{
-    if (QGuiApplication::instance())
-        return;
-    static int argc = 1;
-    static char name[] = "intake_tests";
-    static char* argv[] = {name, nullptr};
-    new QGuiApplication(argc, argv);
-}
 
 struct RouteCase {
     const char* path;
@@ -52,8 +41,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 class IntakeTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { EnsureGuiApplication(); }
-
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
@@ -69,7 +56,7 @@ protected:
 
     QString Source(const QString& name) const { return m_in + u'/' + name; }
 
-    QString WriteBytes(const QString& name, const QByteArray& bytes) const
+    QString WriteFile(const QString& name, const QByteArray& bytes) const
     {
         QFile file(Source(name));
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
@@ -95,7 +82,7 @@ protected:
 
     QString WriteText(const QString& name, int lines) const
     {
-        return WriteBytes(name, QByteArray("line\n").repeated(lines));
+        return WriteFile(name, QByteArray("line\n").repeated(lines));
     }
 
     // The folder path's page file names, dropping the folder.
@@ -148,7 +135,7 @@ TEST_F(IntakeTest, MixedDropIsNumberedInNameOrder)
 TEST_F(IntakeTest, UnreadablePictureTakesNoNumber)
 {
     MakeExistingPages(4);
-    const QStringList paths{WriteText("a.txt", 69), WriteBytes("b.png", "not a picture"),
+    const QStringList paths{WriteText("a.txt", 69), WriteFile("b.png", "not a picture"),
                             WritePicture("c.jpg")};
     WorkFolder folder(m_work, 4);
 
@@ -179,7 +166,7 @@ TEST_F(IntakeTest, PathsWithoutAPictureOrExtensionGiveNothing)
     if (noDot.contains(u'.'))
         GTEST_SKIP() << "the temporary folder's path has a dot";
     ASSERT_TRUE(Picture().save(noDot, "PNG"));
-    const QStringList paths{WriteBytes("notes.text", "hello"), noDot, WritePicture("ok.png"), QString()};
+    const QStringList paths{WriteFile("notes.text", "hello"), noDot, WritePicture("ok.png"), QString()};
     WorkFolder folder(m_work);
 
     const IntakeReport report = TakeInFiles(paths, m_settings, folder);
@@ -227,7 +214,7 @@ TEST_F(IntakeTest, PastedTextBecomesTheSamePagesAsTheFile)
 
     // The same text dropped as a file whose leading U+FEFF survives: written with a mark first.
     const IntakeReport dropped =
-        TakeInFiles({WriteBytes("same.txt", QByteArray("\xEF\xBB\xBF") + text.toUtf8())}, m_settings, folder);
+        TakeInFiles({WriteFile("same.txt", QByteArray("\xEF\xBB\xBF") + text.toUtf8())}, m_settings, folder);
     ASSERT_EQ(dropped.entries.size(), 1);
     ASSERT_EQ(Names(dropped.entries[0].pagesWritten), QStringList{"00002.bmp"});
     QFile first(m_work + "/00001.bmp"), second(m_work + "/00002.bmp");

@@ -6,14 +6,11 @@
 #include "settings/PageSettings.h"
 #include "text/PageFont.h"
 #include "text/TextLayout.h"
-#include "testsupport/GuiApplication.h"
 
 namespace {
 
 class PageFontTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { EnsureGuiApplication(); }
-
     static FontRecord RecordWith(const QString& face, int height)
     {
         FontRecord record = DefaultPageSettings().Font;

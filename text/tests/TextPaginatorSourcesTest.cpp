@@ -12,7 +12,6 @@
 
 #include "pagefolder/WorkFolder.h"
 #include "settings/PageSettings.h"
-#include "testsupport/GuiApplication.h"
 #include "text/TextPaginator.h"
 
 namespace {
@@ -43,7 +42,6 @@ void PrintTo(const PlantedCase& c, std::ostream* out)
 
 class PlantedHandOverTest : public ::testing::TestWithParam<PlantedCase> {
 protected:
-    static void SetUpTestSuite() { EnsureGuiApplication(); }
 };
 
 // Before, every page was written through "~txt.png" as it stood: a link there sent the PNG bytes
@@ -119,7 +117,6 @@ void PrintTo(const SourceCase& c, std::ostream* out)
 
 class TextSourceTest : public ::testing::TestWithParam<SourceCase> {
 protected:
-    static void SetUpTestSuite() { EnsureGuiApplication(); }
 };
 
 // Before, a pipe blocked in open and a device was read until memory ran out.

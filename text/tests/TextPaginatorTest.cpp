@@ -9,14 +9,11 @@
 #include "settings/PageSettings.h"
 #include "text/TextLayout.h"
 #include "text/TextPaginator.h"
-#include "testsupport/GuiApplication.h"
 
 namespace {
 
 class TextPaginatorTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { EnsureGuiApplication(); }
-
     void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
 
     QString WriteSource(const QString& name, const QByteArray& bytes)

@@ -104,14 +104,3 @@ TEST(Thumbnails, ManyThreadsHandOverInListOrderWhatOneThreadMakes)
 }
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    ::testing::InitGoogleTest(&argc, argv);
-    // Listing the tests (ctest's discovery, run without the tests' environment) needs no display.
-    if (GTEST_FLAG_GET(list_tests)) {
-        return RUN_ALL_TESTS();
-    }
-    QGuiApplication application(argc, argv);
-    return RUN_ALL_TESTS();
-}
