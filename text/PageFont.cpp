@@ -55,6 +55,10 @@ QFont FontFromRecord(const FontRecord& record)
     // Grey antialiasing only: a page is grey-scaled later, colour fringes would only add noise.
     font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferAntialias | QFont::NoSubpixelAntialias));
     font.setKerning(false);
+    // A page is drawn for the device, not for the screen: Qt leaves hinting to the system at a
+    // scale of 1 (fontconfig's slight hinting here) but turns it off on a scaled screen, so the
+    // same text gave other pages there. Slight hinting always, whatever the screen.
+    font.setHintingPreference(QFont::PreferVerticalHinting);
     return font;
 }
 

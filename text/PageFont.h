@@ -10,6 +10,7 @@
 // A character is one Unicode code point: a surrogate pair is measured and drawn as one
 // character. Advances are the font's own per-character widths in pixels, with no kerning
 // between neighbours, and are measured once per distinct character for the font's lifetime.
+// Glyphs are always slightly hinted, so the pages do not depend on the screen's scale or DPI.
 // Needs a QGuiApplication.
 
 #include <QFont>
