@@ -125,6 +125,13 @@ ArchiveError ArchiveReader::Read(int ordinal, QByteArray* bytes, QString* error)
         return ArchiveError::Damaged;
     }
     const ArchiveEntry& wanted = m_entries[size_t(ordinal)];
+    // Once past the total, every further read is refused at once rather than begun again.
+    if (m_unpacked > m_limits.totalBytes) {
+        SetError(error, QStringLiteral("%1 unpacks to more than %2 MB; the rest is not taken in.")
+                            .arg(m_path)
+                            .arg(m_limits.totalBytes / (1024 * 1024)));
+        return ArchiveError::TooLarge;
+    }
     if (wanted.encrypted) {
         SetError(error, QStringLiteral("%1 in %2 is protected by a password.").arg(wanted.name, m_path));
         return ArchiveError::Encrypted;

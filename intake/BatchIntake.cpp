@@ -1,5 +1,6 @@
 #include "intake/BatchIntake.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <chrono>
 #include <condition_variable>
@@ -12,6 +13,7 @@
 
 #include "convert/PagePipeline.h"
 #include "fileio/NewFileWrite.h"
+#include "intake/DocumentPageSource.h"
 #include "intake/FileSources.h"
 #include "pagefolder/PageListing.h"
 #include "plainlist/CPlainList.h"
@@ -33,6 +35,7 @@ struct Item {
     std::deque<QByteArray> pages;       // converted, waiting to be written
     bool finished = false;              // Produce has returned (or the item never had a source)
     SourceOutcome outcome;
+    QStringList skipped;        // what the source left out, for the report
     ConvertOutcome pageFailure; // a picture the sink could not make a page of
 };
 
@@ -125,8 +128,10 @@ void RunWorker(Shared& shared)
                 QStringLiteral("%1 is too large for the memory available.").arg(item.entry.sourcePath)};
         }
 
+        QStringList skipped = source.Skipped();
         lock.lock();
         item.outcome = std::move(outcome);
+        item.skipped = std::move(skipped);
         item.finished = true;
         item.source.reset(); // whatever the source still holds goes now, not at the batch's end
         shared.pageReady.notify_all();
@@ -173,6 +178,10 @@ std::unique_ptr<PageSource> SourceFor(IntakeEntry& entry, const PageSettings& se
     case IntakeRoute::Text:
         return std::make_unique<TextFileSource>(entry.sourcePath, settings);
     case IntakeRoute::Picture:
+        if (const DocumentKind kind = DocumentKindOf(entry.sourcePath); kind != DocumentKind::None) {
+            entry.route = IntakeRoute::Document;
+            return std::make_unique<DocumentPageSource>(entry.sourcePath, kind, options.documents);
+        }
         return std::make_unique<PictureFileSource>(entry.sourcePath);
     case IntakeRoute::Skipped:
     case IntakeRoute::Document:
@@ -202,6 +211,45 @@ QStringList SortedPaths(const QStringList& paths)
     for (int i = 0; i < list.GetCount(); ++i)
         sorted.append(*static_cast<const QString*>(list.GetAt(i)));
     return sorted;
+}
+
+// One item of the batch before it is routed: a path, or a folder that gives nothing.
+struct BatchPath {
+    QString path;
+    IntakeRefusal refusal = IntakeRefusal::None; // set for a folder that gives no file
+    QString error;
+};
+
+// A folder stands, in its place, for its files in name order: one level deep, hidden files,
+// subfolders and anything that is no regular file left out.
+std::vector<BatchPath> ExpandFolders(const QStringList& sorted)
+{
+    std::vector<BatchPath> expanded;
+    expanded.reserve(size_t(sorted.size()));
+    for (const QString& path : sorted) {
+        const QFileInfo info(path);
+        if (!info.isDir()) {
+            expanded.push_back({path, IntakeRefusal::None, {}});
+            continue;
+        }
+        const QDir folder(path);
+        if (!info.isReadable() || !info.isExecutable()) {
+            expanded.push_back(
+                {path, IntakeRefusal::CannotRead, QStringLiteral("The folder %1 cannot be read.").arg(path)});
+            continue;
+        }
+        QStringList files;
+        for (const QString& name : folder.entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Unsorted))
+            files.append(folder.filePath(name));
+        if (files.isEmpty()) {
+            expanded.push_back({path, IntakeRefusal::Folder,
+                                QStringLiteral("The folder %1 holds no files to take in.").arg(path)});
+            continue;
+        }
+        for (const QString& file : SortedPaths(files))
+            expanded.push_back({file, IntakeRefusal::None, {}});
+    }
+    return expanded;
 }
 
 // Joins the workers on every way out of the batch.
@@ -265,11 +313,16 @@ IntakeReport TakeInBatch(const QStringList& paths, const PageSettings& settings,
     Shared shared;
     shared.cancel = options.cancel;
     shared.dither = settings.Dither;
-    const QStringList sorted = SortedPaths(paths);
-    shared.items.resize(size_t(sorted.size()));
-    for (qsizetype i = 0; i < sorted.size(); ++i) {
-        Item& item = shared.items[size_t(i)];
-        item.entry.sourcePath = sorted.at(i);
+    const std::vector<BatchPath> batch = ExpandFolders(SortedPaths(paths));
+    shared.items.resize(batch.size());
+    for (size_t i = 0; i < batch.size(); ++i) {
+        Item& item = shared.items[i];
+        item.entry.sourcePath = batch[i].path;
+        if (batch[i].refusal != IntakeRefusal::None) {
+            item.entry.refusal = batch[i].refusal;
+            item.entry.error = batch[i].error;
+            continue;
+        }
         item.source = SourceFor(item.entry, settings, options);
     }
 
@@ -338,6 +391,7 @@ IntakeReport TakeInBatch(const QStringList& paths, const PageSettings& settings,
             }
             if (failures > 1 && item.entry.route != IntakeRoute::Picture)
                 item.entry.error += QStringLiteral(" %1 pages in all could not be written.").arg(failures);
+            item.entry.skipped = item.skipped;
             lock.unlock();
 
             report.entries.append(item.entry);

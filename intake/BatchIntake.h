@@ -2,14 +2,13 @@
 // TakeInBatch: the files of one drop (or one `add`) taken in on several cores, with exactly the
 // results of taking them one after another.
 //
-// The paths are sorted with NameSort and routed as Intake.h says. Every item becomes a
-// PageSource (PageSource.h); up to `jobs` sources decode and convert at once on worker
-// threads, while the caller's thread writes the finished pages into the work folder strictly
-// in the sorted order, each under the next free number, never over an existing file. So the
-// pages, their numbers, their order and the report are the same as a serial intake's, however
-// many workers run: a text file's pages sit in its place among the pictures, an item that
-// fails takes no number. Memory stays bounded however many files come: at most `jobs` sources
-// are being decoded, and only a few finished pages per source wait to be written.
+// The paths are sorted with NameSort, folders taken as their files, and routed as Intake.h says. Every item
+// becomes a PageSource (PageSource.h); up to `jobs` sources decode and convert at once on worker threads,
+// while the caller's thread writes the finished pages into the work folder strictly in the sorted order, each
+// under the next free number, never over an existing file. So the pages, their numbers, their order and the
+// report are the same as a serial intake's, however many workers run: a text file's pages sit in its place
+// among the pictures, an item that fails takes no number. Memory stays bounded however many files come: at
+// most `jobs` sources are being decoded, and only a few finished pages per source wait to be written.
 //
 // Called on any thread (the window's worker, the companion's main thread); every callback runs
 // on that thread, between page writes. Text needs a QGuiApplication (fonts), pictures a
@@ -23,6 +22,7 @@
 #include <functional>
 #include <vector>
 
+#include "documents/DocumentOpening.h"
 #include "intake/Intake.h"
 #include "intake/PageSource.h"
 #include "pagefolder/WorkFolder.h"
@@ -48,9 +48,11 @@ struct BatchOptions {
     std::function<void(const IntakeEntry& entry)> fileDone;
     // After each page and each item.
     std::function<void(const BatchProgress& progress)> progress;
-    // Extra kinds of source (documents, archives, folders), asked in order before the
-    // built-in rules.
+    // Extra kinds of source, asked in order before the built-in rules.
     std::vector<PageSourceFactory> sources;
+    // How PDFs, picture archives and HEIF photos are taken: a path that routes to a picture and
+    // is one of those (DocumentKindOf) gives its pages through documents/.
+    DocumentOptions documents;
 };
 
 // Takes paths in as one drop, then lists the folder again and sets folder's PageCounter from

@@ -53,10 +53,11 @@ IntakeRoute RouteOf(const QString& path)
 }
 
 IntakeReport TakeInFiles(const QStringList& paths, const PageSettings& settings, WorkFolder& folder,
-                         const IntakeProgress& progress)
+                         const IntakeProgress& progress, const DocumentOptions& documents)
 {
     RemoveIntakeLeftovers(folder);
     BatchOptions options;
+    options.documents = documents;
     if (progress) {
         // Once per item, as the serial intake reported it, not once per page.
         options.progress = [&progress, reported = 0](const BatchProgress& step) mutable {

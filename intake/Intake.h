@@ -1,12 +1,14 @@
 #pragma once
 // The intake: how dropped paths and pasted contents become numbered pages.
 //
-// Dropped paths are sorted with NameSort and taken one by one: the extension is the text after
-// the last "." of the full path; no dot: skipped; "txt" in any case: laid out as text; anything
-// else: converted as a picture. Numbers are taken in that order, one per page written, and
-// never over an existing file. Pasted text and bitmaps travel through hand-over files in the
-// work folder, "~txt.<16 hex digits>.txt" / "~bmp.<16 hex digits>.png" (made new, with a name no
-// other run uses), which are gone again when the call returns, whatever happened.
+// Dropped paths are sorted with NameSort; a folder among them stands, in its place, for its files
+// in name order (one level deep, hidden files and subfolders left out; an empty folder gives no
+// page and is reported). Then each is taken: the extension is the text after the last "." of the
+// full path; no dot: skipped; "txt" in any case: laid out as text; a PDF, a picture archive or a
+// HEIF photo (documents/DocumentSources.h): its pages; anything else: converted as a picture. Numbers are
+// taken in that order, one per page written, and never over an existing file. Pasted text and bitmaps travel
+// through hand-over files in the work folder, "~txt.<16 hex digits>.txt" / "~bmp.<16 hex digits>.png" (made
+// new, with a name no other run uses), which are gone again when the call returns, whatever happened.
 
 #include <QImage>
 #include <QList>
@@ -14,6 +16,7 @@
 #include <QStringList>
 #include <functional>
 
+#include "documents/DocumentOpening.h"
 #include "intake/IntakeRefusal.h"
 #include "pagefolder/PageListing.h"
 #include "pagefolder/WorkFolder.h"
@@ -28,6 +31,7 @@ struct IntakeEntry {
     QStringList pagesWritten;                    // full paths of the page files written, in order
     QString error;                               // why it gave no pages, or not all of them; empty otherwise
     IntakeRefusal refusal = IntakeRefusal::None; // the reason behind error; None when empty
+    QStringList skipped; // entries of an archive that are no pictures, left out; not an error
 };
 
 struct IntakeReport {
@@ -39,12 +43,13 @@ struct IntakeReport {
 // Called after each entry with (entries done, total entries).
 using IntakeProgress = std::function<void(int done, int total)>;
 
-// Takes the paths in as one drop: sorted, routed, numbered; then the folder is listed again and
-// folder's PageCounter set from that listing. Empty paths are left out. Needs a QGuiApplication
-// when a path routes to Text (fonts), a QCoreApplication otherwise. Runs on every core through
-// TakeInBatch (BatchIntake.h), with the same results as one file after another.
+// Takes the paths in as one drop: sorted, folders taken as their files, routed, numbered; then the folder is
+// listed again and folder's PageCounter set from that listing. Empty paths are left out. Needs a
+// QGuiApplication when a path routes to Text (fonts), a QCoreApplication otherwise. Runs on every core
+// through TakeInBatch (BatchIntake.h), with the same results as one file after another. documents: how PDFs
+// and archives are taken (margins, page ranges).
 IntakeReport TakeInFiles(const QStringList& paths, const PageSettings& settings, WorkFolder& folder,
-                         const IntakeProgress& progress = {});
+                         const IntakeProgress& progress = {}, const DocumentOptions& documents = {});
 
 // Removes what runs of ours that ended early left in the work folder: hand-over files no run
 // holds any more, unfinished page writes, and the fixed hand-over names earlier versions used

@@ -15,6 +15,8 @@ enum class IntakeRefusal {
     Folder,      // a folder where a file was expected
     CannotRead,  // missing, or it cannot be opened or read
     CannotWrite, // a page could not be written into the work folder (disk full, no number left)
+    Protected,   // a document or archive protected by a password
+    NoPages,     // a document or archive with no page to give, or none of the pages asked for
     Stopped,     // the batch was cancelled before all of its pages were made
 };
 

@@ -13,6 +13,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -46,6 +47,9 @@ public:
     // Yields every page in order into sink and says how it ended. A source that yielded some
     // pages and then failed keeps those pages.
     virtual SourceOutcome Produce(PageSink& sink) = 0;
+    // After Produce: parts of the file that are no pages and no fault (an archive's entries
+    // that are no pictures), for the report.
+    virtual QStringList Skipped() const { return {}; }
 };
 
 // Offers a source for path (the full path as given), or null when path is none of its kind.

@@ -121,6 +121,7 @@ TEST_F(ArchiveRefusalTest, ReadsStopAtTheTotalLimitWhateverTheHeadersClaim)
     EXPECT_EQ(reader.Read(1, &bytes, &error), ArchiveError::TooLarge);
     EXPECT_TRUE(bytes.isEmpty());
     EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(reader.Read(0, &bytes), ArchiveError::TooLarge);
 }
 
 TEST_F(ArchiveRefusalTest, DamagedArchivesAndArchivesWithoutPicturesAreRefused)

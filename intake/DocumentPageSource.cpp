@@ -1,0 +1,81 @@
+#include "intake/DocumentPageSource.h"
+
+#include <QFileInfo>
+
+namespace {
+
+IntakeRefusal RefusalOf(PageFailure failure)
+{
+    switch (failure) {
+    case PageFailure::None:
+        return IntakeRefusal::None;
+    case PageFailure::NotAPicture:
+        return IntakeRefusal::NotAPicture;
+    case PageFailure::Damaged:
+        return IntakeRefusal::Damaged;
+    case PageFailure::TooLarge:
+        return IntakeRefusal::TooLarge;
+    case PageFailure::Protected:
+        return IntakeRefusal::Protected;
+    case PageFailure::Stopped:
+        return IntakeRefusal::Stopped;
+    }
+    return IntakeRefusal::Damaged;
+}
+
+} // namespace
+
+IntakeRefusal RefusalOf(DocumentOpenError error, const QString& path)
+{
+    switch (error) {
+    case DocumentOpenError::None:
+        return IntakeRefusal::None;
+    case DocumentOpenError::CannotOpen:
+        return QFileInfo(path).isDir() ? IntakeRefusal::Folder : IntakeRefusal::CannotRead;
+    case DocumentOpenError::Damaged:
+        return IntakeRefusal::Damaged;
+    case DocumentOpenError::Protected:
+        return IntakeRefusal::Protected;
+    case DocumentOpenError::TooLarge:
+        return IntakeRefusal::TooLarge;
+    case DocumentOpenError::Empty:
+    case DocumentOpenError::PagesOutside:
+        return IntakeRefusal::NoPages;
+    }
+    return IntakeRefusal::Damaged;
+}
+
+SourceOutcome DocumentPageSource::Produce(PageSink& sink)
+{
+    const DocumentOpening opening = OpenDocumentSource(m_path, m_kind, m_options);
+    if (!opening.source)
+        return {RefusalOf(opening.error, m_path), opening.message};
+    DocumentSource& document = *opening.source;
+
+    SourceOutcome outcome;
+    m_skipped = document.Skipped();
+    int failed = 0;
+    const StopRequest stopping = [&sink] { return sink.Stopping(); };
+    for (int i = 0; i < document.PageCount(); ++i) {
+        if (sink.Stopping())
+            return outcome; // the batch reports the stop itself
+        DocumentPage page = document.LoadPage(i, stopping);
+        if (page.failure == PageFailure::Stopped)
+            return outcome;
+        if (page.failure != PageFailure::None) {
+            if (++failed == 1) {
+                outcome.refusal = RefusalOf(page.failure);
+                outcome.error = page.error;
+            }
+            continue;
+        }
+        if (!sink.TakePicture(page.picture))
+            return outcome;
+    }
+    if (failed > 1)
+        outcome.error += QStringLiteral(" %1 of the %2 pages of %3 could not be made.")
+                             .arg(failed)
+                             .arg(document.PageCount())
+                             .arg(m_path);
+    return outcome;
+}

@@ -1,0 +1,31 @@
+#pragma once
+// DocumentPageSource: a PDF, a picture archive or a HEIF photo as one item of a batch.
+//
+// The file is opened on the worker that produces it (documents/DocumentSources.h); its pages are
+// yielded in order, each through the picture rule. A page that cannot be made is left out and
+// the rest still come; the outcome then names the first failure and how many pages failed.
+// Entries of an archive that are no pictures are listed in the outcome's skipped, not refused.
+
+#include <QString>
+
+#include "documents/DocumentSources.h"
+#include "intake/PageSource.h"
+
+class DocumentPageSource final : public PageSource {
+public:
+    DocumentPageSource(QString path, DocumentKind kind, DocumentOptions options)
+        : m_path(std::move(path)), m_kind(kind), m_options(std::move(options))
+    {
+    }
+    SourceOutcome Produce(PageSink& sink) override;
+    QStringList Skipped() const override { return m_skipped; }
+
+private:
+    QString m_path;
+    DocumentKind m_kind;
+    DocumentOptions m_options;
+    QStringList m_skipped;
+};
+
+// The reason a report gives for a document that could not be opened.
+IntakeRefusal RefusalOf(DocumentOpenError error, const QString& path);

@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
+#include <atomic>
+
+#include "documents/tests/DocumentFixtures.h"
+#include "intake/BatchIntake.h"
+#include "pagefolder/PageListing.h"
+#include "settings/PageSettings.h"
+#include "testsupport/GuiApplication.h"
+
+namespace {
+
+const QSizeF kA4(595.276, 841.89);
+
+PdfPage BarsPage(int bars)
+{
+    return {kA4, [bars](QPainter& painter) {
+                for (int i = 0; i < bars; ++i)
+                    painter.fillRect(QRectF(60 + i * 40, 300, 20, 200), Qt::black);
+            }};
+}
+
+QByteArray Png(int width)
+{
+    return PngBytes(QImage(width, 20, QImage::Format_RGB32));
+}
+
+// A zip whose headers claim that its one picture unpacks to 4 GB: the mark of an archive bomb.
+QByteArray BombZip(const QString& scratch)
+{
+    if (!WriteArchive(scratch, "zip", {{"p1.png", Png(5)}}))
+        return {};
+    QFile file(scratch);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray zip = file.readAll();
+    const QByteArray claimed("\x00\x00\x00\xF0", 4);
+    const qsizetype local = zip.indexOf("PK\x03\x04");
+    const qsizetype central = zip.indexOf("PK\x01\x02");
+    if (local < 0 || central < 0)
+        return {};
+    zip.replace(local + 22, 4, claimed);
+    zip.replace(central + 24, 4, claimed);
+    return zip;
+}
+
+class DocumentIntakeTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { EnsureGuiApplication(); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        ASSERT_TRUE(QDir().mkpath(m_in));
+        ASSERT_TRUE(QDir().mkpath(m_work));
+    }
+
+    QString Source(const QString& name) const { return m_in + u'/' + name; }
+    QString Bytes(const QString& name, const QByteArray& bytes) const
+    {
+        QFile file(Source(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return Source(name);
+    }
+    QString Pdf(const QString& name, const QList<PdfPage>& pages) const
+    {
+        EXPECT_TRUE(WritePdf(Source(name), pages));
+        return Source(name);
+    }
+    QString Archive(const QString& name, const QList<ArchiveFile>& files) const
+    {
+        EXPECT_TRUE(WriteArchive(Source(name), "zip", files));
+        return Source(name);
+    }
+
+    IntakeReport Take(const QStringList& paths, BatchOptions options = {})
+    {
+        WorkFolder folder(m_work, ListPages(m_work).pageCounter);
+        return TakeInBatch(paths, m_settings, folder, options);
+    }
+    QStringList PagesInWork() const { return QDir(m_work).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
+
+    QTemporaryDir m_dir;
+    QString m_in = m_dir.filePath(QStringLiteral("in"));
+    QString m_work = m_dir.filePath(QStringLiteral("work"));
+    PageSettings m_settings = DefaultPageSettings();
+};
+
+QStringList Names(const QStringList& paths)
+{
+    QStringList names;
+    for (const QString& path : paths)
+        names.append(QFileInfo(path).fileName());
+    return names;
+}
+
+TEST_F(DocumentIntakeTest, DocumentsAndArchivesTakeTheirPlaceInTheBatch)
+{
+    const QStringList paths = {
+        Bytes("d.png", Png(30)),
+        Archive("c.cbz", {{"p10.png", Png(10)}, {"p2.png", Png(2)}, {"ComicInfo.xml", "<x/>"}}),
+        Pdf("b.pdf", {BarsPage(1), BarsPage(2), BarsPage(3)}),
+        Bytes("a.png", Png(40)),
+    };
+    BatchOptions options;
+    options.jobs = 4;
+    const IntakeReport report = Take(paths, options);
+
+    ASSERT_EQ(report.entries.size(), 4);
+    EXPECT_EQ(Names(report.entries.at(0).pagesWritten), QStringList({"00001.bmp"}));
+    EXPECT_EQ(report.entries.at(1).route, IntakeRoute::Document);
+    EXPECT_EQ(Names(report.entries.at(1).pagesWritten), QStringList({"00002.bmp", "00003.bmp", "00004.bmp"}));
+    EXPECT_EQ(report.entries.at(2).route, IntakeRoute::Document);
+    EXPECT_EQ(Names(report.entries.at(2).pagesWritten), QStringList({"00005.bmp", "00006.bmp"}));
+    EXPECT_EQ(report.entries.at(2).skipped, QStringList({"ComicInfo.xml"}));
+    EXPECT_TRUE(report.entries.at(2).error.isEmpty());
+    EXPECT_EQ(Names(report.entries.at(3).pagesWritten), QStringList({"00007.bmp"}));
+    EXPECT_EQ(report.listing.pageCounter, 7);
+}
+
+TEST_F(DocumentIntakeTest, RefusedDocumentsWriteNothingAndSayWhy)
+{
+    struct Case {
+        QString path;
+        IntakeRefusal refusal;
+    };
+    const QByteArray pdf = [this] {
+        QFile file(Pdf("whole.pdf", {BarsPage(1), BarsPage(2)}));
+        file.open(QIODevice::ReadOnly);
+        return file.readAll();
+    }();
+    const QList<Case> cases = {
+        {Bytes("locked.pdf", LockedPdf()), IntakeRefusal::Protected},
+        {Bytes("cut.pdf", pdf.left(pdf.size() / 2)), IntakeRefusal::Damaged},
+        {Bytes("bomb.cbz", BombZip(m_dir.filePath("scratch.zip"))), IntakeRefusal::TooLarge},
+        {Bytes("garbage.cbz", "no archive"), IntakeRefusal::Damaged},
+        {Archive("words.zip", {{"a.txt", "text"}}), IntakeRefusal::NoPages},
+        {Bytes("photo.heic", "no photo"), IntakeRefusal::NotAPicture},
+    };
+    for (const Case& c : cases) {
+        const IntakeReport report = Take({c.path});
+        ASSERT_EQ(report.entries.size(), 1);
+        EXPECT_EQ(report.entries.at(0).refusal, c.refusal) << c.path.toStdString();
+        EXPECT_FALSE(report.entries.at(0).error.isEmpty());
+        EXPECT_TRUE(report.entries.at(0).pagesWritten.isEmpty());
+        EXPECT_TRUE(PagesInWork().isEmpty()) << c.path.toStdString();
+    }
+}
+
+TEST_F(DocumentIntakeTest, APageRangeAndKeptMarginsReachTheDocument)
+{
+    const auto small = [](QPainter& painter) { painter.fillRect(QRectF(250, 350, 60, 60), Qt::black); };
+    const QString path = Pdf("doc.pdf", {{kA4, small}, {kA4, small}, {kA4, small}});
+    BatchOptions options;
+    options.documents.pages = *PageRanges::Parse("2-3");
+    const IntakeReport trimmed = Take({path}, options);
+    ASSERT_EQ(trimmed.entries.size(), 1);
+    EXPECT_EQ(trimmed.entries.at(0).pagesWritten.size(), 2);
+
+    options.documents.trimMargins = false;
+    const IntakeReport kept = Take({path}, options);
+    ASSERT_EQ(kept.entries.at(0).pagesWritten.size(), 2);
+    // Trimmed, the square fills the page; kept, it is a small square in a wide margin.
+    const QImage trimmedPage(trimmed.entries.at(0).pagesWritten.at(0));
+    const QImage keptPage(kept.entries.at(0).pagesWritten.at(0));
+    EXPECT_LT(qGray(trimmedPage.pixel(300, 100)), 64);
+    EXPECT_GT(qGray(keptPage.pixel(300, 100)), 192);
+}
+
+TEST_F(DocumentIntakeTest, CancelInALongDocumentKeepsThePagesWritten)
+{
+    QList<PdfPage> pages;
+    for (int i = 0; i < 30; ++i)
+        pages.append(BarsPage(1 + i % 5));
+    const QString path = Pdf("long.pdf", pages);
+    std::atomic_bool cancel = false;
+    BatchOptions options;
+    options.cancel = &cancel;
+    int written = 0;
+    options.pageWritten = [&](const IntakeEntry&, const QString&) {
+        if (++written == 2)
+            cancel = true;
+    };
+    const IntakeReport report = Take({path}, options);
+    EXPECT_TRUE(report.cancelled);
+    ASSERT_EQ(report.entries.size(), 1);
+    EXPECT_EQ(report.entries.at(0).pagesWritten.size(), 2);
+    EXPECT_EQ(report.entries.at(0).refusal, IntakeRefusal::Stopped);
+    EXPECT_EQ(PagesInWork(), QStringList({"00001.bmp", "00002.bmp"}));
+}
+
+TEST_F(DocumentIntakeTest, AFolderIsTakenAsItsFilesInItsPlace)
+{
+    ASSERT_TRUE(QDir().mkpath(Source("scans/sub")));
+    Bytes("scans/p10.png", Png(10));
+    Bytes("scans/p2.png", Png(2));
+    Bytes("scans/notes.txt", "a line\n");
+    Bytes("scans/.hidden.png", Png(3));
+    Bytes("scans/sub/deep.png", Png(4));
+    const IntakeReport report = Take({Bytes("z.png", Png(7)), Source("scans"), Bytes("a.png", Png(8))});
+
+    QStringList taken;
+    for (const IntakeEntry& entry : report.entries) {
+        taken.append(QDir(m_in).relativeFilePath(entry.sourcePath));
+        EXPECT_TRUE(entry.error.isEmpty()) << entry.error.toStdString();
+    }
+    EXPECT_EQ(taken, QStringList({"a.png", "scans/notes.txt", "scans/p10.png", "scans/p2.png", "z.png"}));
+    EXPECT_EQ(report.listing.pageCounter, 5);
+}
+
+TEST_F(DocumentIntakeTest, AnEmptyFolderGivesNothingAndIsNamed)
+{
+    ASSERT_TRUE(QDir().mkpath(Source("empty/only-a-subfolder")));
+    Bytes("empty/.hidden", "x");
+    const IntakeReport report = Take({Source("empty"), Bytes("a.png", Png(8))});
+    ASSERT_EQ(report.entries.size(), 2);
+    EXPECT_EQ(report.entries.at(1).sourcePath, Source("empty"));
+    EXPECT_EQ(report.entries.at(1).refusal, IntakeRefusal::Folder);
+    EXPECT_TRUE(report.entries.at(1).error.contains(Source("empty")));
+    EXPECT_TRUE(report.entries.at(1).pagesWritten.isEmpty());
+    EXPECT_EQ(report.entries.at(0).pagesWritten.size(), 1);
+}
+
+} // namespace
