@@ -11,7 +11,6 @@
 #include "intake/BatchIntake.h"
 #include "pagefolder/PageListing.h"
 #include "settings/PageSettings.h"
-#include "testsupport/GuiApplication.h"
 
 namespace {
 
@@ -51,8 +50,6 @@ QByteArray BombZip(const QString& scratch)
 
 class DocumentIntakeTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { EnsureGuiApplication(); }
-
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
