@@ -1,14 +1,19 @@
 // Raster::Load: decoding picture files into rasters.
 //
-// Every format Qt's image plugins read is taken. The size a file claims is checked before the
-// decoder allocates anything, so a forged header cannot make us reserve gigabytes. Orientation
-// tags are not applied, and colours under transparent pixels stay as stored (no premultiplying).
+// The first bytes choose the decoder: JPEG and PNG go to their libraries directly
+// (DirectDecoding.h), everything else, and the kinds those leave aside, to Qt's image plugins,
+// so every format Qt reads is taken. The size a file claims is checked before the decoder
+// allocates anything, so a forged header cannot make us reserve gigabytes. The orientation tag
+// is applied (JPEG's Exif block, or whatever Qt's reader reports for other formats); colours
+// under transparent pixels stay as stored (no premultiplying).
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <climits>
 
+#include "convert/DirectDecoding.h"
 #include "convert/Raster.h"
 
 namespace {
@@ -108,6 +113,61 @@ void RaiseDecodeLimitOnce()
     (void)raised;
 }
 
+RasterLoadError FromDirect(DirectDecode result)
+{
+    switch (result) {
+    case DirectDecode::Decoded:
+        return RasterLoadError::None;
+    case DirectDecode::NotAPicture:
+    case DirectDecode::Unsupported:
+        return RasterLoadError::NotAPicture;
+    case DirectDecode::Damaged:
+        return RasterLoadError::Damaged;
+    case DirectDecode::TooLarge:
+        return RasterLoadError::TooLarge;
+    }
+    return RasterLoadError::NotAPicture;
+}
+
+// JPEG and PNG straight from their libraries; Unsupported for every other kind.
+DirectDecode DecodeDirectly(const uchar* data, std::size_t size, QImage& image)
+{
+    switch (SniffFormat(data, size)) {
+    case SniffedFormat::Jpeg:
+        return DecodeJpeg(data, size, image);
+    case SniffedFormat::Png:
+        return DecodePng(data, size, image);
+    case SniffedFormat::Other:
+        break;
+    }
+    return DirectDecode::Unsupported;
+}
+
+// Through Qt's plugins, from device (positioned at the start); headerPath, when there is one,
+// lets a header Qt gives up on still name its claimed size.
+RasterLoadError LoadWithQt(QIODevice& device, const QString& headerPath, QImage& out)
+{
+    QImageReader reader(&device); // a QFile device still lends its suffix as a format hint
+    reader.setAutoTransform(true);
+    if (!reader.canRead())
+        return RasterLoadError::NotAPicture;
+    QSize claimed = reader.size();
+    if (!claimed.isValid() && !headerPath.isEmpty())
+        claimed = ClaimedByHeader(headerPath);
+    if (claimed.isValid() && !WithinLimits(claimed))
+        return RasterLoadError::TooLarge;
+
+    QImage image;
+    if (!reader.read(&image) || image.isNull())
+        return RasterLoadError::NotAPicture;
+    if (!WithinLimits(image.size()))
+        return RasterLoadError::TooLarge;
+    out = ToRasterLayout(std::move(image));
+    if (out.isNull())
+        return RasterLoadError::NotAPicture;
+    return RasterLoadError::None;
+}
+
 } // namespace
 
 RasterLoadError Raster::Load(const QString& path)
@@ -121,23 +181,39 @@ RasterLoadError Raster::Load(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return RasterLoadError::CannotOpen;
 
-    QImageReader reader(&file); // a QFile device still lends its suffix as a format hint
-    reader.setAutoTransform(false);
-    if (!reader.canRead())
-        return RasterLoadError::NotAPicture;
-    QSize claimed = reader.size();
-    if (!claimed.isValid())
-        claimed = ClaimedByHeader(path);
-    if (claimed.isValid() && !WithinLimits(claimed))
-        return RasterLoadError::TooLarge;
+    uchar head[8] = {};
+    const qint64 headSize = file.peek(reinterpret_cast<char*>(head), sizeof head);
+    if (headSize > 0 && SniffFormat(head, std::size_t(headSize)) != SniffedFormat::Other) {
+        // The whole file is read by the decoder in one go; mapping it spares a copy.
+        const qint64 size = file.size();
+        const uchar* mapped = size > 0 ? file.map(0, size) : nullptr;
+        QByteArray bytes;
+        if (!mapped) {
+            bytes = file.readAll();
+            mapped = reinterpret_cast<const uchar*>(bytes.constData());
+        }
+        const qint64 available =
+            mapped == reinterpret_cast<const uchar*>(bytes.constData()) ? bytes.size() : size;
+        const DirectDecode direct = DecodeDirectly(mapped, std::size_t(available), m_image);
+        if (direct != DirectDecode::Unsupported)
+            return FromDirect(direct);
+        if (!file.seek(0))
+            return RasterLoadError::CannotOpen;
+    }
+    return LoadWithQt(file, path, m_image);
+}
 
-    QImage image;
-    if (!reader.read(&image) || image.isNull())
-        return RasterLoadError::NotAPicture;
-    if (!WithinLimits(image.size()))
-        return RasterLoadError::TooLarge;
-    m_image = ToRasterLayout(std::move(image));
-    if (m_image.isNull())
-        return RasterLoadError::NotAPicture;
-    return RasterLoadError::None;
+RasterLoadError Raster::LoadBytes(const QByteArray& bytes)
+{
+    Destroy();
+    RaiseDecodeLimitOnce();
+    const DirectDecode direct =
+        DecodeDirectly(reinterpret_cast<const uchar*>(bytes.constData()), std::size_t(bytes.size()), m_image);
+    if (direct != DirectDecode::Unsupported)
+        return FromDirect(direct);
+    QByteArray copy = bytes; // shares the data; QBuffer wants a non-const array
+    QBuffer buffer(&copy);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return RasterLoadError::CannotOpen;
+    return LoadWithQt(buffer, QString(), m_image);
 }

@@ -31,9 +31,12 @@ public:
 
     // Makes a new raster of width x height at 4, 24 or 32 bits, contents undefined.
     bool Create(int width, int height, int bitsPerPixel);
-    // Loads a picture through QImageReader (orientation tags not applied). 24-bit or indexed
-    // pictures without alpha become 24-bit rasters; pictures with alpha become 32-bit.
+    // Loads a picture, upright: its orientation tag applied (see ImageLoading.cpp for which
+    // decoder reads what). Pictures without alpha become 24-bit rasters; pictures with alpha
+    // become 32-bit, colours as stored.
     RasterLoadError Load(const QString& path);
+    // The same for a file's bytes held in memory (an archive's entry, say); no file-name hint.
+    RasterLoadError LoadBytes(const QByteArray& bytes);
     void Destroy();
 
     bool IsNull() const { return m_image.isNull(); }

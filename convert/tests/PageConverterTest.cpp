@@ -219,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(Files, BadInputTest,
                                          BadInput{"notes.png", "These are notes, not a picture.\n", true,
                                                   ConvertError::NotAPicture},
                                          BadInput{"truncated.png", TruncatedPng(), true,
-                                                  ConvertError::NotAPicture},
+                                                  ConvertError::Damaged},
                                          BadInput{"huge.png", HugePng(), true, ConvertError::TooLarge},
                                          BadInput{"huge.bmp", HugeBmp(), true, ConvertError::TooLarge}));
 
@@ -325,6 +325,43 @@ TEST(KeepExistingTest, AFullDiskLeavesNoPageAndNoTemporary)
     EXPECT_EQ(outcome.error, ConvertError::CannotWrite);
     EXPECT_EQ(QDir(folder.Path(QString())).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("in.png")});
+}
+
+} // namespace
+
+namespace {
+
+// A phone's portrait photo: stored landscape (a band of dark grey on the stored left edge) and
+// tagged 6, "turn a quarter clockwise to view". Upright it is portrait with the band on top.
+TEST(PageConverterTest, ATaggedPortraitPhotoIsPutUprightBeforeTheLandscapeRule)
+{
+    QImage stored = UniformPicture(1400, 1200, qRgb(240, 240, 240));
+    for (int y = 0; y < 1200; ++y)
+        for (int x = 0; x < 200; ++x)
+            stored.setPixel(x, y, qRgb(20, 20, 20));
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(stored.save(&buffer, "jpeg", 95));
+    const QByteArray exif = QByteArray("Exif\0\0", 6) +
+                            QByteArray::fromHex("49492a00080000000100120103000100000006000000") +
+                            QByteArray::fromHex("00000000");
+    const int length = int(exif.size()) + 2;
+    jpeg = jpeg.left(2) + QByteArray::fromHex("ffe1") + char(length >> 8) + char(length & 0xFF) + exif +
+           jpeg.mid(2);
+
+    ConversionFolder folder;
+    const QString source = folder.Path(QStringLiteral("portrait.jpg"));
+    ASSERT_TRUE(WriteFile(source, jpeg));
+    const QString page = folder.Path(QStringLiteral("page.bmp"));
+    ASSERT_EQ(ConvertToDevicePage(source, page, 0), 1);
+    const std::vector<int> levels = PageLevels(ReadFile(page));
+    ASSERT_FALSE(levels.empty());
+    // Upright 1200 x 1400 is exactly 6 : 7: the page is filled, the band along its top.
+    EXPECT_LE(LevelAt(levels, 300, 10), 2);
+    EXPECT_GE(LevelAt(levels, 300, 690), 13);
+    EXPECT_GE(LevelAt(levels, 10, 350), 13);
+    EXPECT_GE(LevelAt(levels, 590, 350), 13);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
+#include <cstdlib>
 
 #include "convert/Raster.h"
 #include "testsupport/FileSizeLimit.h"
@@ -12,38 +13,103 @@
 
 namespace {
 
-// A JPEG with an Exif orientation tag of 6 ("turn 90 degrees clockwise to view").
-QByteArray JpegWithOrientationTag(const QImage& picture)
+// A JPEG with an Exif orientation tag of the given value, in a big- or little-endian block.
+QByteArray JpegWithOrientationTag(const QImage& picture, int tag, bool littleEndian = true)
 {
     QByteArray jpeg;
     QBuffer buffer(&jpeg);
     buffer.open(QIODevice::WriteOnly);
     picture.save(&buffer, "jpeg", 95);
-    const QByteArray exif = QByteArray("Exif\0\0", 6) + QByteArray::fromHex("49492a0008000000") +
-                            QByteArray::fromHex("0100"
-                                                "1201"
-                                                "0300"
-                                                "01000000"
-                                                "06000000") +
-                            QByteArray::fromHex("00000000");
+    const QByteArray value = littleEndian
+                                 ? QByteArray(1, char(tag)) + QByteArray(3, '\0')
+                                 : QByteArray(1, '\0') + QByteArray(1, char(tag)) + QByteArray(2, '\0');
+    const QByteArray tiff = littleEndian
+                                ? QByteArray::fromHex("49492a0008000000") + QByteArray::fromHex("0100") +
+                                      QByteArray::fromHex("12010300") + QByteArray::fromHex("01000000") +
+                                      value + QByteArray::fromHex("00000000")
+                                : QByteArray::fromHex("4d4d002a00000008") + QByteArray::fromHex("0001") +
+                                      QByteArray::fromHex("01120003") + QByteArray::fromHex("00000001") +
+                                      value + QByteArray::fromHex("00000000");
+    const QByteArray exif = QByteArray("Exif\0\0", 6) + tiff;
     const int length = int(exif.size()) + 2;
     const QByteArray segment = QByteArray::fromHex("ffe1") + char(length >> 8) + char(length & 0xFF) + exif;
     return jpeg.left(2) + segment + jpeg.mid(2);
 }
 
-TEST(RasterLoadTest, TakesPixelsAsStoredWhateverTheOrientationTag)
+// Four quadrants of clearly different colours on a 40 x 20 picture, so every turn and mirror
+// shows even after JPEG's losses.
+QImage Quadrants()
+{
+    QImage picture(40, 20, QImage::Format_RGB32);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 40; ++x)
+            picture.setPixel(x, y,
+                             x < 20 ? (y < 10 ? qRgb(250, 0, 0) : qRgb(0, 0, 250))
+                                    : (y < 10 ? qRgb(0, 250, 0) : qRgb(250, 250, 250)));
+    return picture;
+}
+
+struct OrientationCase {
+    int tag;
+    QSize upright;
+    QRgb topLeft; // the colour of the upright picture's top-left quadrant
+};
+
+void PrintTo(const OrientationCase& c, std::ostream* out)
+{
+    *out << "tag" << c.tag;
+}
+
+class OrientationTest : public testing::TestWithParam<OrientationCase> {};
+
+bool Near(QRgb a, QRgb b)
+{
+    return std::abs(qRed(a) - qRed(b)) < 24 && std::abs(qGreen(a) - qGreen(b)) < 24 &&
+           std::abs(qBlue(a) - qBlue(b)) < 24;
+}
+
+TEST_P(OrientationTest, TheTagIsAppliedAsAViewerAppliesIt)
 {
     ConversionFolder folder;
     const QString path = folder.Path(QStringLiteral("photo.jpg"));
-    ASSERT_TRUE(WriteFile(path, JpegWithOrientationTag(UniformPicture(40, 20, qRgb(90, 90, 90)))));
-    QImageReader viewer(path);
-    viewer.setAutoTransform(true);
-    ASSERT_EQ(viewer.read().size(), QSize(20, 40)); // the tag is there and readable
+    for (const bool littleEndian : {true, false}) {
+        ASSERT_TRUE(WriteFile(path, JpegWithOrientationTag(Quadrants(), GetParam().tag, littleEndian)));
+        Raster raster;
+        ASSERT_EQ(raster.Load(path), RasterLoadError::None);
+        ASSERT_EQ(raster.Image().size(), GetParam().upright);
+        EXPECT_TRUE(Near(raster.Image().pixel(2, 2), GetParam().topLeft))
+            << std::hex << raster.Image().pixel(2, 2);
 
-    Raster raster;
-    ASSERT_EQ(raster.Load(path), RasterLoadError::None);
-    EXPECT_EQ(raster.Width(), 40);
-    EXPECT_EQ(raster.Height(), 20);
+        // Exactly the pixels Qt's reader gives when it applies the tag itself.
+        QImageReader viewer(path);
+        viewer.setAutoTransform(true);
+        const QImage expected = viewer.read().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(expected.size(), raster.Image().size());
+        EXPECT_TRUE(expected == raster.Image());
+    }
+}
+
+// Red top-left, green top-right, blue bottom-left, white bottom-right as stored.
+INSTANTIATE_TEST_SUITE_P(Tags, OrientationTest,
+                         testing::Values(OrientationCase{1, QSize(40, 20), qRgb(250, 0, 0)},
+                                         OrientationCase{2, QSize(40, 20), qRgb(0, 250, 0)},
+                                         OrientationCase{3, QSize(40, 20), qRgb(250, 250, 250)},
+                                         OrientationCase{4, QSize(40, 20), qRgb(0, 0, 250)},
+                                         OrientationCase{5, QSize(20, 40), qRgb(250, 0, 0)},
+                                         OrientationCase{6, QSize(20, 40), qRgb(0, 0, 250)},
+                                         OrientationCase{7, QSize(20, 40), qRgb(250, 250, 250)},
+                                         OrientationCase{8, QSize(20, 40), qRgb(0, 250, 0)}));
+
+TEST(RasterLoadTest, AnUntaggedOrBadlyTaggedPictureIsTakenAsStored)
+{
+    ConversionFolder folder;
+    const QString path = folder.Path(QStringLiteral("photo.jpg"));
+    for (const int tag : {0, 9, 255}) {
+        ASSERT_TRUE(WriteFile(path, JpegWithOrientationTag(Quadrants(), tag)));
+        Raster raster;
+        ASSERT_EQ(raster.Load(path), RasterLoadError::None);
+        EXPECT_EQ(raster.Image().size(), QSize(40, 20)) << tag;
+    }
 }
 
 TEST(RasterLoadTest, KeepsColoursUnderTransparency)

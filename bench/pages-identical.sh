@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# Compares the pages of two inkferry-pages builds over a varied set of pictures made here:
+# JPEG of every sampling, progressive, grey, CMYK, tagged; PNG of every colour type and depth,
+# interlaced, with transparency; BMP, GIF, TIFF, WebP; page-sized, landscape, tiny and extreme
+# sizes; and cut-off files. Both quantisers. Every file must give byte-identical pages in both,
+# or be refused by both; an orientation-tagged file is listed apart (the new build applies tags).
+#
+# Usage: bench/pages-identical.sh OLD_BINARY NEW_BINARY [WORK_DIR]
+# Needs ImageMagick (convert). Exit status 0 when every page agrees.
+set -euo pipefail
+
+old=${1:?old inkferry-pages}
+new=${2:?new inkferry-pages}
+work=${3:-$(mktemp -d)}
+mkdir -p "$work/in" "$work/old" "$work/new"
+in=$work/in
+
+make() { convert "$@" 2>/dev/null || echo "could not make ${*: -1}" >&2; }
+
+# Photo-like content: plasma and noise, at a few sizes.
+for size in 1201x901 640x480 333x777 600x700 700x600 1x1 3000x100 17x4001; do
+  make -size "$size" plasma:fractal -seed 7 -attenuate 0.3 +noise Gaussian "$in/photo-$size.ppm"
+done
+for size in 1201x901 333x777 600x700 700x600; do
+  src=$in/photo-$size.ppm
+  for q in 30 75 92 100; do make "$src" -quality $q "$in/q$q-$size.jpg"; done
+  for s in 1x1 2x1 1x2 2x2 4x1; do make "$src" -sampling-factor $s -quality 88 "$in/s$s-$size.jpg"; done
+  make "$src" -interlace JPEG -quality 85 "$in/progressive-$size.jpg"
+  make "$src" -colorspace Gray -quality 85 "$in/grey-$size.jpg"
+  make "$src" -colorspace CMYK -quality 85 "$in/cmyk-$size.jpg"
+  make "$src" -define jpeg:restart-interval=2 "$in/restart-$size.jpg"
+  make "$src" "$in/rgb8-$size.png"
+  make "$src" -depth 16 "$in/rgb16-$size.png"
+  make "$src" -colorspace Gray "$in/grey8-$size.png"
+  make "$src" -colorspace Gray -depth 16 "$in/grey16-$size.png"
+  make "$src" -colorspace Gray -depth 4 -define png:bit-depth=4 "$in/grey4-$size.png"
+  make "$src" -colorspace Gray -depth 2 -define png:bit-depth=2 "$in/grey2-$size.png"
+  make "$src" -monochrome "$in/mono-$size.png"
+  make "$src" -colors 200 "PNG8:$in/palette-$size.png"
+  make "$src" -colors 12 "PNG8:$in/palette12-$size.png"
+  make "$src" -alpha set -channel A -evaluate set 60% +channel "$in/rgba-$size.png"
+  make "$src" -alpha set -channel A -fx 'i/w' +channel -colors 64 "PNG8:$in/palette-alpha-$size.png"
+  make "$src" -colorspace Gray -alpha set -channel A -evaluate set 50% +channel "$in/grey-alpha-$size.png"
+  make "$src" -interlace PNG "$in/interlaced-$size.png"
+  make "$src" -transparent-color '#000000' -transparent white "$in/rgb-trns-$size.png"
+  make "$src" "$in/bmp-$size.bmp"
+  make "$src" "$in/gif-$size.gif"
+  make "$src" "$in/tiff-$size.tif"
+  make "$src" -quality 80 "$in/webp-$size.webp"
+  make "$src" -orient RightTop -quality 85 "$in/tagged6-$size.jpg"
+done
+for size in 1x1 3000x100 17x4001 640x480; do
+  make "$in/photo-$size.ppm" "$in/edge-$size.jpg"
+  make "$in/photo-$size.ppm" "$in/edge-$size.png"
+done
+# Cut-off files: both builds must refuse or both accept the same page.
+for f in "$in"/q75-1201x901.jpg "$in"/rgb8-1201x901.png "$in"/palette12-1201x901.png "$in"/progressive-1201x901.jpg; do
+  [ -f "$f" ] || continue
+  bytes=$(stat -c %s "$f")
+  for share in 20 50 97; do
+    head -c $((bytes * share / 100)) "$f" >"$in/cut$share-$(basename "$f")"
+  done
+done
+rm -f "$in"/*.ppm
+
+same=0 differ=0 refusedBoth=0 refusedOne=0 tagged=0 cutRefused=0
+for f in "$in"/*; do
+  name=$(basename "$f")
+  for mode in direct dither; do
+    flag=(); [ "$mode" = dither ] && flag=(--dither)
+    o=$work/old/$name.$mode.bmp n=$work/new/$name.$mode.bmp
+    "$old" convert "${flag[@]}" "$f" "$o" >/dev/null 2>&1 && oldOk=1 || oldOk=0
+    "$new" convert "${flag[@]}" "$f" "$n" >/dev/null 2>&1 && newOk=1 || newOk=0
+    if [ $oldOk = 0 ] && [ $newOk = 0 ]; then refusedBoth=$((refusedBoth + 1)); continue; fi
+    if [[ $name == tagged* ]]; then tagged=$((tagged + 1)); continue; fi
+    # A cut-off file that decodes as far as its data goes used to become a page; now it is
+    # refused as damaged.
+    if [[ $name == cut* ]] && [ $oldOk = 1 ] && [ $newOk = 0 ]; then cutRefused=$((cutRefused + 1)); continue; fi
+    if [ $oldOk != $newOk ]; then
+      refusedOne=$((refusedOne + 1)); echo "ACCEPTED BY ONE ONLY (old $oldOk new $newOk): $name $mode"; continue
+    fi
+    if cmp -s "$o" "$n"; then same=$((same + 1)); else differ=$((differ + 1)); echo "DIFFERS: $name $mode"; fi
+  done
+done
+echo "identical pages: $same; different: $differ; refused by both: $refusedBoth; by one only: $refusedOne;" \
+  "orientation-tagged (not compared): $tagged; cut files now refused as damaged: $cutRefused; files in $in"
+[ $differ = 0 ] && [ $refusedOne = 0 ]

@@ -1,0 +1,11 @@
+#pragma once
+// The orientation tag (0x0112) of an Exif block, as a JPEG's APP1 segment holds it: "Exif\0\0",
+// then a TIFF header (byte order, 42, offset of the first directory) and its directories.
+
+#include <QtGlobal>
+#include <cstddef>
+
+// 1 to 8 as the tag says (1 upright, 2 mirrored, 3 half turn, 4 flipped, 5 to 8 the quarter
+// turns with and without mirroring); 0 when the block is no Exif block, holds no such tag, or
+// the tag is malformed (not one SHORT of 1 to 8). Reads nothing outside [data, data + size).
+int ExifOrientation(const uchar* data, std::size_t size);

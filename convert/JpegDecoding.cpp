@@ -1,0 +1,204 @@
+// DecodeJpeg: libjpeg-turbo straight into a Format_RGB32 raster, upright.
+//
+// Settings as Qt's JPEG plugin reads at its default quality: JDCT_ISLOW and fancy upsampling
+// (libjpeg's defaults), full scale. Grey and YCbCr or RGB files come out as B, G, R, 0xFF;
+// CMYK and YCCK files are left to Qt, which undoes Adobe's inverted CMYK its own way.
+//
+// An untagged (or tag 1) file decodes straight into the raster's rows. A tagged one decodes a
+// band of rows at a time into libjpeg's own memory and each band is placed where the tag puts
+// it: the raster is the only full-size buffer either way.
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+
+#include <jerror.h>
+#include <jpeglib.h>
+
+#include "convert/DirectDecoding.h"
+#include "convert/ExifOrientation.h"
+
+namespace {
+
+struct ErrorManager {
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+    bool endedEarly = false;
+};
+
+extern "C" void JpegExitOnError(j_common_ptr info)
+{
+    std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1);
+}
+
+// Warnings are not printed; a premature end is remembered, since libjpeg then fills the rest
+// of the picture with grey and carries on as if all were well.
+extern "C" void JpegNoteMessage(j_common_ptr info, int level)
+{
+    auto* errors = reinterpret_cast<ErrorManager*>(info->err);
+    if (level < 0 && errors->manager.msg_code == JWRN_JPEG_EOF)
+        errors->endedEarly = true;
+}
+
+// Owns the decompressor; destroyed on every way out, also after a long jump back.
+struct Decompressor {
+    jpeg_decompress_struct info;
+    ErrorManager errors;
+    bool created = false;
+    ~Decompressor()
+    {
+        if (created)
+            jpeg_destroy_decompress(&info);
+    }
+};
+
+int OrientationOf(const jpeg_decompress_struct& info)
+{
+    for (jpeg_saved_marker_ptr marker = info.marker_list; marker; marker = marker->next) {
+        if (marker->marker != JPEG_APP0 + 1)
+            continue;
+        const int orientation = ExifOrientation(marker->data, marker->data_length);
+        if (orientation != 0)
+            return orientation;
+    }
+    return 0;
+}
+
+// Where stored pixel (x, y) of a width x height picture lands in the upright raster, as an
+// offset origin + x * stepX + y * stepY in pixels; stride is the raster's row length in pixels.
+struct Placement {
+    qsizetype origin;
+    qsizetype stepX;
+    qsizetype stepY;
+};
+
+Placement PlacementFor(int orientation, qsizetype width, qsizetype height, qsizetype stride)
+{
+    switch (orientation) {
+    case 2: // mirrored left to right
+        return {width - 1, -1, stride};
+    case 3: // half turn
+        return {(height - 1) * stride + width - 1, -1, -stride};
+    case 4: // mirrored top to bottom
+        return {(height - 1) * stride, 1, -stride};
+    case 5: // mirrored along the main diagonal
+        return {0, stride, 1};
+    case 6: // a quarter turn clockwise
+        return {height - 1, stride, -1};
+    case 7: // mirrored along the other diagonal
+        return {(width - 1) * stride + height - 1, -stride, -1};
+    case 8: // a quarter turn anticlockwise
+        return {(width - 1) * stride, -stride, 1};
+    default:
+        return {0, 1, stride};
+    }
+}
+
+constexpr int kBandRows = 16;
+
+// Places rows [firstRow, firstRow + count) of the stored picture, held in band.
+void PlaceBand(quint32* raster, const Placement& placement, JSAMPARRAY band, int firstRow, int count,
+               int width)
+{
+    const qsizetype base = placement.origin + qsizetype(firstRow) * placement.stepY;
+    // Column by column: along a column of the band the upright raster is written in a line.
+    for (int x = 0; x < width; ++x) {
+        quint32* out = raster + base + qsizetype(x) * placement.stepX;
+        for (int r = 0; r < count; ++r) {
+            quint32 pixel;
+            std::memcpy(&pixel, band[r] + 4 * qsizetype(x), 4);
+            out[qsizetype(r) * placement.stepY] = pixel;
+        }
+    }
+}
+
+// The part between setjmp and every libjpeg call: no object with a destructor lives in this
+// frame, so a long jump out of libjpeg skips nothing. image and the decompressor belong to the
+// caller.
+DirectDecode Decode(Decompressor& d, const uchar* data, std::size_t size, QImage& image)
+{
+    jpeg_decompress_struct& info = d.info;
+    volatile bool headerRead = false;
+    if (setjmp(d.errors.jump))
+        return headerRead ? DirectDecode::Damaged : DirectDecode::NotAPicture;
+
+    jpeg_create_decompress(&info);
+    d.created = true;
+    jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
+    jpeg_save_markers(&info, JPEG_APP0 + 1, 0xFFFF);
+    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK)
+        return DirectDecode::NotAPicture;
+    headerRead = true;
+    const int orientation = OrientationOf(info);
+    const bool turned = orientation >= 5;
+    if (!WithinDecodeLimits(info.image_width, info.image_height))
+        return DirectDecode::TooLarge;
+    switch (info.jpeg_color_space) {
+    case JCS_GRAYSCALE:
+    case JCS_YCbCr:
+    case JCS_RGB:
+        break;
+    default:
+        return DirectDecode::Unsupported;
+    }
+    if (info.num_components != 1 && info.num_components != 3)
+        return DirectDecode::Unsupported;
+    info.out_color_space = JCS_EXT_BGRX;
+    info.dct_method = JDCT_ISLOW;
+    info.do_fancy_upsampling = TRUE;
+    info.scale_num = 1;
+    info.scale_denom = 1;
+
+    jpeg_calc_output_dimensions(&info);
+    if (!WithinDecodeLimits(info.output_width, info.output_height))
+        return DirectDecode::TooLarge;
+    const int width = int(info.output_width);
+    const int height = int(info.output_height);
+    image =
+        turned ? QImage(height, width, QImage::Format_RGB32) : QImage(width, height, QImage::Format_RGB32);
+    if (image.isNull())
+        return DirectDecode::TooLarge;
+
+    jpeg_start_decompress(&info);
+    if (info.output_components != 4)
+        return DirectDecode::Unsupported;
+    if (orientation <= 1) {
+        while (info.output_scanline < info.output_height) {
+            JSAMPROW row = image.scanLine(int(info.output_scanline));
+            if (jpeg_read_scanlines(&info, &row, 1) != 1)
+                return DirectDecode::Damaged;
+        }
+    } else {
+        // libjpeg frees the band with the decompressor, also after a long jump.
+        JSAMPARRAY band = info.mem->alloc_sarray(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
+                                                 JDIMENSION(width) * 4, kBandRows);
+        const Placement placement = PlacementFor(orientation, width, height, image.bytesPerLine() / 4);
+        auto* raster = reinterpret_cast<quint32*>(image.bits());
+        while (info.output_scanline < info.output_height) {
+            const int first = int(info.output_scanline);
+            int count = 0;
+            while (count < kBandRows && info.output_scanline < info.output_height) {
+                if (jpeg_read_scanlines(&info, band + count, JDIMENSION(kBandRows - count)) == 0)
+                    return DirectDecode::Damaged;
+                count = int(info.output_scanline) - first;
+            }
+            PlaceBand(raster, placement, band, first, count, width);
+        }
+    }
+    jpeg_finish_decompress(&info);
+    return d.errors.endedEarly ? DirectDecode::Damaged : DirectDecode::Decoded;
+}
+
+} // namespace
+
+DirectDecode DecodeJpeg(const uchar* data, std::size_t size, QImage& image)
+{
+    Decompressor d;
+    d.info.err = jpeg_std_error(&d.errors.manager);
+    d.errors.manager.error_exit = JpegExitOnError;
+    d.errors.manager.emit_message = JpegNoteMessage;
+    const DirectDecode result = Decode(d, data, size, image);
+    if (result != DirectDecode::Decoded)
+        image = QImage();
+    return result;
+}
