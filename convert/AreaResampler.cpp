@@ -11,42 +11,11 @@
 #endif
 
 #include "convert/AreaSpans.h"
+#include "convert/InstructionSet.h"
+#include "convert/RoundedDivider.h"
 #include "convert/RowReduction.h"
 
 namespace {
-
-// Divides by total with rounding to nearest, halves up, exactly. For totals up to 2^27 units
-// the quotient of (sum + total / 2) is taken from a double product: its error is below 1e-12,
-// while a quotient that is not whole lies at least 1 / total (over 7e-9) below the next whole
-// number, so adding 2^-30 before truncating lifts exact quotients that came out a hair low and
-// no other. Larger totals settle the estimate with integer checks.
-class RoundedDivider {
-public:
-    explicit RoundedDivider(uint64_t total)
-        : m_total(total), m_half(total / 2), m_inverse(1.0 / double(total)), m_fast(total <= (1u << 27))
-    {
-    }
-    uchar operator()(uint64_t sum) const
-    {
-        const uint64_t numerator = sum + m_half;
-        if (m_fast)
-            return uchar(uint64_t(double(numerator) * m_inverse + 0x1p-30));
-        uint64_t quotient = uint64_t(double(numerator) * m_inverse);
-        if (quotient * m_total > numerator)
-            --quotient;
-        else if ((quotient + 1) * m_total <= numerator)
-            ++quotient;
-        return uchar(quotient);
-    }
-
-    bool Fast() const { return m_fast; }
-
-private:
-    uint64_t m_total;
-    uint64_t m_half;
-    double m_inverse;
-    bool m_fast;
-};
 
 // sums += values * weight, element by element (the compiler leaves this loop scalar, hence
 // the explicit AVX2 version where the processor has it).
@@ -67,10 +36,10 @@ __attribute__((target("avx2"))) void AddWeightedWide(uint32_t* sums, const uint3
 }
 #endif
 
-void AddWeighted(uint32_t* sums, const uint32_t* values, size_t count, uint32_t weight)
+void AddWeighted(uint32_t* sums, const uint32_t* values, size_t count, uint32_t weight,
+                 [[maybe_unused]] bool wide)
 {
 #if defined(__x86_64__) || defined(__i386__)
-    static const bool wide = __builtin_cpu_supports("avx2");
     if (wide) {
         AddWeightedWide(sums, values, count, weight);
         return;
@@ -80,7 +49,7 @@ void AddWeighted(uint32_t* sums, const uint32_t* values, size_t count, uint32_t 
         sums[v] += values[v] * weight;
 }
 
-void AddWeighted(uint64_t* sums, const uint32_t* values, size_t count, uint32_t weight)
+void AddWeighted(uint64_t* sums, const uint32_t* values, size_t count, uint32_t weight, bool /*wide*/)
 {
     for (size_t v = 0; v < count; ++v)
         sums[v] += uint64_t(values[v]) * weight;
@@ -136,6 +105,8 @@ void Resample(const Raster& source, Raster& destination, const QRect& target, co
     const uint64_t total = uint64_t(g.sourceWidth) * uint64_t(g.sourceHeight);
     const RoundedDivider divide(total);
     const RowReduction reduceRow(spansA, interiorA, g.sourceWidth);
+    // Read once, so that one picture is made by one set of paths from start to end.
+    const bool wide = UsesInstructionSet(InstructionSet::Avx2);
 
     const size_t values = size_t(g.lengthA) * 4;
     std::vector<uint32_t> reduced(values);
@@ -180,14 +151,13 @@ void Resample(const Raster& source, Raster& destination, const QRect& target, co
                 reducedRow = k;
             }
             const uint32_t weight = k == spanB.first ? spanB.firstWeight : spanB.lastWeight;
-            AddWeighted(edges.data(), reduced.data(), values, weight);
+            AddWeighted(edges.data(), reduced.data(), values, weight, wide);
         }
         const qsizetype step = g.turned ? stride : 4;
         uchar* line = destinationTop + qsizetype(target.y()) * stride + 4 * qsizetype(target.x()) +
                       (g.turned ? 4 * qsizetype(j) : qsizetype(j) * stride);
 #if defined(__x86_64__) || defined(__i386__)
         if constexpr (std::is_same_v<Sum, uint32_t>) {
-            static const bool wide = __builtin_cpu_supports("avx2");
             if (wide && divide.Fast()) {
                 StoreLineWide(interior.data(), edges.data(), interiorB, total, g.lengthA, line, step);
                 continue;

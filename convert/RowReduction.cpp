@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "convert/InstructionSet.h"
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define INKFERRY_HAVE_SSSE3_PATH 1
@@ -31,8 +33,7 @@ void ReduceSpan(const uchar* row, const Span& span, uint32_t interiorWeight, uin
 bool HaveSsse3()
 {
 #if defined(INKFERRY_HAVE_SSSE3_PATH)
-    static const bool have = __builtin_cpu_supports("ssse3");
-    return have;
+    return UsesInstructionSet(InstructionSet::Ssse3);
 #else
     return false;
 #endif
@@ -41,8 +42,7 @@ bool HaveSsse3()
 bool HaveAvx2()
 {
 #if defined(INKFERRY_HAVE_SSSE3_PATH)
-    static const bool have = __builtin_cpu_supports("avx2");
-    return have;
+    return UsesInstructionSet(InstructionSet::Avx2);
 #else
     return false;
 #endif

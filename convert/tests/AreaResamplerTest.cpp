@@ -5,6 +5,7 @@
 
 #include "convert/AreaResampler.h"
 #include "convert/Raster.h"
+#include "convert/tests/InstructionSetLevels.h"
 #include "testsupport/TestPictures.h"
 
 namespace {
@@ -88,14 +89,16 @@ struct StretchCase {
 
 void PrintTo(const StretchCase& c, std::ostream* out)
 {
-    *out << c.sourceWidth << " x " << c.sourceHeight << " onto " << c.target.width() << " x " << c.target.height();
+    *out << c.sourceWidth << " x " << c.sourceHeight << " onto " << c.target.width() << " x "
+         << c.target.height();
 }
 
-class StretchAreaAverageTest : public testing::TestWithParam<StretchCase> {};
+// Every case at every instruction set: each set's paths must give the reference's pixels.
+class StretchAreaAverageTest : public InstructionSetFixture<std::tuple<StretchCase, InstructionSet>> {};
 
 TEST_P(StretchAreaAverageTest, EveryPixelIsTheExactAreaMean)
 {
-    const StretchCase& c = GetParam();
+    const StretchCase& c = std::get<0>(GetParam());
     const QImage picture =
         NoisePicture(c.sourceWidth, c.sourceHeight, quint32(c.sourceWidth * 131 + c.sourceHeight));
     const Raster source = RasterOf(picture);
@@ -118,20 +121,26 @@ TEST_P(StretchAreaAverageTest, EveryPixelIsTheExactAreaMean)
 
 INSTANTIATE_TEST_SUITE_P(
     Sizes, StretchAreaAverageTest,
-    testing::Values(StretchCase{37, 23, QRect(2, 1, 11, 7), SourceTurn::None}, // shrink, uneven
-                    StretchCase{5, 3, QRect(0, 0, 13, 11), SourceTurn::None},  // enlarge
-                    StretchCase{13, 4, QRect(0, 3, 13, 5), SourceTurn::None},  // one axis each way
-                    StretchCase{7, 6, QRect(3, 2, 7, 6), SourceTurn::None},    // same size
-                    StretchCase{29, 17, QRect(1, 0, 9, 11), SourceTurn::QuarterAnticlockwise},
-                    StretchCase{4, 9, QRect(0, 0, 13, 11), SourceTurn::QuarterAnticlockwise},
-                    StretchCase{1, 31, QRect(4, 4, 1, 1), SourceTurn::QuarterAnticlockwise},
-                    StretchCase{300, 5, QRect(5, 2, 2, 3), SourceTurn::None}, // 150 pixels a span
-                    StretchCase{7, 290, QRect(0, 0, 3, 11), SourceTurn::QuarterAnticlockwise},
-                    // many rows to a destination line, so interior rows go in pairs
-                    StretchCase{64, 300, QRect(0, 0, 13, 11), SourceTurn::None},
-                    StretchCase{300, 64, QRect(0, 0, 13, 11), SourceTurn::QuarterAnticlockwise}));
+    testing::Combine(
+        testing::Values(StretchCase{37, 23, QRect(2, 1, 11, 7), SourceTurn::None}, // shrink, uneven
+                        StretchCase{5, 3, QRect(0, 0, 13, 11), SourceTurn::None},  // enlarge
+                        StretchCase{13, 4, QRect(0, 3, 13, 5), SourceTurn::None},  // one axis each way
+                        StretchCase{7, 6, QRect(3, 2, 7, 6), SourceTurn::None},    // same size
+                        StretchCase{29, 17, QRect(1, 0, 9, 11), SourceTurn::QuarterAnticlockwise},
+                        StretchCase{4, 9, QRect(0, 0, 13, 11), SourceTurn::QuarterAnticlockwise},
+                        StretchCase{1, 31, QRect(4, 4, 1, 1), SourceTurn::QuarterAnticlockwise},
+                        StretchCase{300, 5, QRect(5, 2, 2, 3), SourceTurn::None}, // 150 pixels a span
+                        StretchCase{7, 290, QRect(0, 0, 3, 11), SourceTurn::QuarterAnticlockwise},
+                        // many rows to a destination line, so interior rows go in pairs
+                        StretchCase{64, 300, QRect(0, 0, 13, 11), SourceTurn::None},
+                        StretchCase{300, 64, QRect(0, 0, 13, 11), SourceTurn::QuarterAnticlockwise}),
+        kInstructionSets));
 
-TEST(StretchAreaAverageTest, KeepsAUniformColourExactly)
+// The cases below also run once per instruction set.
+class StretchAtEveryInstructionSet : public AtEveryInstructionSet {};
+INSTANTIATE_TEST_SUITE_P(Paths, StretchAtEveryInstructionSet, kInstructionSets, InstructionSetTestName);
+
+TEST_P(StretchAtEveryInstructionSet, KeepsAUniformColourExactly)
 {
     const QRgb colour = qRgb(201, 37, 118);
     const Raster uniform = RasterOf(UniformPicture(997, 1301, colour));
@@ -143,7 +152,7 @@ TEST(StretchAreaAverageTest, KeepsAUniformColourExactly)
 }
 
 // Past 16.8 megapixels the sums need 64 bits.
-TEST(StretchAreaAverageTest, AveragesVeryLargePicturesExactly)
+TEST_P(StretchAtEveryInstructionSet, AveragesVeryLargePicturesExactly)
 {
     QImage picture = UniformPicture(4400, 4000, qRgb(0, 0, 0));
     for (int y = 0; y < 4000; ++y) {
@@ -158,7 +167,7 @@ TEST(StretchAreaAverageTest, AveragesVeryLargePicturesExactly)
     EXPECT_EQ(destination.Image().pixel(2, 0), qRgb(255, 255, 255));
 }
 
-TEST(StretchAreaAverageTest, HalvesAOnePixelCheckerboardToMidGrey)
+TEST_P(StretchAtEveryInstructionSet, HalvesAOnePixelCheckerboardToMidGrey)
 {
     QImage checkerboard(64, 48, QImage::Format_RGB32);
     for (int y = 0; y < 48; ++y)
@@ -172,7 +181,7 @@ TEST(StretchAreaAverageTest, HalvesAOnePixelCheckerboardToMidGrey)
             ASSERT_EQ(destination.Image().pixel(x, y), qRgb(128, 128, 128));
 }
 
-TEST(StretchAreaAverageTest, TakesColoursUnderTransparencyAsStored)
+TEST_P(StretchAtEveryInstructionSet, TakesColoursUnderTransparencyAsStored)
 {
     const Raster source = RasterOf(UniformPictureWithAlpha());
     Raster destination = BlankCanvas(4, 4, qRgb(255, 255, 255));
