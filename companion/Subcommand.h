@@ -11,7 +11,7 @@
 struct Subcommand {
     const char* name;
     const char* summary;
-    int (*run)(int argc, char** argv);  // argv[0] is the program, argv[1] the subcommand name
+    int (*run)(int argc, char** argv); // argv[0] is the program, argv[1] the subcommand name
 };
 
 int RunConvert(int argc, char** argv);

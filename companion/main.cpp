@@ -23,7 +23,7 @@ void PrintUsage(std::FILE* out)
     std::fputs("\nRun 'inkferry-pages COMMAND --help' for a command's options.\n", out);
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

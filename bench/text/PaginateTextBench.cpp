@@ -11,9 +11,9 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
-#include "pagefolder/WorkFolder.h"
 #include "convert/PageConverter.h"
 #include "convert/Raster.h"
+#include "pagefolder/WorkFolder.h"
 #include "settings/PageSettings.h"
 #include "text/IntermediatePng.h"
 #include "text/TextDecoding.h"
