@@ -18,8 +18,13 @@
 // system: on the device that is our pages; on a local folder it includes other programs' pending
 // writes, as `sync` would.
 //
-// A batch is at most 128 pages or 16 MB: the window stays responsive between batches, and on a
-// slow device the flush after a batch stays short.
+// A batch is at most 128 pages, 16 MB or one second since its first page was written: the window
+// stays responsive between batches, on a slow device the flush after a batch stays short, and a
+// send that is killed or whose device is pulled keeps the pages finished more than about a
+// second before.
+//
+// A page whose name was free when it was looked up takes it with a rename that never replaces
+// (PublishNewFile); when the name has been taken meanwhile, askWhenTaken decides.
 //
 // The shortcut is taken only where BatchFlushIsSound says so; elsewhere each temporary is
 // flushed with its own fdatasync(). When syncfs() reports an error, each temporary of the batch
@@ -30,6 +35,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
+#include <functional>
 #include <vector>
 
 #include "device/PageCopier.h"
@@ -37,15 +43,24 @@
 
 class PageBatch {
 public:
-    // folder is IMPORT, open for the life of the batch. Finished pages go into report (copied or
-    // failed) and to callbacks.pageCopied.
-    PageBatch(int folder, SendReport& report, const SendCallbacks& callbacks);
+    using Asker = std::function<ReplaceAnswer(const QString& name)>;
 
-    // Takes a page whose data has been written to partName; finishes the batch when it is full.
+    // folder is IMPORT (folderPath its path), open for the life of the batch. Finished pages go
+    // into report (copied, kept or failed) and to callbacks.pageCopied. askWhenTaken answers for
+    // a page whose free name was taken meanwhile.
+    PageBatch(int folder, QByteArray folderPath, SendReport& report, const SendCallbacks& callbacks,
+              Asker askWhenTaken);
+
+    // Takes a page whose data has been written to partName; finishes the batch when it is full or
+    // due. mayReplace: the user agreed to replace a file of that name.
     void Add(const QString& name, const QByteArray& finalName, const QByteArray& partName, UniqueFd file,
-             qint64 bytes);
+             qint64 bytes, bool mayReplace);
 
     bool IsEmpty() const { return m_pending.empty(); }
+    // Finishes the batch when its first page has waited its time.
+    void FinishIfDue();
+    // The answer for a page whose name was taken meanwhile was Cancel.
+    bool CancelRequested() const { return m_cancelled; }
     // A temporary of this batch has partName, compared ignoring case (a case-insensitive device
     // folds two names into one).
     bool HoldsPart(const QByteArray& partName) const;
@@ -60,15 +75,24 @@ private:
         QByteArray finalName;
         QByteArray partName;
         UniqueFd file;
+        bool mayReplace = false;
     };
 
+    enum class Naming { Named, Kept, Failed };
+
+    qint64 Now() const;
     void FlushEach(int (*flush)(int));
+    Naming Name(Pending& pending);
     void Abandon(Pending& pending, FailedPage failure);
 
     int m_folder;
+    QByteArray m_folderPath;
     SendReport& m_report;
     const SendCallbacks& m_callbacks;
+    Asker m_askWhenTaken;
     bool m_batchFlush;
+    bool m_cancelled = false;
     std::vector<Pending> m_pending;
     qint64 m_pendingBytes = 0;
+    qint64 m_firstPendingAt = 0;
 };

@@ -2,11 +2,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <cerrno>
 #include <utility>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,14 +48,24 @@ public:
             Progress(total, total, QString());
             return std::move(m_report);
         }
-        PageBatch batch(m_folder.Get(), m_report, m_callbacks);
+        // Shared while this send runs; only a send that finds no other one running clears the
+        // leftovers, which would otherwise be the other send's pages on their way.
+        if (::flock(m_folder.Get(), LOCK_EX | LOCK_NB) == 0) {
+            RemoveLeftovers();
+            ::flock(m_folder.Get(), LOCK_SH);
+        } else {
+            ::flock(m_folder.Get(), LOCK_SH | LOCK_NB);
+        }
+        PageBatch batch(m_folder.Get(), QFile::encodeName(importFolder), m_report, m_callbacks,
+                        [this](const QString& name) { return Ask(name); });
         m_batch = &batch;
 
         int index = 0;
         for (; index < total; ++index) {
             const QString& name = pages.at(index);
             Progress(index, total, name);
-            if (m_callbacks.cancelRequested && m_callbacks.cancelRequested())
+            batch.FinishIfDue();
+            if (batch.CancelRequested() || (m_callbacks.cancelRequested && m_callbacks.cancelRequested()))
                 break;
             if (!TakePage(name))
                 break; // cancelled at the replace question
@@ -98,15 +111,21 @@ private:
         const QByteArray finalName = QFile::encodeName(name);
         const QByteArray partName = QFile::encodeName(PartialFileName(name));
 
+        bool mayReplace = false;
         struct stat existing {};
         if (::fstatat(m_folder.Get(), finalName.constData(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
             if (S_ISDIR(existing.st_mode)) {
                 m_report.failed << NameTakenFailure(name);
                 return Step::Done;
             }
+            // The pages already written are named before the user is asked: an answer may take a
+            // while.
+            if (!m_replaceAll && !m_keepAll)
+                m_batch->Finish();
             switch (Ask(name)) {
             case ReplaceAnswer::Yes:
             case ReplaceAnswer::YesToAll:
+                mayReplace = true;
                 break;
             case ReplaceAnswer::No:
             case ReplaceAnswer::NoToAll:
@@ -156,8 +175,29 @@ private:
         // start: durability still comes from the batch's flush.
         ::sync_file_range(part.Get(), 0, 0, SYNC_FILE_RANGE_WRITE);
 
-        m_batch->Add(name, finalName, partName, std::move(part), sourceInfo.st_size);
+        m_batch->Add(name, finalName, partName, std::move(part), sourceInfo.st_size, mayReplace);
         return Step::Done;
+    }
+
+    // Our temporaries in IMPORT, left by a send that was killed or lost its device: hidden regular
+    // files named as PartialFileName names them. They were never pages.
+    void RemoveLeftovers()
+    {
+        static const QRegularExpression ours(
+            QStringLiteral("^\\..+\\.bmp\\.part$|^\\.inkferry-[0-9a-f]{16}\\.part$"),
+            QRegularExpression::CaseInsensitiveOption);
+        DIR* listing = ::fdopendir(::dup(m_folder.Get()));
+        if (!listing)
+            return;
+        while (const dirent* entry = ::readdir(listing)) {
+            if (!ours.match(QFile::decodeName(entry->d_name)).hasMatch())
+                continue;
+            struct stat info {};
+            if (::fstatat(m_folder.Get(), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+                S_ISREG(info.st_mode))
+                ::unlinkat(m_folder.Get(), entry->d_name, 0);
+        }
+        ::closedir(listing);
     }
 
     UniqueFd CreatePart(const QByteArray& partName)

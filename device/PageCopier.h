@@ -9,7 +9,14 @@
 // A page name in IMPORT only ever holds a whole page. Each page is written to a hidden
 // ".<name>.part" beside its final name and renamed onto it only once its data is on the device
 // (durable, not merely cached); see PageBatch.h for how the flush is batched. A page that fails
-// or is cancelled leaves no temporary file behind; pages already copied stay on the device.
+// or is cancelled leaves no temporary file behind; pages already copied stay on the device. A
+// written page waits at most about a second for its name, however slow the device. A send
+// first removes the temporaries a killed send left (our hidden ".<name>.bmp.part" and
+// ".inkferry-<hash>.part" files), unless another send into the same IMPORT is running.
+//
+// A page is replaced only on a yes to the question: a page that had no file when it was looked
+// up takes its name with a rename that never replaces, and when a file has turned up there
+// meanwhile (another send, another program) the question is asked then.
 //
 // Results, not exceptions: SendPages returns a SendReport naming every page that did not reach
 // the device and why. Callbacks let the window (progress dialog, replace question) and the
@@ -59,6 +66,9 @@ struct SendCallbacks {
     std::function<bool()> cancelRequested;
     // Called for each page once it is durably in IMPORT under its own name.
     std::function<void(const QString& name)> pageCopied;
+    // Milliseconds of a steady clock, which bounds how long a written page waits for its name.
+    // Unset: the system's; tests stand in for a slow device with their own.
+    std::function<qint64()> clock;
 };
 
 // The names that SendPages would send now, in the order it sends them.

@@ -302,3 +302,135 @@ TEST_F(SmallVolumeTest, PagesThatDoNotFitAreReportedAndLeaveNoPartialFile)
 }
 
 } // namespace
+
+namespace {
+
+// A device that takes about a second a page: the clock the send reads moves on by that much
+// whenever a page is taken.
+class SlowDeviceTest : public SendPagesTest {};
+
+TEST_F(SlowDeviceTest, AFinishedPageGetsItsNameWithinAboutASecondNotAtTheEndOfItsBatch)
+{
+    QStringList pages;
+    for (int i = 1; i <= 17; ++i)
+        pages << QStringLiteral("%1.bmp").arg(i, 5, 10, QLatin1Char('0'));
+    AddPages(pages);
+    qint64 now = 0;
+    int taking = -1;
+    QList<int> namedWhileTaking; // for each page named, the page being taken then
+    SendCallbacks callbacks;
+    callbacks.clock = [&] { return now; };
+    callbacks.progress = [&](int index, int, const QString&) {
+        taking = index;
+        now += 1000;
+    };
+    callbacks.pageCopied = [&](const QString&) { namedWhileTaking << taking; };
+    const SendReport report = SendPages(Work(), m_import, callbacks);
+
+    EXPECT_TRUE(report.Complete());
+    ASSERT_EQ(namedWhileTaking.size(), pages.size());
+    // Each page is named before the second page after it is taken: a kill 3 s in keeps two.
+    for (int page = 0; page < pages.size(); ++page)
+        EXPECT_LE(namedWhileTaking[page], page + 2) << page;
+}
+
+TEST_F(SendPagesTest, LeftoversOfAnInterruptedSendAreRemovedFirst)
+{
+    AddPages({QStringLiteral("00001.bmp")});
+    const QStringList leftovers{PartialFileName(QStringLiteral("00007.bmp")),
+                                PartialFileName(QStringLiteral("SCAN.BMP")),
+                                PartialFileName(QString(260, QLatin1Char('p')) + QStringLiteral(".bmp"))};
+    for (const QString& leftover : leftovers)
+        ASSERT_TRUE(WriteFile(DeviceFile(leftover), "half a pa"));
+    // Not ours: the user's own files stay.
+    ASSERT_TRUE(WriteFile(DeviceFile(QStringLiteral(".notes.part")), "mine"));
+    ASSERT_TRUE(WriteFile(DeviceFile(QStringLiteral("00009.bmp.part")), "mine too"));
+    ASSERT_TRUE(QDir(m_import).mkdir(PartialFileName(QStringLiteral("00008.bmp"))));
+
+    const SendReport report = SendPages(Work(), m_import, {});
+
+    EXPECT_TRUE(report.Complete());
+    EXPECT_EQ(FolderContents(m_import).keys(),
+              (QStringList{QStringLiteral(".00008.bmp.part"), QStringLiteral(".notes.part"),
+                           QStringLiteral("00001.bmp"), QStringLiteral("00009.bmp.part")}));
+}
+
+TEST_F(SendPagesTest, LeftoversStayWhileAnotherSendIsRunning)
+{
+    AddPages({QStringLiteral("00001.bmp")});
+    const QString other = PartialFileName(QStringLiteral("00007.bmp"));
+    SendCallbacks outer;
+    bool innerRan = false;
+    outer.progress = [&](int index, int, const QString&) {
+        if (index != 0 || innerRan)
+            return;
+        innerRan = true;
+        // A page of this send on its way, and a second send starting meanwhile: it must not
+        // take the first one's files for leftovers.
+        ASSERT_TRUE(WriteFile(DeviceFile(other), "this send's page on its way"));
+        QTemporaryDir otherWork;
+        ASSERT_TRUE(WriteFile(otherWork.filePath(QStringLiteral("00020.bmp")), PageBytes(99, 100)));
+        const SendReport inner = SendPages(otherWork.path(), m_import, {});
+        EXPECT_TRUE(inner.Complete());
+        EXPECT_TRUE(FolderContents(m_import).contains(other));
+    };
+    const SendReport report = SendPages(Work(), m_import, outer);
+    EXPECT_TRUE(innerRan);
+    EXPECT_TRUE(report.Complete());
+}
+
+struct TakenMeanwhile {
+    const char* name;
+    bool ask; // a question is there to ask
+    ReplaceAnswer answer;
+    bool replaced; // the page replaced the file that turned up
+};
+
+void PrintTo(const TakenMeanwhile& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class NameTakenMeanwhile : public SendPagesTest, public testing::WithParamInterface<TakenMeanwhile> {};
+
+TEST_P(NameTakenMeanwhile, IsAskedAboutAndNeverReplacedSilently)
+{
+    const TakenMeanwhile& c = GetParam();
+    AddPages({QStringLiteral("00001.bmp"), QStringLiteral("00002.bmp")});
+    SendCallbacks callbacks;
+    QStringList asked;
+    if (c.ask) {
+        callbacks.askReplace = [&](const QString& name) {
+            asked << name;
+            return c.answer;
+        };
+    }
+    callbacks.progress = [&](int index, int, const QString&) {
+        // After the first page was checked (no file there) and written beside its name, another
+        // program puts a file under that name.
+        if (index == 1) {
+            ASSERT_TRUE(WriteFile(DeviceFile(QStringLiteral("00001.bmp")), "another program's"));
+        }
+    };
+    const SendReport report = SendPages(Work(), m_import, callbacks);
+
+    EXPECT_EQ(asked, c.ask ? QStringList{QStringLiteral("00001.bmp")} : QStringList());
+    const QByteArray expected =
+        c.replaced ? ReadFile(WorkFile(QStringLiteral("00001.bmp"))) : QByteArray("another program's");
+    EXPECT_EQ(ReadFile(DeviceFile(QStringLiteral("00001.bmp"))), expected);
+    EXPECT_EQ(report.copied.contains(QStringLiteral("00001.bmp")), c.replaced);
+    EXPECT_EQ(report.kept.contains(QStringLiteral("00001.bmp")), !c.replaced);
+    EXPECT_TRUE(report.copied.contains(QStringLiteral("00002.bmp")));
+    for (const QString& name : FolderContents(m_import).keys())
+        EXPECT_FALSE(name.endsWith(QStringLiteral(".part"))) << name.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, NameTakenMeanwhile,
+                         testing::Values(TakenMeanwhile{"NoQuestionKeepsIt", false, ReplaceAnswer::No, false},
+                                         TakenMeanwhile{"NoKeepsIt", true, ReplaceAnswer::No, false},
+                                         TakenMeanwhile{"YesReplacesIt", true, ReplaceAnswer::Yes, true}),
+                         [](const testing::TestParamInfo<TakenMeanwhile>& info) {
+                             return std::string(info.param.name);
+                         });
+
+} // namespace
