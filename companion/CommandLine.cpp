@@ -57,25 +57,60 @@ std::unique_ptr<QCoreApplication> MakeOffscreenGuiApplication(int& argc, char** 
     return Translated(std::make_unique<QGuiApplication>(argc, argv));
 }
 
+namespace {
+
+// The command's name as the usage line gives it: "inkferry-pages add".
+QString CommandName(const QStringList& arguments)
+{
+    return arguments.isEmpty() ? QStringLiteral("inkferry-pages") : arguments.first();
+}
+
+} // namespace
+
 std::optional<int> ParseSubcommand(QCommandLineParser& parser, const QStringList& arguments)
 {
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Show this help."));
+    const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("Show the version."));
     parser.addOption(help);
+    parser.addOption(version);
+    const QString command = CommandName(arguments);
     if (!parser.parse(arguments))
-        return UsageError(parser, parser.errorText());
+        return UsageError(parser, QStringLiteral("%1: %2").arg(command, parser.errorText()));
     if (parser.isSet(help)) {
         PrintLine(UsageText(parser));
         return kExitOk;
     }
+    if (parser.isSet(version)) {
+        PrintLine(VersionText());
+        return kExitOk;
+    }
+    // No command reads standard input or writes standard output in place of a file; "-" would
+    // otherwise name a file called "-" in the current folder.
+    for (const QString& name : parser.optionNames()) {
+        if (parser.values(name).contains(QStringLiteral("-")))
+            return UsageError(parser, QStringLiteral("%1: '-' (standard input or output) is not supported "
+                                                     "for --%2; name a file or folder")
+                                          .arg(command, name));
+    }
+    if (parser.positionalArguments().contains(QStringLiteral("-")))
+        return UsageError(parser, QStringLiteral("%1: '-' (standard input or output) is not supported; "
+                                                 "name the files")
+                                      .arg(command));
     return std::nullopt;
 }
 
-int UsageError(const QCommandLineParser& parser, const QString& sentence)
+int UsageError(const QCommandLineParser&, const QString& sentence)
 {
     PrintError(sentence);
-    PrintError(UsageText(parser));
+    PrintError(kTryHelp);
     return kExitUsage;
+}
+
+QString VersionText()
+{
+    return QStringLiteral("inkferry-pages " INKFERRY_VERSION);
 }
 
 QString UsageText(const QCommandLineParser& parser)

@@ -17,12 +17,19 @@ std::unique_ptr<QCoreApplication> MakeCoreApplication(int& argc, char** argv);
 // A GUI application object on the offscreen platform (fonts need one), whatever display exists.
 std::unique_ptr<QCoreApplication> MakeOffscreenGuiApplication(int& argc, char** argv);
 
-// Parses arguments with parser (adding --help). Returns the exit code when the command ends
-// here: kExitOk after printing the help, kExitUsage after printing the error and the usage.
+// Parses arguments with parser (adding --help and --version). Returns the exit code when the
+// command ends here: kExitOk after printing the help or the version, kExitUsage after a usage
+// error (an unknown option, a missing value, "-" given as a file).
 std::optional<int> ParseSubcommand(QCommandLineParser& parser, const QStringList& arguments);
 
-// Prints sentence and the usage to stderr; returns kExitUsage.
+// The second line of every usage error, after the one that says what is wrong.
+inline const QString kTryHelp = QStringLiteral("Try 'inkferry-pages --help'.");
+
+// Prints sentence and kTryHelp to stderr, one line each; returns kExitUsage.
 int UsageError(const QCommandLineParser& parser, const QString& sentence);
+
+// "inkferry-pages <version>", as every --version prints it.
+QString VersionText();
 
 // The parser's help with the usage line naming "inkferry-pages COMMAND" (Qt would name the
 // executable's path).

@@ -59,12 +59,15 @@ int RunConvert(int argc, char** argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Turns one picture into one device page (600 x 700, 16 greys, 4-bit BMP) at PAGE.\n"
+                       "A PAGE ending in .png gets the same page as a 16-grey PNG instead (for a look at\n"
+                       "it; the device takes only .bmp); any other ending is refused.\n"
                        "An existing PAGE is replaced only once the new page is complete."));
     const QCommandLineOption dither(QStringLiteral("dither"),
                                     QStringLiteral("Quantise with Floyd-Steinberg error diffusion."));
     parser.addOption(dither);
     parser.addPositionalArgument(QStringLiteral("SOURCE"), QStringLiteral("The picture file to convert."));
-    parser.addPositionalArgument(QStringLiteral("PAGE"), QStringLiteral("The page file to write (.bmp)."));
+    parser.addPositionalArgument(QStringLiteral("PAGE"),
+                                 QStringLiteral("The page file to write: .bmp, or .png for a PNG."));
 
     if (const std::optional<int> exitCode = ParseSubcommand(parser, SubcommandArguments(argc, argv)))
         return *exitCode;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "companion/CommandLine.h"
 #include "companion/Subcommand.h"
 
 namespace {
@@ -17,10 +18,25 @@ constexpr Subcommand kSubcommands[] = {
 
 void PrintUsage(std::FILE* out)
 {
-    std::fputs("Usage: inkferry-pages COMMAND [OPTIONS] [ARGUMENTS]\n\nCommands:\n", out);
+    std::fputs("Usage: inkferry-pages COMMAND [OPTIONS] [ARGUMENTS]\n"
+               "Inkferry's jobs without a window, for scripts and batches: pages for the WG-N10 from\n"
+               "pictures, text files and documents, in the window's work folder, and their sending.\n"
+               "\nCommands:\n",
+               out);
     for (const Subcommand& command : kSubcommands)
         std::fprintf(out, "  %-8s %s\n", command.name, command.summary);
-    std::fputs("\nRun 'inkferry-pages COMMAND --help' for a command's options.\n", out);
+    std::fputs("\nOptions:\n"
+               "  -h, --help     Show this help.\n"
+               "  -v, --version  Show the version.\n"
+               "\nRun 'inkferry-pages COMMAND --help' for a command's options.\n",
+               out);
+}
+
+// A usage error: one line saying what is wrong, one pointing at the help.
+int UsageError(const char* what, const char* name)
+{
+    std::fprintf(stderr, "inkferry-pages: %s '%s'\nTry 'inkferry-pages --help'.\n", what, name);
+    return kExitUsage;
 }
 
 } // namespace
@@ -36,15 +52,13 @@ int main(int argc, char** argv)
         PrintUsage(stdout);
         return kExitOk;
     }
-    if (std::strcmp(name, "--version") == 0) {
-        std::printf("inkferry-pages %s\n", INKFERRY_VERSION);
+    if (std::strcmp(name, "--version") == 0 || std::strcmp(name, "-v") == 0) {
+        PrintLine(VersionText());
         return kExitOk;
     }
     for (const Subcommand& command : kSubcommands) {
         if (std::strcmp(name, command.name) == 0)
             return command.run(argc, argv);
     }
-    std::fprintf(stderr, "inkferry-pages: unknown command '%s'\n\n", name);
-    PrintUsage(stderr);
-    return kExitUsage;
+    return UsageError(name[0] == '-' ? "unknown option" : "unknown command", name);
 }

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
@@ -61,6 +64,108 @@ TEST_F(CompanionConventionsTest, TheDeviceWarningFollowsTheLanguage)
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.err.section(u'\n', 0, 0), c.expected) << c.variables.join(u' ').toStdString();
     }
+}
+
+const QStringList kCommands{QStringLiteral("convert"), QStringLiteral("add"), QStringLiteral("list"),
+                            QStringLiteral("send")};
+const QString kTry = QStringLiteral("Try 'inkferry-pages --help'.");
+
+TEST_F(CompanionConventionsTest, EveryCommandTakesHelpAndVersion)
+{
+    for (const QString& command : kCommands) {
+        const Outcome help = Execute({command, QStringLiteral("--help")});
+        EXPECT_EQ(help.exitCode, 0) << command.toStdString();
+        EXPECT_TRUE(help.out.startsWith(QStringLiteral("Usage: inkferry-pages %1 ").arg(command)))
+            << help.out.toStdString();
+        EXPECT_TRUE(help.out.contains(QStringLiteral("--version"))) << command.toStdString();
+        const Outcome version = Execute({command, QStringLiteral("--version")});
+        EXPECT_EQ(version.exitCode, 0) << command.toStdString();
+        EXPECT_EQ(version.out, QStringLiteral("inkferry-pages " INKFERRY_VERSION "\n"));
+    }
+    const Outcome version = Execute({QStringLiteral("--version")});
+    EXPECT_EQ(version.out, QStringLiteral("inkferry-pages " INKFERRY_VERSION "\n"));
+    const Outcome help = Execute({QStringLiteral("--help")});
+    EXPECT_EQ(help.exitCode, 0);
+    for (const QString& command : kCommands) {
+        EXPECT_TRUE(help.out.contains(QStringLiteral("\n  %1 ").arg(command))) << command.toStdString();
+    }
+}
+
+struct UsageCase {
+    const char* name;
+    QStringList arguments;
+    QString firstLine;
+};
+
+class CompanionUsageLineTest : public CompanionConventionsTest,
+                               public ::testing::WithParamInterface<UsageCase> {};
+
+// A usage error is one line that says what is wrong and one that points at the help; nothing on
+// stdout, nothing written.
+TEST_P(CompanionUsageLineTest, IsOneLineAndAPointerToTheHelp)
+{
+    const Outcome run = Execute(GetParam().arguments);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.out.isEmpty());
+    EXPECT_EQ(run.err, GetParam().firstLine + u'\n' + kTry + u'\n');
+    EXPECT_FALSE(QFileInfo::exists(QDir::current().filePath(QStringLiteral("-"))));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Errors, CompanionUsageLineTest,
+    ::testing::Values(
+        UsageCase{"UnknownTopOption", {"--frobnicate"}, "inkferry-pages: unknown option '--frobnicate'"},
+        UsageCase{"UnknownCommand", {"frobnicate"}, "inkferry-pages: unknown command 'frobnicate'"},
+        UsageCase{"ConvertUnknownOption",
+                  {"convert", "--sharpen", "a.png", "a.bmp"},
+                  "inkferry-pages convert: Unknown option 'sharpen'."},
+        UsageCase{
+            "AddUnknownOption", {"add", "--colour", "a.png"}, "inkferry-pages add: Unknown option 'colour'."},
+        UsageCase{"ListUnknownOption", {"list", "-x"}, "inkferry-pages list: Unknown option 'x'."},
+        UsageCase{"SendUnknownOption", {"send", "--now"}, "inkferry-pages send: Unknown option 'now'."},
+        UsageCase{"ConvertFromStandardInput",
+                  {"convert", "-", "a.bmp"},
+                  "inkferry-pages convert: '-' (standard input or output) is not supported; name the files"},
+        UsageCase{"ConvertToStandardOutput",
+                  {"convert", "a.png", "-"},
+                  "inkferry-pages convert: '-' (standard input or output) is not supported; name the files"},
+        UsageCase{"AddFromStandardInput",
+                  {"add", "a.png", "-"},
+                  "inkferry-pages add: '-' (standard input or output) is not supported; name the files"},
+        UsageCase{"WorkFolderDash",
+                  {"list", "--work", "-"},
+                  "inkferry-pages list: '-' (standard input or output) is not supported for --work; name a "
+                  "file or folder"},
+        UsageCase{
+            "SettingsDash",
+            {"add", "--settings", "-", "a.png"},
+            "inkferry-pages add: '-' (standard input or output) is not supported for --settings; name a "
+            "file or folder"},
+        UsageCase{"DeviceDash",
+                  {"send", "--device", "-"},
+                  "inkferry-pages send: '-' (standard input or output) is not supported for --device; name a "
+                  "file or folder"}),
+    [](const ::testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.name); });
+
+TEST_F(CompanionConventionsTest, ConvertWritesAPngPageForAPngNameAndRefusesOtherEndings)
+{
+    QImage picture(7, 3, QImage::Format_RGB32);
+    picture.fill(qRgb(250, 20, 20));
+    const QString source = m_home.filePath(QStringLiteral("in.png"));
+    ASSERT_TRUE(picture.save(source));
+
+    const QString png = m_home.filePath(QStringLiteral("page.png"));
+    EXPECT_EQ(Execute({QStringLiteral("convert"), source, png}).exitCode, 0);
+    QImageReader reader(png);
+    EXPECT_EQ(reader.format(), QByteArray("png"));
+    EXPECT_EQ(reader.size(), QSize(600, 700));
+
+    const QString jpeg = m_home.filePath(QStringLiteral("page.jpg"));
+    const Outcome refused = Execute({QStringLiteral("convert"), source, jpeg});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_FALSE(QFileInfo::exists(jpeg));
+    const Outcome help = Execute({QStringLiteral("convert"), QStringLiteral("--help")});
+    EXPECT_TRUE(help.out.contains(QStringLiteral(".png"))) << help.out.toStdString();
 }
 
 } // namespace

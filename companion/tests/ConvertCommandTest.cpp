@@ -99,7 +99,7 @@ TEST_F(ConvertCommandTest, UsageErrorsExitTwo)
     for (const QStringList& arguments : wrong) {
         const Outcome run = RunPages(arguments);
         EXPECT_EQ(run.exitCode, 2) << arguments.join(QLatin1Char(' ')).toStdString();
-        EXPECT_TRUE(run.err.contains("Usage")) << run.err.toStdString();
+        EXPECT_TRUE(run.err.endsWith("\nTry 'inkferry-pages --help'.\n")) << run.err.toStdString();
     }
     EXPECT_FALSE(QFileInfo::exists(Path("a.bmp")));
 }
