@@ -14,6 +14,7 @@
 #include <climits>
 
 #include "convert/DirectDecoding.h"
+#include "fileio/SourceFile.h"
 #include "convert/Raster.h"
 
 namespace {
@@ -174,11 +175,9 @@ RasterLoadError Raster::Load(const QString& path)
 {
     Destroy();
     RaiseDecodeLimitOnce();
-    const QFileInfo info(path);
-    if (!info.exists() || info.isDir())
-        return RasterLoadError::CannotOpen;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // A pipe, socket or device is never opened for a blocking read.
+    SourceFile file;
+    if (OpenSourceFile(path, file) != SourceOpen::Opened)
         return RasterLoadError::CannotOpen;
 
     uchar head[8] = {};
