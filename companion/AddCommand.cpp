@@ -1,7 +1,9 @@
 // inkferry-pages add: takes pictures and text files in as pages, exactly as a drop on the window
-// does (sorted by name, routed by extension, numbered after the pages already in the folder).
-// Prints the path of every page written, one a line, in order; a line on stderr for each path
-// that gave no page, or not all of its pages.
+// does (sorted by name, routed by extension, numbered after the pages already in the folder),
+// converting on every core. Prints the path of every page as soon as it and every page before it
+// are written, one a line, in order; a line on stderr for each path that gave no page, or not all
+// of its pages. SIGINT and SIGTERM stop it cleanly: no new page is started, the page being
+// written is finished, every page written has been printed, and the exit status is 130 / 143.
 
 #include "companion/CommandLine.h"
 #include "companion/Subcommand.h"
@@ -10,8 +12,11 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <algorithm>
+#include <atomic>
+#include <csignal>
 #include <cstdio>
 
+#include "intake/BatchIntake.h"
 #include "intake/Intake.h"
 #include "pagefolder/PageListing.h"
 #include "pagefolder/WorkFolder.h"
@@ -22,32 +27,89 @@ namespace {
 
 // A batch that is still running after this long shows its progress (on a terminal only).
 constexpr qint64 kProgressAfterMs = 700;
+// The line is redrawn at most this often.
+constexpr qint64 kProgressEveryMs = 100;
 
-// "done of total" on one stderr line, rewritten in place; cleared again at the end.
+// Files done of all, pages made, time taken and about how much is left, on one stderr line
+// rewritten in place; taken away before any other stderr line and at the end.
 class ProgressLine {
 public:
     explicit ProgressLine(bool enabled) : m_enabled(enabled) { m_clock.start(); }
-    ~ProgressLine()
-    {
-        if (m_shown)
-            std::fputs("\r\033[K", stderr);
-    }
+    ~ProgressLine() { Clear(); }
     ProgressLine(const ProgressLine&) = delete;
     ProgressLine& operator=(const ProgressLine&) = delete;
 
-    void Update(int done, int total)
+    void Update(const BatchProgress& step)
     {
-        if (!m_enabled || done >= total || m_clock.elapsed() < kProgressAfterMs)
+        if (!m_enabled || step.filesDone >= step.fileCount)
             return;
-        std::fprintf(stderr, "\r\033[Kinkferry-pages add: %d of %d done", done, total);
+        const qint64 elapsed = m_clock.elapsed();
+        if (elapsed < kProgressAfterMs || (m_shown && elapsed - m_drawnAt < kProgressEveryMs))
+            return;
+        QString line = QStringLiteral("inkferry-pages add: %1 of %2 files, %3 pages, %4 s")
+                           .arg(step.filesDone)
+                           .arg(step.fileCount)
+                           .arg(step.pagesMade)
+                           .arg(double(elapsed) / 1000.0, 0, 'f', 1);
+        if (step.filesDone > 0) {
+            const double left = double(elapsed) / step.filesDone * (step.fileCount - step.filesDone) / 1000.0;
+            line += QStringLiteral(", about %1 s left").arg(left, 0, 'f', 0);
+        }
+        std::fprintf(stderr, "\r\033[K%s", line.toLocal8Bit().constData());
         std::fflush(stderr);
         m_shown = true;
+        m_drawnAt = elapsed;
+    }
+
+    // Takes the line away (before another line goes to stderr, and at the end).
+    void Clear()
+    {
+        if (!m_shown)
+            return;
+        std::fputs("\r\033[K", stderr);
+        std::fflush(stderr);
+        m_shown = false;
     }
 
 private:
     bool m_enabled;
     bool m_shown = false;
+    qint64 m_drawnAt = 0;
     QElapsedTimer m_clock;
+};
+
+// Set by SIGINT or SIGTERM; the batch stops after the page being written.
+std::atomic_bool g_stop = false;
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+extern "C" void StopOnSignal(int signal)
+{
+    g_stopSignal = signal;
+    g_stop.store(true);
+}
+
+// Catches SIGINT and SIGTERM while the batch runs; the old handlers come back afterwards.
+class StopSignals {
+public:
+    StopSignals()
+    {
+        struct sigaction action {};
+        action.sa_handler = StopOnSignal;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGINT, &action, &m_oldInterrupt);
+        sigaction(SIGTERM, &action, &m_oldTerminate);
+    }
+    ~StopSignals()
+    {
+        sigaction(SIGINT, &m_oldInterrupt, nullptr);
+        sigaction(SIGTERM, &m_oldTerminate, nullptr);
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+private:
+    struct sigaction m_oldInterrupt {};
+    struct sigaction m_oldTerminate {};
 };
 
 QString CleanAbsolute(const QString& path)
@@ -88,7 +150,12 @@ int RunAdd(int argc, char** argv)
                                     QStringLiteral("Convert with error diffusion."));
     const QCommandLineOption noDither(QStringLiteral("no-dither"),
                                       QStringLiteral("Convert without error diffusion."));
-    parser.addOptions({work, settingsFile, dither, noDither});
+    const QCommandLineOption jobs(
+        QStringLiteral("jobs"),
+        QStringLiteral("Convert at most N files at once (default: one per processor, %1 here).")
+            .arg(DefaultBatchJobs()),
+        QStringLiteral("N"));
+    parser.addOptions({work, settingsFile, dither, noDither, jobs});
     parser.addPositionalArgument(QStringLiteral("PATH"), QStringLiteral("Pictures and text files."),
                                  QStringLiteral("PATH..."));
 
@@ -97,6 +164,14 @@ int RunAdd(int argc, char** argv)
     if (parser.isSet(dither) && parser.isSet(noDither))
         return UsageError(parser,
                           QStringLiteral("inkferry-pages add: --dither and --no-dither exclude each other"));
+    int jobCount = 0;
+    if (parser.isSet(jobs)) {
+        bool number = false;
+        jobCount = parser.value(jobs).toInt(&number);
+        if (!number || jobCount < 1)
+            return UsageError(parser,
+                              QStringLiteral("inkferry-pages add: --jobs takes a whole number from 1 up"));
+    }
     QStringList paths;
     for (const QString& path : parser.positionalArguments())
         paths.append(CleanAbsolute(path));
@@ -128,22 +203,29 @@ int RunAdd(int argc, char** argv)
     }
     folder.SetPageCounter(ListPages(folder.Path()).pageCounter);
 
-    IntakeReport report;
-    {
-        ProgressLine progress(StderrIsTerminal());
-        report = TakeInFiles(paths, settings, folder,
-                             [&progress](int done, int total) { progress.Update(done, total); });
-    }
-
     bool allGavePages = true;
-    for (const IntakeEntry& entry : report.entries) {
-        for (const QString& page : entry.pagesWritten)
-            PrintLine(page);
+    ProgressLine progress(StderrIsTerminal());
+    BatchOptions options;
+    options.jobs = jobCount;
+    options.cancel = &g_stop;
+    options.pageWritten = [](const IntakeEntry&, const QString& page) { PrintLine(page); };
+    options.fileDone = [&](const IntakeEntry& entry) {
         if (entry.pagesWritten.isEmpty() || !entry.error.isEmpty()) {
             allGavePages = false;
             const QString why = entry.error.isEmpty() ? QStringLiteral("no page was written") : entry.error;
+            progress.Clear();
             PrintError(QStringLiteral("inkferry-pages add: %1: %2").arg(entry.sourcePath, why));
         }
+    };
+    options.progress = [&progress](const BatchProgress& step) { progress.Update(step); };
+
+    IntakeReport report;
+    {
+        const StopSignals stopSignals;
+        report = TakeInBatch(paths, settings, folder, options);
     }
+    progress.Clear();
+    if (report.cancelled)
+        return 128 + int(g_stopSignal);
     return allGavePages ? kExitOk : kExitFailure;
 }

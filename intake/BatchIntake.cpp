@@ -310,6 +310,7 @@ int DefaultBatchJobs()
 IntakeReport TakeInBatch(const QStringList& paths, const PageSettings& settings, WorkFolder& folder,
                          const BatchOptions& options)
 {
+    RemoveIntakeLeftovers(folder);
     Shared shared;
     shared.cancel = options.cancel;
     shared.dither = settings.Dither;

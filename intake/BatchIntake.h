@@ -55,7 +55,8 @@ struct BatchOptions {
     DocumentOptions documents;
 };
 
-// Takes paths in as one drop, then lists the folder again and sets folder's PageCounter from
+// Removes what ended runs left in the folder (RemoveIntakeLeftovers), takes paths in as one
+// drop, then lists the folder again and sets folder's PageCounter from
 // that listing (also when cancelled). report.cancelled tells a batch stopped by options.cancel.
 IntakeReport TakeInBatch(const QStringList& paths, const PageSettings& settings, WorkFolder& folder,
                          const BatchOptions& options = {});

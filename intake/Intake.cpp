@@ -55,7 +55,6 @@ IntakeRoute RouteOf(const QString& path)
 IntakeReport TakeInFiles(const QStringList& paths, const PageSettings& settings, WorkFolder& folder,
                          const IntakeProgress& progress, const DocumentOptions& documents)
 {
-    RemoveIntakeLeftovers(folder);
     BatchOptions options;
     options.documents = documents;
     if (progress) {
