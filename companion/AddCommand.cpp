@@ -1,9 +1,10 @@
-// inkferry-pages add: takes pictures and text files in as pages, exactly as a drop on the window
-// does (sorted by name, routed by extension, numbered after the pages already in the folder),
-// converting on every core. Prints the path of every page as soon as it and every page before it
-// are written, one a line, in order; a line on stderr for each path that gave no page, or not all
-// of its pages. SIGINT and SIGTERM stop it cleanly: no new page is started, the page being
-// written is finished, every page written has been printed, and the exit status is 130 / 143.
+// inkferry-pages add: takes pictures, text files, documents, archives and folders in as pages,
+// exactly as a drop on the window does (sorted by name, folders taken as their files, routed by
+// extension, numbered after the pages already in the folder), converting on every core. Prints
+// the path of every page as soon as it and every page before it are written, one a line, in
+// order; a line on stderr for each path that gave no page, or not all of its pages, and for each
+// archive with entries that are no pictures. SIGINT and SIGTERM stop it cleanly: no new page is started, the
+// page being written is finished, every page written has been printed, and the exit status is 130 / 143.
 
 #include "companion/CommandLine.h"
 #include "companion/Subcommand.h"
@@ -17,6 +18,7 @@
 #include <cstdio>
 
 #include "intake/BatchIntake.h"
+#include "intake/DocumentPageSource.h"
 #include "intake/Intake.h"
 #include "pagefolder/PageListing.h"
 #include "pagefolder/WorkFolder.h"
@@ -123,19 +125,30 @@ int RunAdd(int argc, char** argv)
 {
     // Copied before the application object is made, which may take Qt's own options out of argv.
     const QStringList arguments = SubcommandArguments(argc, argv);
-    // Text needs fonts, hence a GUI application (offscreen); pictures alone need no platform. An
-    // option value that looks like a text file only costs an unneeded offscreen platform.
+    // Text needs fonts, hence a GUI application (offscreen); pictures alone need no platform. A
+    // folder may hold text. An option value that looks like a text file or a folder only costs an
+    // unneeded offscreen platform.
     const bool anyText = std::any_of(arguments.cbegin() + 1, arguments.cend(), [](const QString& argument) {
-        return !argument.startsWith(u'-') && RouteOf(CleanAbsolute(argument)) == IntakeRoute::Text;
+        if (argument.startsWith(u'-'))
+            return false;
+        const QString path = CleanAbsolute(argument);
+        return RouteOf(path) == IntakeRoute::Text || QFileInfo(path).isDir();
     });
     const auto application =
         anyText ? MakeOffscreenGuiApplication(argc, argv) : MakeCoreApplication(argc, argv);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Add pictures and text files to the work folder as device pages, as a drop on the window does:\n"
-        "the paths are taken in name order; *.txt (any case) is laid out as text, a path without a dot\n"
-        "is skipped, anything else is converted as a picture. Prints each page file written."));
+        "Add pictures, text files, documents and folders to the work folder as device pages, as a drop\n"
+        "on the window does: the paths are taken in name order, a folder as its files (one level deep,\n"
+        "hidden files left out). Any case of extension:\n"
+        "  *.txt                   laid out as text (UTF-8, UTF-16 with a byte-order mark, or Shift_JIS)\n"
+        "  *.pdf                   a page for each page, its blank margins trimmed\n"
+        "  *.cbz *.zip *.cbr *.rar *.cb7 *.7z\n"
+        "                          a page for each picture inside, in natural name order (p2 before p10)\n"
+        "  *.heic *.heif *.avif    photos\n"
+        "A path without a dot is skipped; anything else is converted as a picture. Prints each page\n"
+        "file written."));
     const QCommandLineOption work(
         QStringLiteral("work"),
         QStringLiteral("The work folder (default: the window's, %1); made when missing.")
@@ -155,8 +168,16 @@ int RunAdd(int argc, char** argv)
         QStringLiteral("Convert at most N files at once (default: one per processor, %1 here).")
             .arg(DefaultBatchJobs()),
         QStringLiteral("N"));
-    parser.addOptions({work, settingsFile, dither, noDither, jobs});
-    parser.addPositionalArgument(QStringLiteral("PATH"), QStringLiteral("Pictures and text files."),
+    const QCommandLineOption keepMargins(
+        QStringLiteral("keep-margins"),
+        QStringLiteral("Draw PDF pages whole, without trimming their blank margins."));
+    const QCommandLineOption pages(
+        QStringLiteral("pages"),
+        QStringLiteral("Only these pages of each PDF or archive, e.g. 3-10,12 (pages count from 1)."),
+        QStringLiteral("RANGES"));
+    parser.addOptions({work, settingsFile, dither, noDither, jobs, keepMargins, pages});
+    parser.addPositionalArgument(QStringLiteral("PATH"),
+                                 QStringLiteral("Pictures, text files, PDFs, archives and folders."),
                                  QStringLiteral("PATH..."));
 
     if (const std::optional<int> exitCode = ParseSubcommand(parser, arguments))
@@ -177,6 +198,26 @@ int RunAdd(int argc, char** argv)
         paths.append(CleanAbsolute(path));
     if (paths.isEmpty())
         return UsageError(parser, QStringLiteral("inkferry-pages add: no PATH given"));
+    DocumentOptions documents;
+    documents.trimMargins = !parser.isSet(keepMargins);
+    if (parser.isSet(pages)) {
+        QString why;
+        const std::optional<PageRanges> ranges = PageRanges::Parse(parser.value(pages), &why);
+        if (!ranges)
+            return UsageError(
+                parser, QStringLiteral("inkferry-pages add: --pages %1: %2").arg(parser.value(pages), why));
+        documents.pages = *ranges;
+        if (!AnyDocumentIn(paths))
+            return UsageError(
+                parser,
+                QStringLiteral("inkferry-pages add: --pages needs a PDF or an archive among the PATHs"));
+        // Checked before anything is written, so a range that does not fit writes nothing at all.
+        const QString outside = PagesOutsideAnyDocument(paths, documents);
+        if (!outside.isEmpty())
+            return UsageError(
+                parser,
+                QStringLiteral("inkferry-pages add: --pages %1: %2").arg(parser.value(pages), outside));
+    }
 
     PageSettings settings = DefaultPageSettings();
     QString error;
@@ -208,8 +249,14 @@ int RunAdd(int argc, char** argv)
     BatchOptions options;
     options.jobs = jobCount;
     options.cancel = &g_stop;
+    options.documents = documents;
     options.pageWritten = [](const IntakeEntry&, const QString& page) { PrintLine(page); };
     options.fileDone = [&](const IntakeEntry& entry) {
+        if (!entry.skipped.isEmpty()) {
+            progress.Clear();
+            PrintError(QStringLiteral("inkferry-pages add: %1: skipped, not pictures: %2")
+                           .arg(entry.sourcePath, entry.skipped.join(QStringLiteral(", "))));
+        }
         if (entry.pagesWritten.isEmpty() || !entry.error.isEmpty()) {
             allGavePages = false;
             const QString why = entry.error.isEmpty() ? QStringLiteral("no page was written") : entry.error;

@@ -294,6 +294,16 @@ void NotePageFailure(IntakeEntry& entry, int failures, const QString& error)
 
 } // namespace
 
+QStringList BatchItemPaths(const QStringList& paths)
+{
+    QStringList items;
+    for (const BatchPath& item : ExpandFolders(SortedPaths(paths))) {
+        if (item.refusal == IntakeRefusal::None)
+            items.append(item.path);
+    }
+    return items;
+}
+
 int DefaultBatchJobs()
 {
     cpu_set_t set;

@@ -61,5 +61,9 @@ struct BatchOptions {
 IntakeReport TakeInBatch(const QStringList& paths, const PageSettings& settings, WorkFolder& folder,
                          const BatchOptions& options = {});
 
+// The items a batch of paths is made of, in order: sorted, each folder replaced by its files
+// (a folder that gives none is left out).
+QStringList BatchItemPaths(const QStringList& paths);
+
 // The worker count that jobs = 0 means: the processors this process may run on (at least 1).
 int DefaultBatchJobs();

@@ -1,0 +1,136 @@
+// Runs the built inkferry-pages add on documents, archives and folders, as a user would.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include "documents/tests/DocumentFixtures.h"
+#include "testsupport/CompanionRunner.h"
+#include "testsupport/TestFiles.h"
+
+namespace {
+
+const QSizeF kA4(595.276, 841.89);
+
+PdfPage SquarePage()
+{
+    return {kA4, [](QPainter& painter) { painter.fillRect(QRectF(250, 350, 60, 60), Qt::black); }};
+}
+
+class AddDocumentsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        ASSERT_TRUE(QDir().mkpath(m_in));
+    }
+
+    QString In(const QString& name) const { return m_in + u'/' + name; }
+    QString Pdf(const QString& name, int pages) const
+    {
+        EXPECT_TRUE(WritePdf(In(name), QList<PdfPage>(pages, SquarePage())));
+        return In(name);
+    }
+    QString Page(int number) const
+    {
+        return m_work + QStringLiteral("/%1.bmp").arg(number, 5, 10, QLatin1Char('0'));
+    }
+    CompanionRun Add(QStringList arguments) const
+    {
+        arguments.prepend(m_work);
+        arguments.prepend("--work");
+        arguments.prepend("add");
+        return m_runner.Run(arguments);
+    }
+
+    QTemporaryDir m_dir;
+    QString m_in = m_dir.filePath("in");
+    QString m_work = m_dir.filePath("work");
+    CompanionRunner m_runner{m_dir.filePath("home")};
+};
+
+TEST_F(AddDocumentsTest, APdfGivesAPagePerPageInOrder)
+{
+    const CompanionRun run = Add({Pdf("doc.pdf", 3)});
+    EXPECT_EQ(run.exitCode, 0) << run.Err().toStdString();
+    EXPECT_EQ(run.OutLines(), QStringList({Page(1), Page(2), Page(3)}));
+}
+
+TEST_F(AddDocumentsTest, PagesTakesARangeAndARangeOutsideIsAUsageErrorThatWritesNothing)
+{
+    const QString pdf = Pdf("doc.pdf", 5);
+    const CompanionRun range = Add({"--pages", "2-3,5", pdf});
+    EXPECT_EQ(range.exitCode, 0) << range.Err().toStdString();
+    EXPECT_EQ(range.OutLines().size(), 3);
+
+    QTemporaryDir other;
+    const CompanionRun outside = m_runner.Run({"add", "--work", other.path(), "--pages", "4-6", pdf});
+    EXPECT_EQ(outside.exitCode, 2);
+    EXPECT_TRUE(outside.Err().contains("5 pages")) << outside.Err().toStdString();
+    EXPECT_TRUE(outside.OutLines().isEmpty());
+    EXPECT_TRUE(FileNames(other.path()).isEmpty());
+
+    const CompanionRun syntax = Add({"--pages", "3-", pdf});
+    EXPECT_EQ(syntax.exitCode, 2);
+    const CompanionRun noDocument = Add({"--pages", "1", In("picture.png")});
+    EXPECT_EQ(noDocument.exitCode, 2);
+}
+
+TEST_F(AddDocumentsTest, KeepMarginsDrawsThePageWhole)
+{
+    const QString pdf = Pdf("doc.pdf", 1);
+    ASSERT_EQ(Add({pdf}).exitCode, 0);
+    ASSERT_EQ(Add({"--keep-margins", pdf}).exitCode, 0);
+    // Trimmed, the square fills the page; kept, the page is mostly margin.
+    EXPECT_LT(qGray(QImage(Page(1)).pixel(300, 100)), 64);
+    EXPECT_GT(qGray(QImage(Page(2)).pixel(300, 100)), 192);
+}
+
+TEST_F(AddDocumentsTest, AnArchiveNamesWhatItSkipped)
+{
+    const QByteArray png = PngBytes(QImage(20, 30, QImage::Format_RGB32));
+    ASSERT_TRUE(
+        WriteArchive(In("book.cbz"), "zip", {{"p10.png", png}, {"p2.png", png}, {"ComicInfo.xml", "<x/>"}}));
+    const CompanionRun run = Add({In("book.cbz")});
+    EXPECT_EQ(run.exitCode, 0) << run.Err().toStdString();
+    EXPECT_EQ(run.OutLines(), QStringList({Page(1), Page(2)}));
+    EXPECT_TRUE(run.Err().contains("ComicInfo.xml")) << run.Err().toStdString();
+}
+
+TEST_F(AddDocumentsTest, RefusedDocumentsAreNamedAndWriteNothing)
+{
+    ASSERT_TRUE(WriteFile(In("locked.pdf"), LockedPdf()));
+    ASSERT_TRUE(WriteFile(In("cut.pdf"), "%PDF-1.4\nnot the rest"));
+    const CompanionRun run = Add({In("locked.pdf"), In("cut.pdf")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.OutLines().isEmpty());
+    EXPECT_TRUE(run.Err().contains("password")) << run.Err().toStdString();
+    EXPECT_TRUE(run.Err().contains("cut.pdf")) << run.Err().toStdString();
+    EXPECT_TRUE(FileNames(m_work).isEmpty());
+}
+
+TEST_F(AddDocumentsTest, AFolderIsTakenAsItsFiles)
+{
+    ASSERT_TRUE(QDir().mkpath(In("scans/deeper")));
+    const QImage picture(20, 30, QImage::Format_RGB32);
+    ASSERT_TRUE(picture.save(In("scans/b.png")));
+    ASSERT_TRUE(picture.save(In("scans/a.png")));
+    ASSERT_TRUE(picture.save(In("scans/deeper/c.png")));
+    ASSERT_TRUE(WriteFile(In("scans/notes.txt"), "some text\n"));
+    const CompanionRun run = Add({In("scans")});
+    EXPECT_EQ(run.exitCode, 0) << run.Err().toStdString();
+    EXPECT_EQ(run.OutLines(), QStringList({Page(1), Page(2), Page(3)}));
+}
+
+TEST_F(AddDocumentsTest, HelpListsTheNewInputsAndOptions)
+{
+    const CompanionRun run = m_runner.Run({"add", "--help"});
+    EXPECT_EQ(run.exitCode, 0);
+    for (const char* text : {"--keep-margins", "--pages", "*.pdf", "*.cbz", "*.heic", "folder"})
+        EXPECT_TRUE(run.Out().contains(QLatin1String(text))) << text;
+}
+
+} // namespace
