@@ -1,6 +1,7 @@
 #include "gui/DeviceCommands.h"
 
 #include "device/DeviceLocator.h"
+#include "i18n/SystemErrorText.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -173,7 +174,7 @@ void DeviceCommands::OpenDeviceFolder(const QString& folderName)
 
 QString DeviceCommands::FailureReason(const FailedPage& page)
 {
-    const QString system = page.systemError != 0 ? qt_error_string(page.systemError) : QString();
+    const QString system = page.systemError != 0 ? SystemErrorText(page.systemError) : QString();
     switch (page.failure) {
     case CopyFailure::Cancelled:
         return tr("送信を取り消しました。");

@@ -223,4 +223,75 @@ Replace it?</translation>
         <translation>Cancel</translation>
     </message>
 </context>
+<context>
+    <name>SystemError</name>
+    <message>
+        <source>読み取り専用のファイルシステムです</source>
+        <translation>Read-only file system</translation>
+    </message>
+    <message>
+        <source>デバイスに空き領域がありません</source>
+        <translation>No space left on device</translation>
+    </message>
+    <message>
+        <source>ディスク使用量の制限を超えました</source>
+        <translation>Disk quota exceeded</translation>
+    </message>
+    <message>
+        <source>ファイルが大きすぎます</source>
+        <translation>File too large</translation>
+    </message>
+    <message>
+        <source>許可がありません</source>
+        <translation>Permission denied</translation>
+    </message>
+    <message>
+        <source>操作は許可されていません</source>
+        <translation>Operation not permitted</translation>
+    </message>
+    <message>
+        <source>そのようなファイルやディレクトリはありません</source>
+        <translation>No such file or directory</translation>
+    </message>
+    <message>
+        <source>ディレクトリではありません</source>
+        <translation>Not a directory</translation>
+    </message>
+    <message>
+        <source>ディレクトリです</source>
+        <translation>Is a directory</translation>
+    </message>
+    <message>
+        <source>ファイルが存在します</source>
+        <translation>File exists</translation>
+    </message>
+    <message>
+        <source>ファイル名が長すぎます</source>
+        <translation>File name too long</translation>
+    </message>
+    <message>
+        <source>入出力エラーです</source>
+        <translation>Input/output error</translation>
+    </message>
+    <message>
+        <source>そのようなデバイスはありません</source>
+        <translation>No such device</translation>
+    </message>
+    <message>
+        <source>そのようなデバイスやアドレスはありません</source>
+        <translation>No such device or address</translation>
+    </message>
+    <message>
+        <source>デバイスもしくはリソースが使用中です</source>
+        <translation>Device or resource busy</translation>
+    </message>
+    <message>
+        <source>開いているファイルが多すぎます</source>
+        <translation>Too many open files</translation>
+    </message>
+    <message>
+        <source>メモリを確保できません</source>
+        <translation>Cannot allocate memory</translation>
+    </message>
+</context>
 </TS>

@@ -1,9 +1,11 @@
 // Starts the application object as inkferry does and prints, one a line, texts in the language it
-// chose: the window's send button, Qt's own Yes button, the device warning, a system error text.
+// chose: the window's send button, Qt's own Yes button, the device warning, a failure with a
+// system error text in it.
 // Run by LanguageTest under chosen environments.
 #include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
+#include <cerrno>
 #include <cstdio>
 
 #include "gui/CVellumoApp.h"
@@ -29,5 +31,10 @@ int main(int, char** argv)
     box.setStandardButtons(QMessageBox::Yes);
     Print(box.button(QMessageBox::Yes)->text());
     Print(DeviceCommands::MissingText());
+    FailedPage readOnly;
+    readOnly.name = QStringLiteral("00001.bmp");
+    readOnly.failure = CopyFailure::CannotWrite;
+    readOnly.systemError = EROFS;
+    Print(DeviceCommands::FailureReason(readOnly));
     return 0;
 }

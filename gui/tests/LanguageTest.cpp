@@ -1,5 +1,6 @@
 // The language the program starts in, per environment: its own texts Japanese under C, POSIX,
-// Japanese and any other language, English under English; Qt's own texts match the window.
+// Japanese and any other language, English under English; Qt's own texts and the system's error
+// texts inside messages match the window.
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -9,13 +10,15 @@ namespace {
 struct Case {
     const char* name;
     QStringList environment; // besides HOME and the offscreen platform
-    QStringList expected;    // send button, Qt's Yes button, the device warning
+    QStringList expected;    // send button, Qt's Yes button, the device warning, a failure
 };
 
 const QStringList kJapanese{QStringLiteral("送る"), QStringLiteral("はい(&Y)"),
-                            QStringLiteral("WG-N10が見つかりません。")};
+                            QStringLiteral("WG-N10が見つかりません。"),
+                            QStringLiteral("WG-N10に書き込めません（読み取り専用のファイルシステムです）。")};
 const QStringList kEnglish{QStringLiteral("Send"), QStringLiteral("&Yes"),
-                           QStringLiteral("WG-N10 not found.")};
+                           QStringLiteral("WG-N10 not found."),
+                           QStringLiteral("Cannot write to the WG-N10 (Read-only file system).")};
 
 class LanguageTest : public ::testing::TestWithParam<Case> {};
 
