@@ -20,7 +20,7 @@ constexpr int kWriteTimeoutMs = 30000;
 } // namespace
 
 SingleInstance::SingleInstance(const QString& folder, QObject* parent)
-    : QObject(parent), m_socketPath(folder + QStringLiteral("/inkferry.socket")),
+    : QObject(parent), m_folder(folder), m_socketPath(folder + QStringLiteral("/inkferry.socket")),
       m_lock(folder + QStringLiteral("/inkferry.lock"))
 {
     // Only a dead owner makes the lock stale, never its age: a window may stay open for days.
@@ -43,6 +43,10 @@ QString SingleInstance::RuntimeFolder()
 
 SingleInstance::Claim SingleInstance::ClaimOrHandOver(const QStringList& files)
 {
+    // Without a runtime folder there is no private place to meet; every start is on its own.
+    if (m_folder.isEmpty()) {
+        return Claim::First;
+    }
     if (m_lock.tryLock(0)) {
         // A socket file left by a start that died would make listen() fail.
         QLocalServer::removeServer(m_socketPath);

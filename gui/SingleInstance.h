@@ -25,7 +25,8 @@ public:
         HandedOver, // a running window took the files; this start ends
     };
 
-    // folder: where the lock and the socket live (the runtime folder).
+    // folder: where the lock and the socket live (the runtime folder); "" when there is none,
+    // and then every start shows a window of its own.
     explicit SingleInstance(const QString& folder, QObject* parent = nullptr);
     ~SingleInstance() override;
 
@@ -46,6 +47,7 @@ private:
     void Accept();
     void Read(QLocalSocket* socket);
 
+    QString m_folder;
     QString m_socketPath;
     QLockFile m_lock;
     QLocalServer m_server;

@@ -83,4 +83,14 @@ TEST_F(SingleInstanceTest, AMessageThatIsNotAHandOverIsIgnored)
     EXPECT_EQ(arrived.at(0).at(0).toStringList(), QStringList{QStringLiteral("/tmp/x.png")});
 }
 
+TEST(SingleInstance, WithoutARuntimeFolderEveryStartIsOnItsOwn)
+{
+    SingleInstance first{QString()};
+    EXPECT_EQ(first.ClaimOrHandOver({}), SingleInstance::Claim::First);
+    EXPECT_FALSE(first.Listening());
+    SingleInstance later{QString()};
+    EXPECT_EQ(later.ClaimOrHandOver({QStringLiteral("/tmp/a.png")}), SingleInstance::Claim::First);
+    EXPECT_FALSE(QFile::exists(QStringLiteral("/inkferry.lock")));
+}
+
 } // namespace
