@@ -5,14 +5,34 @@
 # Prints a markdown table of medians and ratios.
 #
 #   bench/compare.sh [RUNS]        (default 7 runs of each; BUILD_DIR defaults to build)
+#
+# With a first argument it runs one of the larger comparisons instead, against ImageMagick's
+# `convert` and GraphicsMagick's `gm convert` in the same sitting:
+#   bench/compare.sh set [RUNS]    the fixed set of 18 pictures (8 photos of 4000 x 3000 and
+#                                  3000 x 4000 JPEG, 4 screenshots 1920 x 1080 PNG, 4 A4 300 dpi
+#                                  scans as JPEG and PNG, 2 pictures of 600 x 700), one process a
+#                                  file as a script would run them, direct and dithered; medians of
+#                                  the set's total over paired runs (default 3)
+#   bench/compare.sh batch [RUNS]  100 photos taken in by one `add` on every core and on 2
+#                                  (taskset -c 0,1), against `add --jobs 1`, OLD_PAGES add when set
+#                                  (an older build), and the other tools one process a file run as
+#                                  many at once as there are cores; peak memory; text pages a second
+#   bench/compare.sh start [RUNS]  `inkferry-pages --version` and a convert of a 1 x 1 picture
 set -euo pipefail
 cd "$(dirname "$0")/.."
+mode=files
+case "${1:-}" in
+  set | batch | start) mode=$1; shift ;;
+esac
 runs=${1:-7}
 build=${BUILD_DIR:-build}
 
 need=()
 command -v convert-im6.q16 >/dev/null || need+=(imagemagick)
-command -v vips >/dev/null || need+=(libvips-tools)
+[ "$mode" != files ] || command -v vips >/dev/null || need+=(libvips-tools)
+[ "$mode" = files ] || command -v gm >/dev/null || need+=(graphicsmagick)
+[ "$mode" = files ] || command -v taskset >/dev/null || need+=(util-linux)
+[ -x /usr/bin/time ] || need+=(time)
 if [ ${#need[@]} -gt 0 ]; then
   # As scripts/install-deps does: sudo only when not already root.
   sudo_cmd=()
@@ -36,15 +56,18 @@ work=$(mktemp -d /tmp/inkferry-compare-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 
 # The inputs: photo-like pictures (smooth gradients, texture, hard edges), made once.
-make_picture() { # width height file
-  "$magick" -size "$1x$2" -seed 7 plasma:fractal -blur 0x1 \
+make_picture() { # width height file [seed]
+  "$magick" -size "$1x$2" -seed "${4:-7}" plasma:fractal -blur 0x1 \
     \( -size "$1x$2" gradient:'#204080'-'#f0d090' \) -compose overlay -composite \
     -fill '#303030' -draw "rectangle $(($1 / 5)),$(($2 / 4)) $(($1 / 3)),$(($2 / 2))" \
     -alpha off -depth 8 -quality 90 "$3"
 }
-make_picture 600 700 "$work/page.png"
-make_picture 4000 3000 "$work/photo.jpg"
-make_picture 2480 3508 "$work/scan.png"
+if [ "$mode" = files ]; then
+  make_picture 600 700 "$work/page.png"
+  make_picture 4000 3000 "$work/photo.jpg"
+  make_picture 2480 3508 "$work/scan.png"
+
+fi
 
 # The sixteen device greys, 17 * i, as the palette Floyd-Steinberg maps onto.
 palette_args=()
@@ -103,16 +126,21 @@ time_pipeline() { # pipeline input -> median ms
   printf '%s\n' "${samples[@]}" | median
 }
 
-echo "| input | inkferry-pages | ImageMagick $("$magick" -version | awk 'NR == 1 { print $3 }') | libvips $(vips --version | sed 's/^vips-//') | ImageMagick / inkferry | libvips / inkferry |"
-echo "|---|---:|---:|---:|---:|---:|"
-for input in "page.png:600 x 700 PNG" "photo.jpg:4000 x 3000 JPEG (12 MP, landscape)" "scan.png:2480 x 3508 PNG (A4 300 dpi)"; do
-  file=$work/${input%%:*}
-  name=${input#*:}
-  ink=$(time_pipeline inkferry_pipeline "$file")
-  im=$(time_pipeline magick_pipeline "$file")
-  vp=$(time_pipeline vips_pipeline "$file")
-  awk -v n="$name" -v a="$ink" -v b="$im" -v c="$vp" \
-    'BEGIN { printf "| %s | %.0f ms | %.0f ms | %.0f ms | %.1f x | %.1f x |\n", n, a, b, c, b / a, c / a }'
-done
-echo
-echo "Medians of $runs runs each, whole processes, on $(nproc) cores ($(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | xargs))."
+if [ "$mode" = files ]; then
+  echo "| input | inkferry-pages | ImageMagick $("$magick" -version | awk 'NR == 1 { print $3 }') | libvips $(vips --version | sed 's/^vips-//') | ImageMagick / inkferry | libvips / inkferry |"
+  echo "|---|---:|---:|---:|---:|---:|"
+  for input in "page.png:600 x 700 PNG" "photo.jpg:4000 x 3000 JPEG (12 MP, landscape)" "scan.png:2480 x 3508 PNG (A4 300 dpi)"; do
+    file=$work/${input%%:*}
+    name=${input#*:}
+    ink=$(time_pipeline inkferry_pipeline "$file")
+    im=$(time_pipeline magick_pipeline "$file")
+    vp=$(time_pipeline vips_pipeline "$file")
+    awk -v n="$name" -v a="$ink" -v b="$im" -v c="$vp" \
+      'BEGIN { printf "| %s | %.0f ms | %.0f ms | %.0f ms | %.1f x | %.1f x |\n", n, a, b, c, b / a, c / a }'
+  done
+  echo
+  echo "Medians of $runs runs each, whole processes, on $(nproc) cores ($(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | xargs))."
+  exit 0
+fi
+
+. bench/compare-more.sh

@@ -1,20 +1,23 @@
 // inkferry-pages: Inkferry's jobs without a window, for scripts and batches.
+//
+// The launcher: it answers --help and --version itself and starts the program that runs the
+// command in its own place (CommandTable.h), with the arguments as given. The programs sit beside
+// it in the build tree and in INKFERRY_PROGRAMS_FROM_BIN (relative to the launcher) when installed.
 
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
-#include <iterator>
+#include <string>
+#include <unistd.h>
 
-#include "companion/CommandLine.h"
-#include "companion/Subcommand.h"
+#include "companion/CommandTable.h"
 
 namespace {
 
-constexpr Subcommand kSubcommands[] = {
-    {"convert", "turn one picture into one device page", RunConvert},
-    {"add", "add pictures and text files to the work folder as pages", RunAdd},
-    {"list", "list the pages of the work folder", RunList},
-    {"send", "copy the pages of the work folder to the device", RunSend},
-};
+constexpr int kExitOk = 0;
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
 
 void PrintUsage(std::FILE* out)
 {
@@ -23,7 +26,7 @@ void PrintUsage(std::FILE* out)
                "pictures, text files and documents, in the window's work folder, and their sending.\n"
                "\nCommands:\n",
                out);
-    for (const Subcommand& command : kSubcommands)
+    for (const CommandEntry& command : kCommands)
         std::fprintf(out, "  %-8s %s\n", command.name, command.summary);
     std::fputs("\nOptions:\n"
                "  -h, --help     Show this help.\n"
@@ -37,6 +40,32 @@ int UsageError(const char* what, const char* name)
 {
     std::fprintf(stderr, "inkferry-pages: %s '%s'\nTry 'inkferry-pages --help'.\n", what, name);
     return kExitUsage;
+}
+
+// The folder this launcher was started from, with a trailing "/".
+std::string OwnFolder()
+{
+    char path[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0)
+        return {};
+    const std::string self(path, size_t(length));
+    return self.substr(0, self.rfind('/') + 1);
+}
+
+// Runs program in this process's place; returns only when it cannot.
+int Start(const char* program, char** argv)
+{
+    const std::string folder = OwnFolder();
+    int error = ENOENT;
+    for (const std::string& candidate :
+         {folder + program, folder + INKFERRY_PROGRAMS_FROM_BIN + "/" + program}) {
+        execv(candidate.c_str(), argv);
+        if (errno != ENOENT)
+            error = errno;
+    }
+    std::fprintf(stderr, "inkferry-pages: %s cannot be started: %s\n", program, std::strerror(error));
+    return kExitFailure;
 }
 
 } // namespace
@@ -53,12 +82,12 @@ int main(int argc, char** argv)
         return kExitOk;
     }
     if (std::strcmp(name, "--version") == 0 || std::strcmp(name, "-v") == 0) {
-        PrintLine(VersionText());
+        std::fputs("inkferry-pages " INKFERRY_VERSION "\n", stdout);
         return kExitOk;
     }
-    for (const Subcommand& command : kSubcommands) {
+    for (const CommandEntry& command : kCommands) {
         if (std::strcmp(name, command.name) == 0)
-            return command.run(argc, argv);
+            return Start(command.program, argv);
     }
     return UsageError(name[0] == '-' ? "unknown option" : "unknown command", name);
 }

@@ -1,0 +1,200 @@
+# Sourced by bench/compare.sh for its set, batch and start comparisons: uses $mode, $runs,
+# $magick, $pages, $work, make_picture, median and $work/greys.png from there.
+
+gm=$(command -v gm)
+cores=$(nproc)
+# Milliseconds from two $EPOCHREALTIME stamps (taken directly, so no process start counts).
+elapsed_ms() { awk -v s="${1/,/.}" -v e="${2/,/.}" 'BEGIN { printf "%.3f", (e - s) * 1000 }'; }
+
+ink_direct() { "$pages" convert "$1" "$2"; }
+ink_dither() { "$pages" convert --dither "$1" "$2"; }
+# The same chain in ImageMagick and GraphicsMagick: turn a landscape picture anticlockwise, fit on
+# white 600 x 700 with box averaging, grey, map onto the 16 device greys (with or without
+# Floyd-Steinberg), 4-bit palette BMP.
+im_direct() {
+  "$magick" "$1" -rotate '-90>' -scale 600x700 -background white -gravity center -extent 600x700 \
+    -grayscale Rec601Luma +dither -remap "$work/greys.png" -type Palette -compress None BMP3:"$2"
+}
+im_dither() {
+  "$magick" "$1" -rotate '-90>' -scale 600x700 -background white -gravity center -extent 600x700 \
+    -grayscale Rec601Luma -dither FloydSteinberg -remap "$work/greys.png" -type Palette -compress None \
+    BMP3:"$2"
+}
+gm_direct() {
+  "$gm" convert "$1" -rotate '-90>' -scale 600x700 -background white -gravity center -extent 600x700 \
+    -colorspace GRAY +dither -map "$work/greys.png" -type Palette BMP3:"$2"
+}
+gm_dither() {
+  "$gm" convert "$1" -rotate '-90>' -scale 600x700 -background white -gravity center -extent 600x700 \
+    -colorspace GRAY -dither -map "$work/greys.png" -type Palette BMP3:"$2"
+}
+
+make_screenshot() { # file seed
+  "$magick" -size 1920x1080 xc:'#eef0f3' -fill '#2d5d9a' -draw 'rectangle 0,0 1919,56' \
+    -fill white -draw 'rectangle 40,90 1300,1040' -fill '#d0d4da' -draw 'rectangle 1340,90 1880,1040' \
+    \( -size 520x300 -seed "$2" plasma:fractal \) -geometry +1350+110 -composite \
+    -fill '#202020' -font "$(fc-match -f '%{file}' sans)" -pointsize 15 \
+    -draw "text 60,130 'Quarterly report $2: revenue, costs, margins and the outlook for next year'" \
+    -draw "text 60,160 'The figures below are preliminary and may change before the final release.'" \
+    -draw "text 60,190 'Section 1  Overview   Section 2  Details   Section 3  Appendix   Section 4'" \
+    -alpha off "$1"
+}
+
+make_scan() { # file seed (grey text-like lines on paper, a little noise)
+  local draw=()
+  for y in $(seq 300 70 3200); do draw+=(-draw "rectangle 250,$y $((1800 + (y * $2) % 400)),$((y + 28))"); done
+  "$magick" -size 2480x3508 xc:'#f4f2ee' -fill '#2a2a2a' "${draw[@]}" -attenuate 0.4 +noise Gaussian \
+    -colorspace Gray -quality 85 "$1"
+}
+
+make_set() {
+  set_dir=$work/set
+  mkdir -p "$set_dir"
+  for i in 1 2 3 4; do
+    make_picture 4000 3000 "$set_dir/photo-l$i.jpg" $((10 + i))
+    make_picture 3000 4000 "$set_dir/photo-p$i.jpg" $((20 + i))
+    make_screenshot "$set_dir/screen$i.png" $((30 + i))
+  done
+  make_scan "$set_dir/scan1.jpg" 3
+  make_scan "$set_dir/scan2.jpg" 5
+  make_scan "$set_dir/scan3.png" 7
+  make_scan "$set_dir/scan4.png" 11
+  make_picture 600 700 "$set_dir/page1.png" 41
+  make_picture 600 700 "$set_dir/page2.jpg" 42
+}
+
+# One paired run over the set: each file through each pipeline in turn; prints the totals (ms)
+# of the six pipelines on one line.
+set_run() {
+  local totals=(0 0 0 0 0 0) i start end
+  local pipelines=(ink_direct im_direct gm_direct ink_dither im_dither gm_dither)
+  for file in "$set_dir"/*; do
+    for i in 0 1 2 3 4 5; do
+      start=$EPOCHREALTIME
+      "${pipelines[$i]}" "$file" "$work/out.bmp" >/dev/null 2>&1 || { echo "${pipelines[$i]} failed on $file" >&2; exit 1; }
+      end=$EPOCHREALTIME
+      totals[$i]=$(awk -v a="${totals[$i]}" -v t="$(elapsed_ms "$start" "$end")" 'BEGIN { printf "%.1f", a + t }')
+    done
+  done
+  echo "${totals[*]}"
+}
+
+if [ "$mode" = set ]; then
+  make_set
+  set_run >/dev/null # warm the page cache and check every pipeline
+  : >"$work/set-runs"
+  for _ in $(seq "$runs"); do set_run >>"$work/set-runs"; done
+  col() { awk -v c="$1" '{ print $c }' "$work/set-runs" | median; }
+  ratio() { awk -v a="$1" -v b="$2" '{ print $b / $a }' "$work/set-runs" | median; }
+  echo "| 18 pictures, one process a file | inkferry-pages | ImageMagick $("$magick" -version | awk 'NR == 1 { print $3 }') | GraphicsMagick $("$gm" version | awk 'NR == 1 { print $2 }') | ImageMagick / inkferry | GraphicsMagick / inkferry |"
+  echo "|---|---:|---:|---:|---:|---:|"
+  printf '| direct | %.0f ms (%.0f ms a page) | %.0f ms | %.0f ms | %.1f x | %.1f x |\n' \
+    "$(col 1)" "$(awk -v t="$(col 1)" 'BEGIN { print t / 18 }')" "$(col 2)" "$(col 3)" "$(ratio 1 2)" "$(ratio 1 3)"
+  printf '| dithered | %.0f ms (%.0f ms a page) | %.0f ms | %.0f ms | %.1f x | %.1f x |\n' \
+    "$(col 4)" "$(awk -v t="$(col 4)" 'BEGIN { print t / 18 }')" "$(col 5)" "$(col 6)" "$(ratio 4 5)" "$(ratio 4 6)"
+  echo
+  echo "Totals for the whole set, medians of $runs paired runs (ratios: medians of the runs' ratios), on $cores cores ($(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | xargs))."
+  exit 0
+fi
+
+if [ "$mode" = start ]; then
+  "$magick" -size 1x1 xc:gray "$work/one.png"
+  time_ms() { # command... -> median ms over runs
+    local samples=() start end
+    for _ in $(seq "$runs"); do
+      start=$EPOCHREALTIME
+      "$@" >/dev/null 2>&1
+      end=$EPOCHREALTIME
+      samples+=("$(elapsed_ms "$start" "$end")")
+    done
+    printf '%s\n' "${samples[@]}" | median
+  }
+  echo "| start-up | inkferry-pages |"
+  echo "|---|---:|"
+  printf '| --version | %.1f ms |\n' "$(time_ms "$pages" --version)"
+  printf '| convert of a 1 x 1 PNG | %.1f ms |\n' "$(time_ms "$pages" convert "$work/one.png" "$work/one.bmp")"
+  echo
+  echo "Medians of $runs runs, whole processes."
+  exit 0
+fi
+
+# batch: 100 photos of 4000 x 3000 (ten distinct pictures, each under ten names).
+photos=$work/photos
+mkdir -p "$photos"
+for i in $(seq 0 9); do make_picture 4000 3000 "$photos/base$i.jpg" $((50 + i)); done
+for n in $(seq -w 0 99); do cp "$photos/base$((10#$n % 10)).jpg" "$photos/photo$n.jpg"; done
+rm -f "$photos"/base*.jpg
+cat "$photos"/*.jpg >/dev/null
+
+# Each command below runs under /usr/bin/time as a process of its own; the peak is the largest
+# resident size of any one process it ran (for the other tools: of one of their processes).
+add_once() { # [taskset cores] add arguments...
+  rm -rf "$work/w"
+  "$@" --work "$work/w" "$photos"/*.jpg
+}
+each_file() { # parallelism pipeline
+  rm -rf "$work/o" && mkdir -p "$work/o"
+  ls "$photos"/*.jpg | xargs -P "$1" -n 1 bash -c "$2"' "$0" "$work/o/$(basename "$0").bmp"'
+}
+run_ink_all() { add_once "$pages" add; }
+run_ink_two() { add_once taskset -c 0,1 "$pages" add; }
+run_ink_serial() { add_once "$pages" add --jobs 1; }
+run_ink_serial_two() { add_once taskset -c 0,1 "$pages" add --jobs 1; }
+run_old() { add_once "$OLD_PAGES" add; }
+run_old_two() { add_once taskset -c 0,1 "$OLD_PAGES" add; }
+run_im_all() { each_file "$cores" im_direct; }
+run_im_two() { taskset -c 0,1 bash -c 'each_file 2 im_direct'; }
+run_gm_all() { each_file "$cores" gm_direct; }
+run_gm_two() { taskset -c 0,1 bash -c 'each_file 2 gm_direct'; }
+export -f im_direct gm_direct add_once each_file run_ink_all run_ink_two run_ink_serial run_ink_serial_two \
+  run_old run_old_two run_im_all run_im_two run_gm_all run_gm_two
+export magick gm work pages photos cores OLD_PAGES
+
+median_of() { # function -> "median-seconds peak-MB"
+  local samples=() peak=0 start end
+  for _ in $(seq "$runs"); do
+    start=$EPOCHREALTIME
+    /usr/bin/time -f '%M' -o "$work/peak" bash -c "$1" >/dev/null 2>"$work/errors" ||
+      { echo "$1 failed:" >&2; cat "$work/errors" >&2; }
+    end=$EPOCHREALTIME
+    samples+=("$(awk -v t="$(elapsed_ms "$start" "$end")" 'BEGIN { printf "%.3f", t / 1000 }')")
+    peak=$(awk -v p="$peak" '{ m = $1 / 1024; print (m > p ? m : p) }' "$work/peak")
+  done
+  echo "$(printf '%s\n' "${samples[@]}" | median) $peak"
+}
+
+echo "| 100 photos of 4000 x 3000 JPEG, direct | $cores cores | peak memory | 2 cores (taskset -c 0,1) | peak memory |"
+echo "|---|---:|---:|---:|---:|"
+declare -A seconds
+batch_row() { # name all-function two-function key
+  local all two
+  read -r all all_peak <<<"$(median_of "$2")"
+  read -r two two_peak <<<"$(median_of "$3")"
+  printf '| %s | %.2f s | %.0f MB | %.2f s | %.0f MB |\n' "$1" "$all" "$all_peak" "$two" "$two_peak"
+  seconds[$4-all]=$all
+  seconds[$4-two]=$two
+}
+batch_row "inkferry-pages add" run_ink_all run_ink_two ink
+batch_row "inkferry-pages add --jobs 1" run_ink_serial run_ink_serial_two serial
+base=serial
+if [ -n "${OLD_PAGES:-}" ]; then
+  batch_row "older build's add" run_old run_old_two old
+  base=old
+fi
+batch_row "ImageMagick, a process a file, as many at once as cores" run_im_all run_im_two im
+batch_row "GraphicsMagick, a process a file, as many at once as cores" run_gm_all run_gm_two gm
+echo
+awk -v b="$base" -v a="${seconds[$base-all]}" -v i="${seconds[ink-all]}" -v c="${seconds[$base-two]}" \
+  -v d="${seconds[ink-two]}" -v e="${seconds[im-all]}" -v f="${seconds[gm-all]}" -v g="${seconds[im-two]}" \
+  -v h="${seconds[gm-two]}" \
+  'BEGIN { printf "add against %s: %.1f x on all cores, %.1f x on 2; against ImageMagick %.1f x / %.1f x, GraphicsMagick %.1f x / %.1f x (all cores / 2 cores).\n", (b == "old" ? "the older build" : "add --jobs 1"), a / i, c / d, e / i, g / d, f / i, h / d }'
+
+# Text in a batch: one text of about 300 pages among the photos' neighbours.
+awk 'BEGIN { for (i = 0; i < 15000; i++) printf "Line %d of the text, long enough to fill a good part of the row.\\n", i }' >"$work/long.txt"
+rm -rf "$work/w"
+start=$EPOCHREALTIME
+"$pages" add --work "$work/w" "$work/long.txt" >"$work/text-pages"
+end=$EPOCHREALTIME
+text_pages=$(wc -l <"$work/text-pages")
+awk -v n="$text_pages" -v t="$(elapsed_ms "$start" "$end")" 'BEGIN { printf "Text in a batch: %d pages in %.2f s, %.0f pages a second (whole process).\n", n, t / 1000, n / (t / 1000) }'
+echo "Medians of $runs runs each, whole processes, on $cores cores ($(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | xargs))."

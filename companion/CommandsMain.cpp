@@ -1,0 +1,27 @@
+// inkferry-pages-commands: runs any command of inkferry-pages (argv[1]), started by the launcher.
+
+#include <cstdio>
+#include <cstring>
+
+#include "companion/Subcommand.h"
+
+namespace {
+
+constexpr Subcommand kSubcommands[] = {
+    {"convert", "", RunConvert},
+    {"add", "", RunAdd},
+    {"list", "", RunList},
+    {"send", "", RunSend},
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    for (const Subcommand& command : kSubcommands) {
+        if (argc >= 2 && std::strcmp(argv[1], command.name) == 0)
+            return command.run(argc, argv);
+    }
+    std::fputs("inkferry-pages-commands: run it as inkferry-pages COMMAND\n", stderr);
+    return kExitUsage;
+}

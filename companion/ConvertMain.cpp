@@ -1,0 +1,15 @@
+// inkferry-pages-convert: runs inkferry-pages convert, started by the launcher. It links the
+// converter alone, so none of the libraries behind documents and archives is loaded.
+
+#include <cstdio>
+#include <cstring>
+
+#include "companion/Subcommand.h"
+
+int main(int argc, char** argv)
+{
+    if (argc >= 2 && std::strcmp(argv[1], "convert") == 0)
+        return RunConvert(argc, argv);
+    std::fputs("inkferry-pages-convert: run it as inkferry-pages convert\n", stderr);
+    return kExitUsage;
+}
