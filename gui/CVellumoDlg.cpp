@@ -9,7 +9,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QTimer>
 #include <algorithm>
+#include <utility>
 
 #include "gui/CSettingDlg.h"
 #include "gui/DeviceCommands.h"
@@ -17,6 +19,7 @@
 #include "gui/Opener.h"
 #include "gui/PageList.h"
 #include "gui/WaitCursor.h"
+#include "intake/BatchIntake.h"
 #include "intake/Intake.h"
 #include "settings/SettingsFile.h"
 #include "thumbnails/Thumbnails.h"
@@ -138,6 +141,9 @@ void CVellumoDlg::RefreshPageList(const PageListing& listing)
 
 void CVellumoDlg::OnSend()
 {
+    if (m_intakeRunning) {
+        return;
+    }
     m_device->Send(m_workFolder.Path(), m_ui->pageList->count());
 }
 
@@ -158,6 +164,9 @@ void CVellumoDlg::OnOpenBackup()
 
 void CVellumoDlg::OnDeleteAll()
 {
+    if (m_intakeRunning) {
+        return;
+    }
     if (!DeleteAllFiles(m_workFolder.Path())) {
         return;
     }
@@ -166,6 +175,9 @@ void CVellumoDlg::OnDeleteAll()
 
 void CVellumoDlg::OnDeleteSelected()
 {
+    if (m_intakeRunning) {
+        return;
+    }
     const QStringList labels = m_pageList->SelectedLabels();
     if (labels.isEmpty()) {
         return;
@@ -190,6 +202,9 @@ void CVellumoDlg::OnPageListDblClk()
 
 void CVellumoDlg::OnSettings()
 {
+    if (m_intakeRunning) {
+        return;
+    }
     CSettingDlg dialog(this);
     dialog.CopyFrom(m_settings);
     if (m_settingsRunner(dialog) != QDialog::Accepted) {
@@ -204,24 +219,31 @@ void CVellumoDlg::OnDropFiles(const QStringList& paths)
     if (paths.isEmpty()) {
         return;
     }
+    if (m_intakeRunning) {
+        // Handed over while an intake runs (another instance, a queued drop): taken next.
+        m_queuedDrops << paths;
+        return;
+    }
     const WaitCursor waitCursor;
-    // The window shows no intake failures (a picture that would not convert, a full disk): what
-    // each entry reports is dropped here on purpose, and only the fresh listing is used.
-    const IntakeReport report = TakeInFiles(paths, m_settings, m_workFolder);
-    RefreshPageList(report.listing);
+    TakeIn([this, paths](const BatchOptions& options) {
+        return TakeInBatch(paths, m_settings, m_workFolder, WithSources(options));
+    });
 }
 
 void CVellumoDlg::OnPaste()
 {
+    if (m_intakeRunning) {
+        return;
+    }
     const MimeContent content = ReadPasted(QGuiApplication::clipboard()->mimeData());
     switch (content.kind) {
     case MimeKind::Files:
         OnDropFiles(content.files);
         break;
     case MimeKind::Text:
-        // As for a drop, the entry's result is dropped on purpose: the page list shows the outcome.
-        TakeInPastedText(content.text, m_settings, m_workFolder);
-        RefreshPageList();
+        TakeIn([this, text = content.text](const BatchOptions& options) {
+            return TakeInPastedTextAsBatch(text, m_settings, m_workFolder, WithSources(options));
+        });
         break;
     case MimeKind::Image:
         TakeInImage(content.image);
@@ -233,8 +255,45 @@ void CVellumoDlg::OnPaste()
 
 void CVellumoDlg::TakeInImage(const QImage& image)
 {
-    TakeInPastedImage(image, m_settings, m_workFolder); // result dropped on purpose, as for a drop
-    RefreshPageList();
+    TakeIn([this, image](const BatchOptions&) {
+        IntakeReport report;
+        report.entries << TakeInPastedImage(image, m_settings, m_workFolder);
+        report.listing = ListPages(m_workFolder.Path());
+        return report;
+    });
+}
+
+void CVellumoDlg::SetIntakeSources(std::vector<PageSourceFactory> sources)
+{
+    m_intakeSources = std::move(sources);
+}
+
+BatchOptions CVellumoDlg::WithSources(const BatchOptions& options) const
+{
+    BatchOptions withSources = options;
+    withSources.sources = m_intakeSources;
+    return withSources;
+}
+
+void CVellumoDlg::TakeIn(const IntakeJob& job)
+{
+    // The job works on the folder and the settings while the window goes on painting; every
+    // handler that would touch them waits (or refuses) until it has ended.
+    m_intakeRunning = true;
+    const IntakeReport report = RunIntake(this, job);
+    m_intakeRunning = false;
+    RefreshPageList(report.listing);
+    if (!m_queuedDrops.isEmpty()) {
+        QTimer::singleShot(0, this, [this] { OnDropFiles(std::exchange(m_queuedDrops, {})); });
+    }
+}
+
+void CVellumoDlg::reject()
+{
+    if (m_intakeRunning) {
+        return; // closed once the intake has ended; its pages are being written
+    }
+    QDialog::reject();
 }
 
 namespace {
@@ -254,14 +313,14 @@ bool AcceptAsCopy(QDropEvent* event)
 
 void CVellumoDlg::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (OffersDroppable(event->mimeData())) {
+    if (!m_intakeRunning && OffersDroppable(event->mimeData())) {
         AcceptAsCopy(event);
     }
 }
 
 void CVellumoDlg::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (OffersDroppable(event->mimeData())) {
+    if (!m_intakeRunning && OffersDroppable(event->mimeData())) {
         AcceptAsCopy(event);
     }
 }
@@ -269,7 +328,7 @@ void CVellumoDlg::dragMoveEvent(QDragMoveEvent* event)
 void CVellumoDlg::dropEvent(QDropEvent* event)
 {
     MimeContent content = ReadDropped(event->mimeData());
-    if (content.kind == MimeKind::Nothing || !AcceptAsCopy(event)) {
+    if (m_intakeRunning || content.kind == MimeKind::Nothing || !AcceptAsCopy(event)) {
         return;
     }
     // Taken in once the drop has returned, so the program it came from is not held up meanwhile.

@@ -17,7 +17,10 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <vector>
 
+#include "gui/IntakeRun.h"
+#include "intake/PageSource.h"
 #include "pagefolder/PageListing.h"
 #include "pagefolder/WorkFolder.h"
 #include "settings/PageSettings.h"
@@ -51,6 +54,12 @@ public:
 
     void RefreshPageList();
 
+    // Extra kinds of page source for the intake, asked before the built-in rules (tests plug in
+    // sources that wait or count).
+    void SetIntakeSources(std::vector<PageSourceFactory> sources);
+    // An intake is running on its worker.
+    bool IntakeRunning() const { return m_intakeRunning; }
+
 public slots:
     void OnSend();
     void OnOpenImport();
@@ -63,6 +72,8 @@ public slots:
     void OnPaste();
     void OnSettings();
     void OnDropFiles(const QStringList& paths);
+    // Closes, unless an intake is running (then the window stays until it has ended).
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -74,6 +85,9 @@ private:
     // The rebuild from a listing the caller has just derived, so it is not listed twice.
     void RefreshPageList(const PageListing& listing);
     void TakeInImage(const QImage& image);
+    // Runs an intake job on the worker, then rebuilds the list from its listing.
+    void TakeIn(const IntakeJob& job);
+    BatchOptions WithSources(const BatchOptions& options) const;
 
     std::unique_ptr<Ui::CVellumoDlg> m_ui;
     WorkFolder& m_workFolder;
@@ -84,4 +98,7 @@ private:
     std::unique_ptr<DeviceCommands> m_device;
     SettingsRunner m_settingsRunner;
     bool m_bRefreshOnShow = true;
+    std::vector<PageSourceFactory> m_intakeSources;
+    bool m_intakeRunning = false;
+    QStringList m_queuedDrops;
 };

@@ -224,6 +224,25 @@ Replace it?</translation>
     </message>
 </context>
 <context>
+    <name>IntakeRun</name>
+    <message>
+        <source>取り消しています... (%1 ページ作成済み)</source>
+        <translation>Cancelling... (%1 pages made)</translation>
+    </message>
+    <message>
+        <source>取り込んでいます: ファイル %1/%2、%3 ページ作成済み</source>
+        <translation>Taking in: file %1 of %2, %3 pages made</translation>
+    </message>
+    <message>
+        <source>取り込み</source>
+        <translation>Taking in</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>SystemError</name>
     <message>
         <source>読み取り専用のファイルシステムです</source>

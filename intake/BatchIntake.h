@@ -65,5 +65,11 @@ IntakeReport TakeInBatch(const QStringList& paths, const PageSettings& settings,
 // (a folder that gives none is left out).
 QStringList BatchItemPaths(const QStringList& paths);
 
+// Pasted text taken in as a batch of one item: written as TakeInPastedText writes it, laid out
+// with the batch's progress and cancel, the temporary gone again when it returns. The same pages
+// as TakeInPastedText; the folder is listed again as above.
+IntakeReport TakeInPastedTextAsBatch(const QString& text, const PageSettings& settings, WorkFolder& folder,
+                                     const BatchOptions& options);
+
 // The worker count that jobs = 0 means: the processors this process may run on (at least 1).
 int DefaultBatchJobs();

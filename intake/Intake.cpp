@@ -84,6 +84,26 @@ IntakeEntry TakeInPastedText(const QString& text, const PageSettings& settings, 
     return entry;
 }
 
+IntakeReport TakeInPastedTextAsBatch(const QString& text, const PageSettings& settings, WorkFolder& folder,
+                                     const BatchOptions& options)
+{
+    QString error;
+    TemporaryFile file(folder.Path(), kPastedTextPrefix, kPastedTextSuffix, &error);
+    if (!file.IsOpen() || !file.Replace(QByteArray("\xEF\xBB\xBF") + text.toUtf8(), &error)) {
+        IntakeReport report;
+        IntakeEntry entry;
+        entry.route = IntakeRoute::Text;
+        entry.sourcePath = file.Path();
+        entry.error = QStringLiteral("The pasted text cannot be written: %1").arg(error);
+        entry.refusal = IntakeRefusal::CannotWrite;
+        report.entries << entry;
+        report.listing = ListPages(folder.Path());
+        folder.SetPageCounter(report.listing.pageCounter);
+        return report;
+    }
+    return TakeInBatch({file.Path()}, settings, folder, options);
+}
+
 IntakeEntry TakeInPastedImage(const QImage& image, const PageSettings& settings, WorkFolder& folder)
 {
     IntakeEntry entry;

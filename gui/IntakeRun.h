@@ -1,0 +1,24 @@
+#pragma once
+// IntakeRun: one intake (a drop, a paste) run on a worker thread while the window goes on
+// painting.
+//
+// RunIntake returns once the job has ended, with its report; meanwhile the calling (GUI) thread
+// handles its events. After about half a second a window-modal progress dialog shows the file
+// being taken of all files and the pages made so far; its キャンセル asks the job to stop after
+// the page being written, and every page made is kept. The job gets the cancel flag and a
+// progress callback in its BatchOptions; both are safe from its thread. The caller keeps every
+// other intake and send from starting while one runs (the dialog only blocks the window once
+// it shows).
+
+#include <functional>
+
+#include "intake/BatchIntake.h"
+
+class QWidget;
+
+using IntakeJob = std::function<IntakeReport(const BatchOptions& options)>;
+
+IntakeReport RunIntake(QWidget* owner, const IntakeJob& job);
+
+// Milliseconds before the progress dialog shows.
+inline constexpr int kIntakeProgressDelay = 500;

@@ -1,0 +1,224 @@
+// The window's intake on its worker: the window goes on handling events, a progress dialog with
+// キャンセル shows after about half a second, and nothing else starts while an intake runs.
+#include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QListWidget>
+#include <QMimeData>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTimer>
+#include <atomic>
+#include <condition_variable>
+#include <gtest/gtest.h>
+#include <memory>
+#include <mutex>
+
+#include "WindowTestSupport.h"
+#include "gui/CVellumoDlg.h"
+#include "gui/DeviceCommands.h"
+
+namespace {
+
+// Pages that are made only when the test lets them: each waits for a permit (five seconds at
+// most, so that a fault shows as a failure, not a hang).
+struct Gate {
+    std::mutex mutex;
+    std::condition_variable changed;
+    int permits = 0;
+    int made = 0;
+    int timedOut = 0;
+    QStringList produced; // "<file>:<page>" in the order made
+
+    void Permit(int more)
+    {
+        {
+            std::lock_guard lock(mutex);
+            permits += more;
+        }
+        changed.notify_all();
+    }
+    int Made()
+    {
+        std::lock_guard lock(mutex);
+        return made;
+    }
+};
+
+class GateSource : public PageSource {
+public:
+    GateSource(std::shared_ptr<Gate> gate, QString name, int pages)
+        : m_gate(std::move(gate)), m_name(std::move(name)), m_pages(pages)
+    {
+    }
+
+    SourceOutcome Produce(PageSink& sink) override
+    {
+        for (int page = 1; page <= m_pages; ++page) {
+            {
+                std::unique_lock lock(m_gate->mutex);
+                if (!m_gate->changed.wait_for(lock, std::chrono::seconds(5),
+                                              [&] { return m_gate->permits > 0; }))
+                    ++m_gate->timedOut;
+                else
+                    --m_gate->permits;
+                ++m_gate->made;
+                m_gate->produced << QStringLiteral("%1:%2").arg(m_name).arg(page);
+            }
+            Raster picture;
+            if (!picture.Create(6, 7, 24))
+                return {IntakeRefusal::Damaged, QStringLiteral("no raster")};
+            picture.Image().fill(page % 2 ? Qt::black : Qt::white);
+            if (!sink.TakePicture(picture))
+                return {IntakeRefusal::Stopped, QStringLiteral("stopped")};
+        }
+        return {};
+    }
+
+private:
+    std::shared_ptr<Gate> m_gate;
+    QString m_name;
+    int m_pages;
+};
+
+class WindowIntakeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        window = std::make_unique<CVellumoDlg>(folder, folders.settings);
+        window->SetOpener(std::make_unique<RecordingOpener>(opened));
+        window->Device()->SetRootsProvider([this] {
+            ++rootQueries;
+            return QStringList();
+        });
+        // "<name>.gate<pages>": a gated source of that many pages.
+        window->SetIntakeSources({[gate = gate](const QString& path) -> std::unique_ptr<PageSource> {
+            const qsizetype at = path.lastIndexOf(QStringLiteral(".gate"));
+            if (at < 0)
+                return nullptr;
+            return std::make_unique<GateSource>(gate, path.section('/', -1).section('.', 0, 0),
+                                                path.mid(at + 5).toInt());
+        }});
+        window->show();
+    }
+    QString Dropped(const QString& name)
+    {
+        const QString path = folders.root.filePath(name);
+        WriteText(path, "x");
+        return path;
+    }
+    QListWidget* List() const { return window->findChild<QListWidget*>("pageList"); }
+    QProgressDialog* Progress() const
+    {
+        for (QProgressDialog* dialog : window->findChildren<QProgressDialog*>())
+            if (dialog->isVisible())
+                return dialog;
+        return nullptr;
+    }
+    // Runs check on the GUI thread while the intake runs, once condition holds (or 5 s passed).
+    void WhenRunning(std::function<bool()> condition, std::function<void()> check)
+    {
+        QTimer::singleShot(10, window.get(), [this, condition, check] {
+            QElapsedTimer waited;
+            waited.start();
+            while (!condition() && waited.elapsed() < 5000)
+                QApplication::processEvents(QEventLoop::AllEvents, 10);
+            ranWhileIntake = window->IntakeRunning();
+            check();
+        });
+    }
+
+    TestFolders folders;
+    WorkFolder folder{folders.work};
+    QStringList opened;
+    int rootQueries = 0;
+    bool ranWhileIntake = false;
+    std::shared_ptr<Gate> gate = std::make_shared<Gate>();
+    std::unique_ptr<CVellumoDlg> window;
+};
+
+TEST_F(WindowIntakeTest, TheWindowHandlesEventsWhileTheIntakeRuns)
+{
+    const QString path = Dropped("a.gate2");
+    WhenRunning([] { return true; }, [this] { gate->Permit(2); });
+    window->OnDropFiles({path});
+    EXPECT_TRUE(ranWhileIntake);
+    EXPECT_EQ(gate->timedOut, 0); // the permits came from the GUI thread during the intake
+    EXPECT_EQ(FileNames(folders.work), (QStringList{"00001.bmp", "00002.bmp"}));
+    EXPECT_EQ(List()->count(), 2);
+    EXPECT_FALSE(window->IntakeRunning());
+}
+
+TEST_F(WindowIntakeTest, AProgressDialogShowsTheFilesAndPagesAndCancelKeepsEveryPageMade)
+{
+    const QStringList paths{Dropped("a.gate3"), Dropped("b.gate2")};
+    gate->Permit(1);
+    QString label;
+    bool cancelShown = false;
+    WhenRunning([this] { return Progress() != nullptr && Progress()->labelText().contains("1 "); },
+                [&] {
+                    QProgressDialog* progress = Progress();
+                    ASSERT_NE(progress, nullptr);
+                    label = progress->labelText();
+                    auto* cancel = progress->findChild<QPushButton*>();
+                    ASSERT_NE(cancel, nullptr);
+                    cancelShown = cancel->text() == "キャンセル";
+                    cancel->click();
+                    gate->Permit(10);
+                });
+    window->OnDropFiles(paths);
+
+    EXPECT_TRUE(ranWhileIntake);
+    EXPECT_TRUE(cancelShown);
+    EXPECT_TRUE(label.contains("1/2")) << label.toStdString();
+    EXPECT_TRUE(label.contains(QStringLiteral("1 ページ"))) << label.toStdString();
+    // Stopped after the page being made: the first page kept, nothing after a's second page
+    // (b's pages, made ahead on another worker, come after a's three).
+    const QStringList pages = FileNames(folders.work);
+    ASSERT_GE(pages.size(), 1);
+    EXPECT_LE(pages.size(), 2);
+    EXPECT_EQ(pages.first(), "00001.bmp");
+    EXPECT_EQ(List()->count(), pages.size());
+    EXPECT_EQ(Progress(), nullptr);
+}
+
+TEST_F(WindowIntakeTest, NothingElseStartsWhileAnIntakeRuns)
+{
+    const QString path = Dropped("a.gate1");
+    QGuiApplication::clipboard()->setText(QStringLiteral("貼り付けた文"));
+    WhenRunning([] { return true; },
+                [this] {
+                    window->findChild<QPushButton*>("pasteButton")->click();
+                    window->findChild<QPushButton*>("sendButton")->click();
+                    window->findChild<QPushButton*>("deleteAllButton")->click();
+                    window->findChild<QPushButton*>("closeButton")->click();
+                    gate->Permit(1);
+                });
+    window->OnDropFiles({path});
+
+    EXPECT_TRUE(ranWhileIntake);
+    EXPECT_EQ(FileNames(folders.work), QStringList{"00001.bmp"}); // no pasted page, nothing deleted
+    EXPECT_EQ(rootQueries, 0);                                    // no send
+    EXPECT_TRUE(window->isVisible());                             // not closed
+}
+
+TEST_F(WindowIntakeTest, FilesHandedOverDuringAnIntakeAreTakenAfterIt)
+{
+    const QString first = Dropped("a.gate1");
+    const QString second = Dropped("b.gate1");
+    WhenRunning([] { return true; },
+                [&] {
+                    window->OnDropFiles({second}); // as another instance hands files over
+                    gate->Permit(2);
+                });
+    window->OnDropFiles({first});
+    QElapsedTimer waited;
+    waited.start();
+    while (List()->count() < 2 && waited.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(gate->produced, (QStringList{"a:1", "b:1"}));
+    EXPECT_EQ(FileNames(folders.work), (QStringList{"00001.bmp", "00002.bmp"}));
+}
+
+} // namespace
