@@ -2,6 +2,7 @@
 
 #include <QIcon>
 #include <QTimer>
+#include <utility>
 
 #include "gui/CVellumoDlg.h"
 #include "gui/SingleInstance.h"
