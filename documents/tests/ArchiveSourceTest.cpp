@@ -69,6 +69,17 @@ TEST_F(ArchiveRefusalTest, PagesReadBackwardsAreTheSamePictures)
         EXPECT_EQ(opening.source->LoadPage(i, {}).picture.Width(), 3 + i);
 }
 
+TEST_F(ArchiveRefusalTest, APictureInsideIsPutUprightByItsOrientationTag)
+{
+    const QImage stored = UniformPicture(40, 20, qRgb(90, 90, 90));
+    const QString path = Archive(
+        "photos.cbz", {{"a.jpg", JpegWithOrientation(stored, 6)}, {"b.jpg", JpegWithOrientation(stored, 1)}});
+    const DocumentOpening opening = ArchiveSource::Open(path, DocumentOptions());
+    ASSERT_EQ(opening.error, DocumentOpenError::None);
+    EXPECT_EQ(opening.source->LoadPage(0, {}).picture.Image().size(), QSize(20, 40));
+    EXPECT_EQ(opening.source->LoadPage(1, {}).picture.Image().size(), QSize(40, 20));
+}
+
 TEST_F(ArchiveRefusalTest, APageRangeTakesThosePictures)
 {
     const QString path =
