@@ -19,6 +19,7 @@
 
 #include "intake/BatchIntake.h"
 #include "intake/DocumentPageSource.h"
+#include "convert/Raster.h"
 #include "intake/Intake.h"
 #include "pagefolder/PageListing.h"
 #include "pagefolder/WorkFolder.h"
@@ -126,13 +127,16 @@ int RunAdd(int argc, char** argv)
     // Copied before the application object is made, which may take Qt's own options out of argv.
     const QStringList arguments = SubcommandArguments(argc, argv);
     // Text needs fonts, hence a GUI application (offscreen); pictures alone need no platform. A
-    // folder may hold text. An option value that looks like a text file or a folder only costs an
-    // unneeded offscreen platform.
+    // folder may hold text, and a vector drawing (by its content, whatever its name) needs fonts
+    // too. An option value that looks like a text file or a folder only costs an unneeded
+    // offscreen platform.
     const bool anyText = std::any_of(arguments.cbegin() + 1, arguments.cend(), [](const QString& argument) {
-        if (argument.startsWith(u'-'))
+        if (argument.startsWith(u'-') || argument.isEmpty())
             return false;
         const QString path = CleanAbsolute(argument);
-        return RouteOf(path) == IntakeRoute::Text || QFileInfo(path).isDir();
+        const IntakeRoute route = RouteOf(path);
+        return route == IntakeRoute::Text || QFileInfo(path).isDir() ||
+               (route == IntakeRoute::Picture && PictureNeedsFonts(path));
     });
     const auto application =
         anyText ? MakeOffscreenGuiApplication(argc, argv) : MakeCoreApplication(argc, argv);
@@ -194,8 +198,14 @@ int RunAdd(int argc, char** argv)
                               QStringLiteral("inkferry-pages add: --jobs takes a whole number from 1 up"));
     }
     QStringList paths;
-    for (const QString& path : parser.positionalArguments())
+    for (const QString& path : parser.positionalArguments()) {
+        // An empty argument would name the current folder once made absolute.
+        if (path.isEmpty())
+            return UsageError(parser, QStringLiteral("inkferry-pages add: an empty PATH names no file"));
         paths.append(CleanAbsolute(path));
+    }
+    if (parser.isSet(work) && parser.value(work).isEmpty())
+        return UsageError(parser, QStringLiteral("inkferry-pages add: an empty --work names no folder"));
     if (paths.isEmpty())
         return UsageError(parser, QStringLiteral("inkferry-pages add: no PATH given"));
     DocumentOptions documents;

@@ -7,14 +7,91 @@
 #include <cstdio>
 #include <unistd.h>
 
+namespace {
+
+// What Qt's application objects see of the command line: the program's name alone.
+int g_qtArgc = 1;
+char* g_qtArgv[] = {nullptr, nullptr};
+
+int& QtArguments(char** argv)
+{
+    g_qtArgv[0] = argv[0];
+    g_qtArgc = 1;
+    return g_qtArgc;
+}
+
+QString g_subcommand;
+bool g_verbose = false;
+
+const QString kVerboseOption = QStringLiteral("verbose");
+
+} // namespace
+
 QStringList SubcommandArguments(int argc, char** argv)
 {
+    g_subcommand = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     QStringList arguments;
-    arguments
-        << QStringLiteral("inkferry-pages %1").arg(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString());
-    for (int i = 2; i < argc; ++i)
+    arguments << QStringLiteral("inkferry-pages %1").arg(g_subcommand);
+    for (int i = 2; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+        if (arguments.last() == QLatin1String("--"))
+            break;
+        if (arguments.last() == QLatin1String("--") + kVerboseOption)
+            g_verbose = true;
+    }
+    for (int i = int(arguments.size()) + 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     return arguments;
+}
+
+int FirstNonUtf8Argument(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const auto* at = reinterpret_cast<const unsigned char*>(argv[i]);
+        while (*at) {
+            const unsigned char lead = *at;
+            int length = 0;
+            char32_t value = 0;
+            if (lead < 0x80) {
+                length = 1;
+                value = lead;
+            } else if (lead >= 0xC2 && lead <= 0xDF) {
+                length = 2;
+                value = lead & 0x1F;
+            } else if (lead >= 0xE0 && lead <= 0xEF) {
+                length = 3;
+                value = lead & 0x0F;
+            } else if (lead >= 0xF0 && lead <= 0xF4) {
+                length = 4;
+                value = lead & 0x07;
+            } else {
+                return i;
+            }
+            for (int k = 1; k < length; ++k) {
+                if ((at[k] & 0xC0) != 0x80)
+                    return i;
+                value = value << 6 | (at[k] & 0x3F);
+            }
+            // Overlong forms, surrogates and values past U+10FFFF are not UTF-8 either.
+            constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+            if (value < kLeast[length] || (value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF)
+                return i;
+            at += length;
+        }
+    }
+    return 0;
+}
+
+int RefuseNonUtf8Argument(char** argv, int index)
+{
+    QString shown;
+    for (const auto* at = reinterpret_cast<const unsigned char*>(argv[index]); *at; ++at)
+        shown += *at >= 0x20 && *at < 0x7F ? QString(QChar(*at))
+                                           : QStringLiteral("\\x%1").arg(*at, 2, 16, QLatin1Char('0'));
+    PrintError(QStringLiteral("inkferry-pages: '%1' is not valid UTF-8; names that are not UTF-8 cannot be "
+                              "used (rename the file or folder, e.g. with convmv)")
+                   .arg(shown));
+    return kExitUsage;
 }
 
 namespace {
@@ -29,32 +106,42 @@ std::unique_ptr<QCoreApplication> Translated(std::unique_ptr<QCoreApplication> a
 
 } // namespace
 
-std::unique_ptr<QCoreApplication> MakeCoreApplication(int& argc, char** argv)
-{
-    return Translated(std::make_unique<QCoreApplication>(argc, argv));
-}
-
 namespace {
 
 QtMessageHandler g_defaultHandler = nullptr;
 
-// Without a login session (root, ssh, cron) Qt notes on every start that it picked a runtime
-// folder of its own; for a batch tool that is noise in the output scripts read.
-void QuietRuntimeFolderNotice(QtMsgType type, const QMessageLogContext& context, const QString& message)
+// stderr carries the companion's own lines, which scripts read: Qt's notes (fonts without
+// OpenType support, a seek in a cut-off file, a decoder's complaint) only with --verbose. Without
+// a login session (root, ssh, cron) Qt notes on every start that it picked a runtime folder of its
+// own; that is noise even then.
+void CompanionMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
         return;
-    g_defaultHandler(type, context, message);
+    if (g_verbose || type == QtFatalMsg)
+        g_defaultHandler(type, context, message);
+}
+
+void InstallCompanionMessages()
+{
+    static const QtMessageHandler previous = qInstallMessageHandler(CompanionMessages);
+    g_defaultHandler = previous;
 }
 
 } // namespace
 
-std::unique_ptr<QCoreApplication> MakeOffscreenGuiApplication(int& argc, char** argv)
+std::unique_ptr<QCoreApplication> MakeCoreApplication(int& /*argc*/, char** argv)
+{
+    InstallCompanionMessages();
+    return Translated(std::make_unique<QCoreApplication>(QtArguments(argv), g_qtArgv));
+}
+
+std::unique_ptr<QCoreApplication> MakeOffscreenGuiApplication(int& /*argc*/, char** argv)
 {
     // The companion must run the same on a desktop and over ssh: never open a display.
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    g_defaultHandler = qInstallMessageHandler(QuietRuntimeFolderNotice);
-    return Translated(std::make_unique<QGuiApplication>(argc, argv));
+    InstallCompanionMessages();
+    return Translated(std::make_unique<QGuiApplication>(QtArguments(argv), g_qtArgv));
 }
 
 namespace {
@@ -73,8 +160,9 @@ std::optional<int> ParseSubcommand(QCommandLineParser& parser, const QStringList
                                   QStringLiteral("Show this help."));
     const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")},
                                      QStringLiteral("Show the version."));
-    parser.addOption(help);
-    parser.addOption(version);
+    const QCommandLineOption verbose(
+        kVerboseOption, QStringLiteral("Show the messages of Qt and its picture plugins on stderr."));
+    parser.addOptions({help, version, verbose});
     const QString command = CommandName(arguments);
     if (!parser.parse(arguments))
         return UsageError(parser, QStringLiteral("%1: %2").arg(command, parser.errorText()));
@@ -119,7 +207,7 @@ QString UsageText(const QCommandLineParser& parser)
     const QStringList arguments = QCoreApplication::arguments();
     if (!arguments.isEmpty()) {
         const QString program = arguments.first();
-        const QString command = QStringLiteral("inkferry-pages %1").arg(arguments.value(1));
+        const QString command = QStringLiteral("inkferry-pages %1").arg(g_subcommand);
         const qsizetype at = text.indexOf(program);
         if (at >= 0)
             text.replace(at, program.size(), command);

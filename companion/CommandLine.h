@@ -12,14 +12,25 @@
 // so that QCommandLineParser's usage line names the subcommand.
 QStringList SubcommandArguments(int argc, char** argv);
 
+// Both application objects are made with the program's name only: Qt takes options of its own
+// from the arguments it is given (-platform, -platformpluginpath, ...), and the user's arguments
+// are paths, never Qt's. Qt's own messages (and the image plugins' through it) are kept off
+// stderr unless --verbose is among the arguments; a fatal one is always shown.
 // A core application object: enough for QImage, loads no platform plugin.
 std::unique_ptr<QCoreApplication> MakeCoreApplication(int& argc, char** argv);
 // A GUI application object on the offscreen platform (fonts need one), whatever display exists.
 std::unique_ptr<QCoreApplication> MakeOffscreenGuiApplication(int& argc, char** argv);
 
-// Parses arguments with parser (adding --help and --version). Returns the exit code when the
-// command ends here: kExitOk after printing the help or the version, kExitUsage after a usage
-// error (an unknown option, a missing value, "-" given as a file).
+// The index of the first argument (from 1) that is not valid UTF-8, 0 when all are. Such a name
+// cannot reach the file it names through Qt (its bytes would turn into U+FFFD), so the program
+// refuses it rather than act on another path.
+int FirstNonUtf8Argument(int argc, char** argv);
+// Prints why argument index is refused (its bytes shown escaped); returns kExitUsage.
+int RefuseNonUtf8Argument(char** argv, int index);
+
+// Parses arguments with parser (adding --help, --version and --verbose). Returns the exit code
+// when the command ends here: kExitOk after printing the help or the version, kExitUsage after a
+// usage error (an unknown option, a missing value, "-" given as a file).
 std::optional<int> ParseSubcommand(QCommandLineParser& parser, const QStringList& arguments);
 
 // The second line of every usage error, after the one that says what is wrong.

@@ -1,5 +1,6 @@
 // inkferry-pages convert [--dither] SOURCE PAGE: one picture file into one device page file.
 
+#include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
 #include <new>
@@ -8,16 +9,9 @@
 #include "companion/CommandLine.h"
 #include "companion/Subcommand.h"
 #include "convert/PageConverter.h"
+#include "convert/Raster.h"
 
 namespace {
-
-// Decoders report damaged files through Qt's message log ("libpng error: ..."); the command
-// says why in its own one line instead.
-void DropLibraryChatter(QtMsgType type, const QMessageLogContext&, const QString& message)
-{
-    if (type == QtFatalMsg)
-        PrintError(message);
-}
 
 // libpng prints its errors straight to stderr; while a picture decodes, stderr points at
 // /dev/null, so that the command's own line is the only one.
@@ -52,9 +46,14 @@ private:
 
 int RunConvert(int argc, char** argv)
 {
-    qInstallMessageHandler(DropLibraryChatter);
-    // Picture work needs no platform plugin: a core application object is enough for QImage.
-    const auto application = MakeCoreApplication(argc, argv);
+    // Picture work needs no platform plugin: a core application object is enough for QImage,
+    // except for a vector drawing, whose text needs fonts (an offscreen GUI application).
+    const QStringList raw = SubcommandArguments(argc, argv);
+    const bool drawing = std::any_of(raw.cbegin() + 1, raw.cend(), [](const QString& argument) {
+        return !argument.startsWith(u'-') && !argument.isEmpty() && PictureNeedsFonts(argument);
+    });
+    const auto application =
+        drawing ? MakeOffscreenGuiApplication(argc, argv) : MakeCoreApplication(argc, argv);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
@@ -74,6 +73,9 @@ int RunConvert(int argc, char** argv)
     const QStringList paths = parser.positionalArguments();
     if (paths.size() != 2)
         return UsageError(parser, QStringLiteral("inkferry-pages convert: expected SOURCE and PAGE."));
+    if (paths.at(0).isEmpty() || paths.at(1).isEmpty())
+        return UsageError(parser,
+                          QStringLiteral("inkferry-pages convert: an empty SOURCE or PAGE names no file."));
 
     ConvertOutcome outcome;
     try {

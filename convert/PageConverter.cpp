@@ -32,6 +32,24 @@ ConvertOutcome LoadFailure(RasterLoadError error, const QString& sourcePath)
         return Failure(
             ConvertError::Damaged,
             QStringLiteral("%1 is damaged: its picture data is broken or ends early.").arg(sourcePath));
+    case RasterLoadError::NotAFile:
+        return Failure(
+            ConvertError::CannotOpen,
+            QStringLiteral("%1 is not a regular file (a pipe, socket or device), so it was not read.")
+                .arg(sourcePath));
+    case RasterLoadError::OutOfMemory:
+        return Failure(ConvertError::TooLarge,
+                       QStringLiteral("%1 is too large for the memory available.").arg(sourcePath));
+    case RasterLoadError::TooMuchData:
+        return Failure(ConvertError::TooLarge,
+                       QStringLiteral("%1 is too large: drawings up to %2 MB (unpacked) are read.")
+                           .arg(sourcePath)
+                           .arg(64));
+    case RasterLoadError::NeedsFonts:
+        return Failure(
+            ConvertError::NotAPicture,
+            QStringLiteral("%1 is a vector drawing, which needs fonts that this command did not load.")
+                .arg(sourcePath));
     case RasterLoadError::NotAPicture:
     case RasterLoadError::None:
         break;

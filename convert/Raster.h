@@ -10,6 +10,7 @@
 // Load refuses a picture wider or higher than kRasterMaxSide or larger than kRasterMaxPixels
 // before anything of that size is allocated.
 
+#include <QFile>
 #include <QImage>
 #include <QRect>
 #include <QString>
@@ -23,6 +24,10 @@ enum class RasterLoadError {
     NotAPicture, // no decoder took it
     Damaged,     // a decoder took it, but its data is broken or ends before the picture does
     TooLarge,    // claims dimensions beyond the decode limit; refused before allocating
+    NotAFile,    // a pipe, socket or device: not opened for reading at all
+    OutOfMemory, // the picture is within the limits, but the memory available did not hold it
+    TooMuchData, // a vector drawing larger than the drawing limit (unpacked)
+    NeedsFonts,  // a vector drawing, and the program runs without a GUI application (no fonts)
 };
 
 class Raster {
@@ -58,8 +63,16 @@ public:
     bool Save(const QString& path, QString* error = nullptr, bool fastPng = false) const;
 
 private:
+    RasterLoadError LoadOpened(QFile& file, qint64 size);
+    RasterLoadError LoadBytesUnguarded(const QByteArray& bytes);
+
     QImage m_image;
 };
+
+// True when the file at path is a vector drawing (SVG, SVGZ, whatever its name), which only loads
+// where a GUI application object exists (its text needs fonts). Looks at the content only when it
+// is no JPEG or PNG; false for anything that cannot be opened as a regular file.
+bool PictureNeedsFonts(const QString& path);
 
 // The PNG file Raster::Save writes for image (fast: the same trade as Save's fastPng), in memory,
 // for writing through a file the caller holds. Empty when it cannot be encoded.

@@ -2,6 +2,8 @@
 
 #include "fileio/ErrorText.h"
 
+#include <cerrno>
+
 WholeFileReplacement::WholeFileReplacement(const QString& path) : m_file(path)
 {
     m_file.setDirectWriteFallback(false);
@@ -37,7 +39,12 @@ void WholeFileReplacement::Cancel()
 
 bool WholeFileReplacement::Fail()
 {
+    // QSaveFile words some failures "Unknown error" (a full disk at the flush); the system's own
+    // reason is still in errno then.
+    const int code = errno;
     m_reason = m_file.errorString();
+    if ((m_reason.isEmpty() || m_reason == QLatin1String("Unknown error")) && code != 0)
+        m_reason = ErrnoText(code);
     return false;
 }
 
