@@ -45,6 +45,13 @@ SourceOpen OpenFailure(const QString& path, int code, QString* error)
 
 } // namespace
 
+bool IsSpecialFile(const QString& path)
+{
+    struct stat info {};
+    return !path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &info) == 0 &&
+           !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
+}
+
 bool MayBeMangledName(const QString& path)
 {
     return path.contains(QChar::ReplacementCharacter);

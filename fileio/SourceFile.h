@@ -37,6 +37,10 @@ private:
 SourceOpen OpenSourceFile(const QString& path, SourceFile& file, qint64 maxBytes = 0,
                           QString* error = nullptr, qint64* size = nullptr);
 
+// True when something stands at path (links followed) that is neither a regular file nor a
+// folder: a pipe, socket or device, which no reader should open. Looks without opening.
+bool IsSpecialFile(const QString& path);
+
 // True when path holds U+FFFD, the replacement character a name that was not UTF-8 turned into on
 // its way to us: such a path may not name the file the user meant.
 bool MayBeMangledName(const QString& path);

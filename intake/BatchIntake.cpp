@@ -1,5 +1,7 @@
 #include "intake/BatchIntake.h"
 
+#include "fileio/SourceFile.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <chrono>
@@ -167,6 +169,16 @@ bool WriteNextPage(const QByteArray& bytes, WorkFolder& folder, QString& pagePat
 std::unique_ptr<PageSource> SourceFor(IntakeEntry& entry, const PageSettings& settings,
                                       const BatchOptions& options)
 {
+    // A pipe, socket or device is never handed to a reader: opening a pipe waits for a writer
+    // forever, and a device never ends.
+    if (RouteOf(entry.sourcePath) != IntakeRoute::Skipped && IsSpecialFile(entry.sourcePath)) {
+        entry.route = RouteOf(entry.sourcePath);
+        entry.refusal = IntakeRefusal::CannotRead;
+        entry.error =
+            QStringLiteral("%1 is not a regular file (a pipe, socket or device), so it was not read.")
+                .arg(entry.sourcePath);
+        return nullptr;
+    }
     for (const PageSourceFactory& factory : options.sources) {
         if (std::unique_ptr<PageSource> source = factory(entry.sourcePath)) {
             entry.route = IntakeRoute::Document;

@@ -14,7 +14,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
-#include "companion/tests/CompanionRun.h"
+#include "testsupport/CompanionRunner.h"
 #include "testsupport/TestVolume.h"
 
 namespace {
@@ -66,11 +66,11 @@ TEST_F(HostileCliTest, DrawingsWithTextBecomePagesWhateverTheirName)
     const QString c = Picture("c.png");
     const QString d = Text("d.png", kDrawing); // a drawing under a picture's name
     const CompanionRun added = m_runner.Run({"add", "--work", m_work, a, b, c, d});
-    EXPECT_EQ(added.exitCode, 0) << added.err.toStdString();
-    EXPECT_EQ(added.out, (QStringList{Page(1), Page(2), Page(3), Page(4)}));
+    EXPECT_EQ(added.exitCode, 0) << added.Err().toStdString();
+    EXPECT_EQ(added.OutLines(), (QStringList{Page(1), Page(2), Page(3), Page(4)}));
 
     const CompanionRun converted = m_runner.Run({"convert", d, m_dir.filePath("d.bmp")});
-    EXPECT_EQ(converted.exitCode, 0) << converted.err.toStdString();
+    EXPECT_EQ(converted.exitCode, 0) << converted.Err().toStdString();
     EXPECT_TRUE(QFileInfo::exists(m_dir.filePath("d.bmp")));
 }
 
@@ -79,10 +79,10 @@ TEST_F(HostileCliTest, QtNeverSeesTheArguments)
 {
     const QString notes = Text("notes.txt");
     const CompanionRun run = m_runner.Run({"add", "--work", m_work, "--", "-platform", notes});
-    EXPECT_NE(run.exitCode, -1) << run.err.toStdString(); // no crash
-    EXPECT_EQ(run.exitCode, 1);                           // "-platform" has no extension: skipped
-    EXPECT_EQ(run.out, (QStringList{Page(1), Page(2)}));
-    EXPECT_FALSE(run.err.contains("platform plugin")) << run.err.toStdString();
+    EXPECT_NE(run.exitCode, -1) << run.Err().toStdString(); // no crash
+    EXPECT_EQ(run.exitCode, 1);                             // "-platform" has no extension: skipped
+    EXPECT_EQ(run.OutLines(), (QStringList{Page(1), Page(2)}));
+    EXPECT_FALSE(run.Err().contains("platform plugin")) << run.Err().toStdString();
 }
 
 struct ShellCase {
@@ -106,9 +106,9 @@ TEST_P(NonUtf8NameTest, IsRefusedWithTheReasonAndNothingIsMade)
         QStringLiteral("IN='%1'; WORK='%2'; cp \"$IN/a.png\" \"$IN/$(printf '\\203e\\203X\\203g.png')\"; %3")
             .arg(m_in, m_work, QString::fromUtf8(GetParam().script));
     const CompanionRun run = m_runner.RunShell(script);
-    EXPECT_EQ(run.exitCode, 2) << run.err.toStdString();
-    EXPECT_TRUE(run.err.contains("not valid UTF-8")) << run.err.toStdString();
-    EXPECT_TRUE(run.out.isEmpty());
+    EXPECT_EQ(run.exitCode, 2) << run.Err().toStdString();
+    EXPECT_TRUE(run.Err().contains("not valid UTF-8")) << run.Err().toStdString();
+    EXPECT_TRUE(run.OutLines().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(m_work));
     EXPECT_TRUE(
         QDir(m_dir.filePath("home")).entryList({QStringLiteral("*\uFFFD*")}, QDir::AllEntries).isEmpty());
@@ -143,9 +143,9 @@ TEST_P(EmptyPathTest, IsAUsageError)
     arguments.replaceInStrings(QStringLiteral("PIC"), Picture("a.png"));
     arguments.replaceInStrings(QStringLiteral("WORK"), m_work);
     const CompanionRun run = m_runner.Run(arguments);
-    EXPECT_EQ(run.exitCode, 2) << run.err.toStdString();
-    EXPECT_TRUE(run.err.contains("empty")) << run.err.toStdString();
-    EXPECT_TRUE(run.out.isEmpty());
+    EXPECT_EQ(run.exitCode, 2) << run.Err().toStdString();
+    EXPECT_TRUE(run.Err().contains("empty")) << run.Err().toStdString();
+    EXPECT_TRUE(run.OutLines().isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -164,7 +164,7 @@ TEST_F(HostileCliTest, StderrCarriesOurLinesOnly)
     const QString picture = Picture("p.png");
     const CompanionRun clean = m_runner.Run({"add", "--work", m_work, notes, picture});
     EXPECT_EQ(clean.exitCode, 0);
-    EXPECT_EQ(clean.err, QString()) << clean.err.toStdString();
+    EXPECT_EQ(clean.Err(), QString()) << clean.Err().toStdString();
 
     const QString damaged = In("damaged.bmp");
     QImage(300, 200, QImage::Format_RGB32).save(damaged, "BMP");
@@ -175,9 +175,9 @@ TEST_F(HostileCliTest, StderrCarriesOurLinesOnly)
     }
     const CompanionRun refused = m_runner.Run({"add", "--work", m_work, damaged});
     EXPECT_EQ(refused.exitCode, 1);
-    EXPECT_EQ(refused.err.count(u'\n'), 1) << refused.err.toStdString();
-    EXPECT_TRUE(refused.err.contains(damaged)) << refused.err.toStdString();
-    EXPECT_TRUE(refused.err.contains("damaged")) << refused.err.toStdString();
+    EXPECT_EQ(refused.Err().count(u'\n'), 1) << refused.Err().toStdString();
+    EXPECT_TRUE(refused.Err().contains(damaged)) << refused.Err().toStdString();
+    EXPECT_TRUE(refused.Err().contains("damaged")) << refused.Err().toStdString();
 }
 
 class NotRegularSourceTest : public HostileCliTest, public ::testing::WithParamInterface<ArgumentsCase> {};
@@ -192,10 +192,10 @@ TEST_P(NotRegularSourceTest, IsRefusedAtOnce)
     QStringList arguments = GetParam().arguments;
     arguments.replaceInStrings(QStringLiteral("IN/"), m_in + u'/');
     arguments.replaceInStrings(QStringLiteral("WORK"), m_work);
-    const CompanionRun run = m_runner.Run(arguments, 30000);
-    EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
-    EXPECT_TRUE(run.err.contains("not a regular file")) << run.err.toStdString();
-    EXPECT_TRUE(run.out.isEmpty());
+    const CompanionRun run = m_runner.Run(arguments);
+    EXPECT_EQ(run.exitCode, 1) << run.Err().toStdString();
+    EXPECT_TRUE(run.Err().contains("not a regular file")) << run.Err().toStdString();
+    EXPECT_TRUE(run.OutLines().isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -229,8 +229,8 @@ TEST_F(HostileCliTest, ATextTooLargeForTheMemoryIsRefused)
         ::setrlimit(RLIMIT_AS, &limit);
     };
     const CompanionRun run = limited.Run({"add", "--work", m_work, big});
-    EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
-    EXPECT_TRUE(run.err.contains("too large for the memory available")) << run.err.toStdString();
+    EXPECT_EQ(run.exitCode, 1) << run.Err().toStdString();
+    EXPECT_TRUE(run.Err().contains("too large for the memory available")) << run.Err().toStdString();
 }
 
 // Before, a full disk said "Unknown error".
@@ -242,14 +242,14 @@ TEST_F(HostileCliTest, AFullDiskSaysWhatTheSystemSaid)
     const QString work = volume.Root() + "work";
     const CompanionRun added = m_runner.Run({"add", "--work", work, Text("two.txt")});
     EXPECT_EQ(added.exitCode, 1);
-    EXPECT_EQ(added.out.size(), 1);
-    EXPECT_TRUE(added.err.contains("No space left on device")) << added.err.toStdString();
-    EXPECT_FALSE(added.err.contains("Unknown error")) << added.err.toStdString();
+    EXPECT_EQ(added.OutLines().size(), 1);
+    EXPECT_TRUE(added.Err().contains("No space left on device")) << added.Err().toStdString();
+    EXPECT_FALSE(added.Err().contains("Unknown error")) << added.Err().toStdString();
 
     const CompanionRun converted = m_runner.Run({"convert", Picture("p.png"), volume.Root() + "p.bmp"});
     EXPECT_EQ(converted.exitCode, 1);
-    EXPECT_TRUE(converted.err.contains("No space left on device")) << converted.err.toStdString();
-    EXPECT_FALSE(converted.err.contains("Unknown error")) << converted.err.toStdString();
+    EXPECT_TRUE(converted.Err().contains("No space left on device")) << converted.Err().toStdString();
+    EXPECT_FALSE(converted.Err().contains("Unknown error")) << converted.Err().toStdString();
 }
 
 // Before, an interrupted run left its hand-over file and half-written pages for good.
@@ -271,7 +271,7 @@ TEST_F(HostileCliTest, ALaterRunRemovesWhatAnEndedRunLeft)
     ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(users).constData(), times, 0), 0);
 
     const CompanionRun run = m_runner.Run({"add", "--work", m_work, Picture("a.png")});
-    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.exitCode, 0) << run.Err().toStdString();
     for (const QString& name : stale)
         EXPECT_FALSE(QFileInfo::exists(m_work + u'/' + name)) << name.toStdString();
     EXPECT_TRUE(QFileInfo::exists(fresh));

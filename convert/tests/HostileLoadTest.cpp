@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QImage>
 #include <QImageWriter>
 #include <QSemaphore>
@@ -18,6 +20,7 @@
 #include "convert/PageConverter.h"
 #include "convert/Raster.h"
 #include "testsupport/TestPictures.h"
+#include "testsupport/TestVolume.h"
 
 namespace {
 
@@ -106,7 +109,7 @@ TEST_P(CutPictureTest, IsRefusedAndAWholeOneLoads)
     ASSERT_FALSE(whole.isEmpty());
     ConversionFolder folder;
     const QString path = folder.Path(QStringLiteral("picture.%1").arg(QString::fromLatin1(c.format)));
-    ASSERT_TRUE(WriteBytes(path, whole.left(whole.size() * c.eighths / 8)));
+    ASSERT_TRUE(WriteFile(path, whole.left(whole.size() * c.eighths / 8)));
 
     Raster raster;
     const RasterLoadError loaded = raster.Load(path);
@@ -145,7 +148,7 @@ TEST(CutPictureTest, ABmpHeaderWithoutItsPixelsIsDamaged)
     QByteArray bmp = Encoded(Pattern(600, 700), "bmp").left(55);
     ConversionFolder folder;
     const QString path = folder.Path(QStringLiteral("short.bmp"));
-    ASSERT_TRUE(WriteBytes(path, bmp));
+    ASSERT_TRUE(WriteFile(path, bmp));
     Raster raster;
     EXPECT_EQ(raster.Load(path), RasterLoadError::Damaged);
     const ConvertOutcome outcome = ConvertPicture(path, folder.Path(QStringLiteral("p.bmp")), 0);
@@ -161,7 +164,7 @@ TEST(ClaimTest, APngChunkClaimingGigabytesIsRefusedBeforeDecoding)
     QByteArray forged = png.left(iend) + BigEndian32(0x7FFFFFF0) + "tEXt" + QByteArray(18000, 'a');
     ConversionFolder folder;
     const QString path = folder.Path(QStringLiteral("claims.png"));
-    ASSERT_TRUE(WriteBytes(path, forged));
+    ASSERT_TRUE(WriteFile(path, forged));
     Raster raster;
     EXPECT_EQ(raster.Load(path), RasterLoadError::Damaged);
 }
@@ -189,7 +192,7 @@ TEST(ClaimTest, AnSvgzThatUnpacksPastTheLimitIsRefused)
         QByteArray(80 * 1024 * 1024, ' ') + "--></svg>";
     ConversionFolder folder;
     const QString path = folder.Path(QStringLiteral("bomb.svgz"));
-    ASSERT_TRUE(WriteBytes(path, Gzip(svg)));
+    ASSERT_TRUE(WriteFile(path, Gzip(svg)));
     Raster raster;
     const RasterLoadError loaded = raster.Load(path);
     // Without a GUI application no drawing loads at all; with one it is the limit that refuses.
@@ -236,11 +239,12 @@ INSTANTIATE_TEST_SUITE_P(Kinds, NotAFileTest,
 
 TEST(DrawingTest, WithoutAGuiApplicationADrawingIsRefusedNotAborted)
 {
-    ASSERT_EQ(QCoreApplication::instance(), nullptr); // these tests make no application object
+    // these tests run under a core application object
+    ASSERT_EQ(qobject_cast<QGuiApplication*>(QCoreApplication::instance()), nullptr);
     ConversionFolder folder;
     const QString path = folder.Path(QStringLiteral("label.png")); // whatever its extension
-    ASSERT_TRUE(WriteBytes(path, "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"20\">"
-                                 "<text x=\"2\" y=\"15\">Hi</text></svg>"));
+    ASSERT_TRUE(WriteFile(path, "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"20\">"
+                                "<text x=\"2\" y=\"15\">Hi</text></svg>"));
     Raster raster;
     EXPECT_EQ(raster.Load(path), RasterLoadError::NeedsFonts);
     EXPECT_FALSE(ConvertPicture(path, folder.Path(QStringLiteral("p.bmp")), 0).message.isEmpty());
@@ -270,7 +274,7 @@ TEST_P(LayoutConversionTest, SamePixelsWithTheThreadPoolBusy)
             picture.setPixel(x, x % picture.height(), qRgba(200, 100, 50, 128));
     ConversionFolder folder;
     const QString path = folder.Path(QStringLiteral("big.%1").arg(QString::fromLatin1(c.format)));
-    ASSERT_TRUE(WriteBytes(path, Encoded(picture, c.format)));
+    ASSERT_TRUE(WriteFile(path, Encoded(picture, c.format)));
     QImage expected(path);
     ASSERT_EQ(expected.format(), c.decoded);
     if (c.decoded == QImage::Format_ARGB32_Premultiplied)
