@@ -17,9 +17,9 @@
 #include <csignal>
 #include <cstdio>
 
+#include "convert/Raster.h"
 #include "intake/BatchIntake.h"
 #include "intake/DocumentPageSource.h"
-#include "convert/Raster.h"
 #include "intake/Intake.h"
 #include "pagefolder/PageListing.h"
 #include "pagefolder/WorkFolder.h"

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "companion/CommandLine.h"
 #include "companion/Subcommand.h"
 
 namespace {
@@ -18,6 +19,8 @@ constexpr Subcommand kSubcommands[] = {
 
 int main(int argc, char** argv)
 {
+    if (const int index = FirstNonUtf8Argument(argc, argv))
+        return RefuseNonUtf8Argument(argv, index);
     for (const Subcommand& command : kSubcommands) {
         if (argc >= 2 && std::strcmp(argv[1], command.name) == 0)
             return command.run(argc, argv);

@@ -9,13 +9,17 @@ DocumentPage LoadFailurePage(RasterLoadError error, const QString& name)
     case RasterLoadError::None:
         return page;
     case RasterLoadError::CannotOpen:
+    case RasterLoadError::NotAFile:
     case RasterLoadError::Damaged:
         page.failure = PageFailure::Damaged;
         break;
     case RasterLoadError::NotAPicture:
+    case RasterLoadError::NeedsFonts:
         page.failure = PageFailure::NotAPicture;
         break;
     case RasterLoadError::TooLarge:
+    case RasterLoadError::OutOfMemory:
+    case RasterLoadError::TooMuchData:
         page.failure = PageFailure::TooLarge;
         break;
     }
