@@ -37,31 +37,31 @@
     </message>
     <message>
         <source>左余白</source>
-        <translation>Left margin</translation>
+        <translation>Left</translation>
     </message>
     <message>
         <source>右余白</source>
-        <translation>Right margin</translation>
+        <translation>Right</translation>
     </message>
     <message>
         <source>上余白</source>
-        <translation>Top margin</translation>
+        <translation>Top</translation>
     </message>
     <message>
         <source>下余白</source>
-        <translation>Bottom margin</translation>
+        <translation>Bottom</translation>
     </message>
     <message>
         <source>行間</source>
-        <translation>Line spacing</translation>
+        <translation>Gap</translation>
     </message>
     <message>
         <source>文字サイズ</source>
-        <translation>Character size</translation>
+        <translation>Char size</translation>
     </message>
     <message>
         <source>タブ数</source>
-        <translation>Tab count</translation>
+        <translation>Tabs</translation>
     </message>
     <message>
         <source>フォント</source>
