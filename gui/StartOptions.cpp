@@ -59,6 +59,34 @@ StartOptions ParseStartArguments(const QStringList& arguments, const QString& st
     return options;
 }
 
+StartOptions ParseStartArguments(int argc, char** argv, const QString& startFolder)
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray bytes(argv[i]);
+        const QString text = QString::fromUtf8(bytes);
+        // Invalid sequences become U+FFFD on the way in, so they do not come back out.
+        if (text.toUtf8() != bytes) {
+            QString shown;
+            for (const char byte : bytes) {
+                const auto code = static_cast<unsigned char>(byte);
+                shown += code >= 0x20 && code < 0x7F
+                             ? QString(QChar(code))
+                             : QStringLiteral("\\x%1").arg(code, 2, 16, QLatin1Char('0'));
+            }
+            StartOptions options;
+            options.action = StartAction::UsageError;
+            options.error =
+                QStringLiteral("inkferry: '%1' is not valid UTF-8; names that are not UTF-8 cannot be "
+                               "opened (rename the file or folder, e.g. with convmv)")
+                    .arg(shown);
+            return options;
+        }
+        arguments << text;
+    }
+    return ParseStartArguments(arguments, startFolder);
+}
+
 QString StartHelpText()
 {
     return QStringLiteral(

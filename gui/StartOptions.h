@@ -5,8 +5,8 @@
 //   inkferry [--help | -h] [--version | -v] [--] [FILE...]
 //
 // Each FILE (a path, or a file: URL as some launchers give) is taken in as a drop once the window
-// shows; relative paths are taken from the folder the program was started in. "-" (standard input)
-// and unknown options are usage errors.
+// shows; relative paths are taken from the folder the program was started in. "-" (standard input),
+// unknown options and names that are not UTF-8 are usage errors.
 
 #include <QString>
 #include <QStringList>
@@ -21,6 +21,9 @@ struct StartOptions {
 
 // arguments: the command line without the program name.
 StartOptions ParseStartArguments(const QStringList& arguments, const QString& startFolder);
+// The same from main()'s argv. A name that is not valid UTF-8 is a usage error: Qt would turn
+// its bytes into other characters, and the file could not be found again.
+StartOptions ParseStartArguments(int argc, char** argv, const QString& startFolder);
 
 // The texts --help and --version print (English, as the manual page made from them).
 QString StartHelpText();

@@ -62,6 +62,32 @@ INSTANTIATE_TEST_SUITE_P(
              "inkferry: '-' (standard input) is not supported; name the files"}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
+TEST(StartOptions, NamesThatAreNotUtf8AreUsageErrors)
+{
+    char program[] = "inkferry";
+    char good[] = "ok-\xe3\x83\x9a\xe3\x83\xbc\xe3\x82\xb8.png"; // "ok-ページ.png"
+    char bad[] = "bad-\xff.png";
+    char overlong[] = "\xc0\xaf.png"; // an overlong "/"
+    {
+        char* argv[] = {program, good, nullptr};
+        const StartOptions options = ParseStartArguments(2, argv, QStringLiteral("/w"));
+        EXPECT_EQ(options.action, StartAction::Run);
+        EXPECT_EQ(options.files, QStringList{QStringLiteral("/w/ok-ページ.png")});
+    }
+    {
+        char* argv[] = {program, good, bad, nullptr};
+        const StartOptions options = ParseStartArguments(3, argv, QStringLiteral("/w"));
+        EXPECT_EQ(options.action, StartAction::UsageError);
+        EXPECT_EQ(options.error,
+                  QStringLiteral("inkferry: 'bad-\\xff.png' is not valid UTF-8; names that are not "
+                                 "UTF-8 cannot be opened (rename the file or folder, e.g. with convmv)"));
+    }
+    {
+        char* argv[] = {program, overlong, nullptr};
+        EXPECT_EQ(ParseStartArguments(2, argv, QStringLiteral("/w")).action, StartAction::UsageError);
+    }
+}
+
 TEST(StartOptions, HelpNamesEveryOptionAndVersionTheRelease)
 {
     const QString help = StartHelpText();
