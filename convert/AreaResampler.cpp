@@ -95,8 +95,10 @@ struct Geometry {
     bool turned;
 };
 
-template <typename Sum>
-void Resample(const Raster& source, Raster& destination, const QRect& target, const Geometry& g)
+// Rows reaches the source's rows through Row(k); k never decreases, and only the last two rows
+// asked for are used together (a raster, or rows being decoded).
+template <typename Sum, typename Rows>
+void Resample(Rows& source, Raster& destination, const QRect& target, const Geometry& g)
 {
     const std::vector<Span> spansA = BuildSpans(g.sourceWidth, g.lengthA, g.turned);
     const std::vector<Span> spansB = BuildSpans(g.sourceHeight, g.lengthB, false);
@@ -176,16 +178,15 @@ bool IsColourRaster(const Raster& raster)
     return bits == 24 || bits == 32;
 }
 
-} // namespace
-
-bool StretchAreaAverage(const Raster& source, Raster& destination, const QRect& target, SourceTurn turn)
+// The checks and the choice of sum width shared by both entries.
+template <typename Rows>
+bool Stretch(Rows& source, int width, int height, Raster& destination, const QRect& target, SourceTurn turn)
 {
-    if (source.IsNull() || destination.IsNull() || !IsColourRaster(source) ||
-        destination.BitsPerPixel() != 24)
+    if (destination.IsNull() || destination.BitsPerPixel() != 24)
         return false;
     if (target.isEmpty() || !QRect(0, 0, destination.Width(), destination.Height()).contains(target))
         return false;
-    Geometry geometry{source.Width(), source.Height(), target.width(), target.height(), false};
+    Geometry geometry{width, height, target.width(), target.height(), false};
     if (turn == SourceTurn::QuarterAnticlockwise) {
         // Source rows run down the turned picture's columns, right to left in source x.
         geometry.lengthA = target.height();
@@ -193,8 +194,8 @@ bool StretchAreaAverage(const Raster& source, Raster& destination, const QRect& 
         geometry.turned = true;
     }
     // Row sums must fit 32 bits (255 * width units at most) and weights 16 bits.
-    if (geometry.sourceWidth > kRasterMaxSide || geometry.sourceHeight > kRasterMaxSide ||
-        geometry.lengthA > 65535 || geometry.lengthB > 65535)
+    if (geometry.sourceWidth <= 0 || geometry.sourceHeight <= 0 || geometry.sourceWidth > kRasterMaxSide ||
+        geometry.sourceHeight > kRasterMaxSide || geometry.lengthA > 65535 || geometry.lengthB > 65535)
         return false;
     const uint64_t largestSum = 255ULL * uint64_t(geometry.sourceWidth) * uint64_t(geometry.sourceHeight);
     if (largestSum + largestSum / 255 < UINT32_MAX)
@@ -202,6 +203,34 @@ bool StretchAreaAverage(const Raster& source, Raster& destination, const QRect& 
     else
         Resample<uint64_t>(source, destination, target, geometry);
     return true;
+}
+
+// A raster's rows, for Resample.
+struct RasterRows {
+    const Raster& raster;
+    const uchar* Row(int y) const { return raster.Row(y); }
+};
+
+// Virtual rows, for Resample.
+struct SourceRows {
+    RowSource& source;
+    const uchar* Row(int y) const { return source.Row(y); }
+};
+
+} // namespace
+
+bool StretchAreaAverage(const Raster& source, Raster& destination, const QRect& target, SourceTurn turn)
+{
+    if (source.IsNull() || !IsColourRaster(source))
+        return false;
+    RasterRows rows{source};
+    return Stretch(rows, source.Width(), source.Height(), destination, target, turn);
+}
+
+bool StretchAreaAverage(RowSource& source, Raster& destination, const QRect& target, SourceTurn turn)
+{
+    SourceRows rows{source};
+    return Stretch(rows, source.Width(), source.Height(), destination, target, turn);
 }
 
 bool StretchAreaAverage(const Raster& source, Raster& destination, const QRect& target)

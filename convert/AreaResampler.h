@@ -20,3 +20,19 @@ enum class SourceTurn {
 // StretchAreaAverage of the (turned) source onto target of destination. The source is a 24- or
 // 32-bit raster, destination 24-bit; target must be non-empty and lie inside destination.
 bool StretchAreaAverage(const Raster& source, Raster& destination, const QRect& target, SourceTurn turn);
+
+// A picture's rows handed out top to bottom while they are being decoded, so that no frame of the
+// whole picture is ever held. Rows are 4 bytes a pixel, B, G, R and one byte that is not read.
+class RowSource {
+public:
+    virtual ~RowSource() = default;
+    virtual int Width() const = 0;
+    virtual int Height() const = 0;
+    // Row y, 0 the top. y never goes back; the row stays valid until a row two further on is
+    // asked for. A source that fails part-way keeps answering (with rows of no meaning) and says
+    // so afterwards.
+    virtual const uchar* Row(int y) = 0;
+};
+
+// The same stretch from rows as they are decoded: every row is asked for once, in order.
+bool StretchAreaAverage(RowSource& source, Raster& destination, const QRect& target, SourceTurn turn);

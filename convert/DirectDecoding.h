@@ -13,6 +13,9 @@
 
 #include <QImage>
 #include <cstddef>
+#include <memory>
+
+#include "convert/AreaResampler.h"
 
 enum class DirectDecode {
     Decoded,     // image holds the picture: Format_RGB32, or Format_ARGB32 (straight) with alpha
@@ -31,6 +34,21 @@ SniffedFormat SniffFormat(const uchar* data, std::size_t size);
 // without a readable tag comes out as stored.
 DirectDecode DecodeJpeg(const uchar* data, std::size_t size, QImage& image);
 DirectDecode DecodePng(const uchar* data, std::size_t size, QImage& image);
+
+// The same pictures as their rows are decoded, for the stretch: no frame of the whole picture.
+// Finish, called after the rows, says whether they were whole (Decoded) or Damaged. The data must
+// outlive the stream.
+class StreamedPicture : public RowSource {
+public:
+    virtual DirectDecode Finish() = 0;
+};
+
+// A stream when the file can be read row by row and its rows are the picture's (no orientation
+// tag that moves them, not interlaced), result Decoded. Otherwise null, and result says why:
+// Unsupported when the file must be decoded whole (DecodeJpeg / DecodePng, or Qt), or the
+// refusal.
+std::unique_ptr<StreamedPicture> StreamJpeg(const uchar* data, std::size_t size, DirectDecode& result);
+std::unique_ptr<StreamedPicture> StreamPng(const uchar* data, std::size_t size, DirectDecode& result);
 
 // The claimed size is within what Raster::Load takes (non-negative sizes).
 bool WithinDecodeLimits(qint64 width, qint64 height);

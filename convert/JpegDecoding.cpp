@@ -11,6 +11,9 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
 
 #include <jerror.h>
 #include <jpeglib.h>
@@ -112,25 +115,21 @@ void PlaceBand(quint32* raster, const Placement& placement, JSAMPARRAY band, int
     }
 }
 
-// The part between setjmp and every libjpeg call: no object with a destructor lives in this
-// frame, so a long jump out of libjpeg skips nothing. image and the decompressor belong to the
-// caller.
-DirectDecode Decode(Decompressor& d, const uchar* data, std::size_t size, QImage& image)
+// Reads the header and sets the decompressor up for full-scale B, G, R, 0xFF rows. Between
+// setjmp and every libjpeg call no object with a destructor lives in this frame, so a long jump
+// out of libjpeg skips nothing; the decompressor belongs to the caller.
+DirectDecode ReadHeader(Decompressor& d, const uchar* data, std::size_t size, int& orientation)
 {
     jpeg_decompress_struct& info = d.info;
-    volatile bool headerRead = false;
     if (setjmp(d.errors.jump))
-        return headerRead ? DirectDecode::Damaged : DirectDecode::NotAPicture;
-
+        return DirectDecode::NotAPicture;
     jpeg_create_decompress(&info);
     d.created = true;
     jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
     jpeg_save_markers(&info, JPEG_APP0 + 1, 0xFFFF);
     if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK)
         return DirectDecode::NotAPicture;
-    headerRead = true;
-    const int orientation = OrientationOf(info);
-    const bool turned = orientation >= 5;
+    orientation = OrientationOf(info);
     if (!WithinDecodeLimits(info.image_width, info.image_height))
         return DirectDecode::TooLarge;
     switch (info.jpeg_color_space) {
@@ -148,10 +147,19 @@ DirectDecode Decode(Decompressor& d, const uchar* data, std::size_t size, QImage
     info.do_fancy_upsampling = TRUE;
     info.scale_num = 1;
     info.scale_denom = 1;
-
     jpeg_calc_output_dimensions(&info);
     if (!WithinDecodeLimits(info.output_width, info.output_height))
         return DirectDecode::TooLarge;
+    return DirectDecode::Decoded;
+}
+
+// The rest of the frame decode, after ReadHeader; the same rule about this frame holds.
+DirectDecode DecodeRows(Decompressor& d, int orientation, QImage& image)
+{
+    jpeg_decompress_struct& info = d.info;
+    if (setjmp(d.errors.jump))
+        return DirectDecode::Damaged;
+    const bool turned = orientation >= 5;
     const int width = int(info.output_width);
     const int height = int(info.output_height);
     image =
@@ -189,16 +197,113 @@ DirectDecode Decode(Decompressor& d, const uchar* data, std::size_t size, QImage
     return d.errors.endedEarly ? DirectDecode::Damaged : DirectDecode::Decoded;
 }
 
+void Prepare(Decompressor& d)
+{
+    d.info.err = jpeg_std_error(&d.errors.manager);
+    d.errors.manager.error_exit = JpegExitOnError;
+    d.errors.manager.emit_message = JpegNoteMessage;
+}
+
+// An untagged JPEG's rows, decoded one at a time into two alternating row buffers.
+class JpegStream final : public StreamedPicture {
+public:
+    JpegStream() { Prepare(m_d); }
+
+    DirectDecode Open(const uchar* data, std::size_t size)
+    {
+        int orientation = 0;
+        const DirectDecode header = ReadHeader(m_d, data, size, orientation);
+        if (header != DirectDecode::Decoded)
+            return header;
+        if (orientation >= 2)
+            return DirectDecode::Unsupported; // the tag moves rows: decoded whole instead
+        m_width = int(m_d.info.output_width);
+        m_height = int(m_d.info.output_height);
+        try {
+            m_rows.resize(std::size_t(m_width) * 8);
+        } catch (const std::bad_alloc&) {
+            return DirectDecode::TooLarge;
+        }
+        return Start();
+    }
+
+    int Width() const override { return m_width; }
+    int Height() const override { return m_height; }
+
+    const uchar* Row(int y) override
+    {
+        while (m_decoded <= y && m_decoded < m_height)
+            DecodeNext();
+        return m_rows.data() + std::size_t(y % 2) * std::size_t(m_width) * 4;
+    }
+
+    DirectDecode Finish() override
+    {
+        Row(m_height - 1);
+        if (m_failed)
+            return DirectDecode::Damaged;
+        return FinishDecompress();
+    }
+
+private:
+    DirectDecode Start()
+    {
+        if (setjmp(m_d.errors.jump))
+            return DirectDecode::Damaged;
+        jpeg_start_decompress(&m_d.info);
+        return m_d.info.output_components == 4 ? DirectDecode::Decoded : DirectDecode::Unsupported;
+    }
+
+    void DecodeNext()
+    {
+        JSAMPROW row = m_rows.data() + std::size_t(m_decoded % 2) * std::size_t(m_width) * 4;
+        ++m_decoded;
+        if (m_failed)
+            return;
+        if (setjmp(m_d.errors.jump)) {
+            m_failed = true;
+            return;
+        }
+        if (jpeg_read_scanlines(&m_d.info, &row, 1) != 1)
+            m_failed = true;
+    }
+
+    DirectDecode FinishDecompress()
+    {
+        if (setjmp(m_d.errors.jump))
+            return DirectDecode::Damaged;
+        jpeg_finish_decompress(&m_d.info);
+        return m_d.errors.endedEarly ? DirectDecode::Damaged : DirectDecode::Decoded;
+    }
+
+    Decompressor m_d;
+    std::vector<uchar> m_rows;
+    int m_width = 0;
+    int m_height = 0;
+    int m_decoded = 0;
+    bool m_failed = false;
+};
+
 } // namespace
 
 DirectDecode DecodeJpeg(const uchar* data, std::size_t size, QImage& image)
 {
     Decompressor d;
-    d.info.err = jpeg_std_error(&d.errors.manager);
-    d.errors.manager.error_exit = JpegExitOnError;
-    d.errors.manager.emit_message = JpegNoteMessage;
-    const DirectDecode result = Decode(d, data, size, image);
+    Prepare(d);
+    int orientation = 0;
+    DirectDecode result = ReadHeader(d, data, size, orientation);
+    if (result == DirectDecode::Decoded)
+        result = DecodeRows(d, orientation, image);
     if (result != DirectDecode::Decoded)
         image = QImage();
     return result;
+}
+
+std::unique_ptr<StreamedPicture> StreamJpeg(const uchar* data, std::size_t size, DirectDecode& result)
+{
+    auto stream = std::make_unique<JpegStream>();
+    result = stream->Open(data, size);
+    if (result != DirectDecode::Decoded)
+        return nullptr;
+    return stream;
 }

@@ -3,11 +3,15 @@
 #include "convert/AreaResampler.h"
 #include "convert/CanvasCopy.h"
 #include "convert/DevicePageWriter.h"
+#include "convert/DirectDecoding.h"
 #include "convert/GreyQuantisers.h"
 #include "convert/PageGeometry.h"
 #include "convert/PagePipeline.h"
 #include "convert/Raster.h"
 #include "fileio/NewFileWrite.h"
+#include "fileio/SourceFile.h"
+
+#include <memory>
 
 namespace {
 
@@ -86,16 +90,9 @@ bool DrawCanvas(const Raster& source, Raster& canvas)
 
 namespace {
 
-// Turns, fits, greys and quantises source into the 4-bit page raster.
-ConvertOutcome DrawPage(const Raster& source, int dither, Raster& page)
+// Greys and quantises the canvas into the 4-bit page raster.
+ConvertOutcome QuantiseCanvas(const Raster& canvas, int dither, Raster& page)
 {
-    Raster canvas;
-    if (!canvas.Create(kDevicePageWidth, kDevicePageHeight, 24))
-        return OutOfMemory();
-    if (!DrawCanvas(source, canvas))
-        return Failure(ConvertError::NotAPicture,
-                       QStringLiteral("The picture could not be drawn onto the page."));
-
     if (!page.Create(kDevicePageWidth, kDevicePageHeight, 4))
         return OutOfMemory();
     if (dither)
@@ -105,28 +102,92 @@ ConvertOutcome DrawPage(const Raster& source, int dither, Raster& page)
     return ConvertOutcome{};
 }
 
-} // namespace
-
-ConvertOutcome EncodeLoadedPicture(const Raster& source, int dither, QByteArray& pageBytes)
+// Turns, fits, greys and quantises source into the 4-bit page raster.
+ConvertOutcome DrawPage(const Raster& source, int dither, Raster& page)
 {
-    Raster page;
-    const ConvertOutcome drawn = DrawPage(source, dither, page);
-    if (!drawn.Written())
-        return drawn;
-    pageBytes = EncodeDevicePage(page.Image());
-    if (pageBytes.isEmpty())
+    Raster canvas;
+    if (!canvas.Create(kDevicePageWidth, kDevicePageHeight, 24))
         return OutOfMemory();
-    return ConvertOutcome{};
+    if (!DrawCanvas(source, canvas))
+        return Failure(ConvertError::NotAPicture,
+                       QStringLiteral("The picture could not be drawn onto the page."));
+    return QuantiseCanvas(canvas, dither, page);
 }
 
-ConvertOutcome ConvertLoadedPicture(const Raster& source, const QString& pagePath, int dither,
-                                    PageWrite write)
+// The page straight from the decoder's rows, for a JPEG or PNG that is stretched (the common
+// case): no frame of the whole picture is made, the rows go into the stretch as they are
+// decoded. False when the file is not one to stream this way (then nothing was decided);
+// true with outcome set otherwise.
+bool StreamPage(const QString& sourcePath, int dither, Raster& page, ConvertOutcome& outcome)
 {
-    Raster page;
-    const ConvertOutcome drawn = DrawPage(source, dither, page);
-    if (!drawn.Written())
-        return drawn;
+    SourceFile file;
+    if (OpenSourceFile(sourcePath, file) != SourceOpen::Opened)
+        return false;
+    uchar head[8] = {};
+    const qint64 headSize = file.peek(reinterpret_cast<char*>(head), sizeof head);
+    if (headSize <= 0)
+        return false;
+    const SniffedFormat format = SniffFormat(head, std::size_t(headSize));
+    if (format == SniffedFormat::Other)
+        return false;
+    const qint64 size = file.size();
+    const uchar* data = size > 0 ? file.map(0, size) : nullptr;
+    if (!data)
+        return false;
 
+    DirectDecode opened = DirectDecode::Unsupported;
+    std::unique_ptr<StreamedPicture> rows = format == SniffedFormat::Jpeg
+                                                ? StreamJpeg(data, std::size_t(size), opened)
+                                                : StreamPng(data, std::size_t(size), opened);
+    if (!rows)
+        return false; // decoded whole, where the refusals are made too
+    const bool landscape = IsLandscape(rows->Width(), rows->Height());
+    const SourceTurn turn = landscape ? SourceTurn::QuarterAnticlockwise : SourceTurn::None;
+    const int width = landscape ? rows->Height() : rows->Width();
+    const int height = landscape ? rows->Width() : rows->Height();
+    const QRect target = FitTarget(width, height);
+    // A page-sized picture is copied, a strip too thin for a page pixel leaves the page white:
+    // both from the whole picture.
+    if ((width == kDevicePageWidth && height == kDevicePageHeight) || target.isEmpty())
+        return false;
+
+    Raster canvas;
+    if (!canvas.Create(kDevicePageWidth, kDevicePageHeight, 24)) {
+        outcome = OutOfMemory();
+        return true;
+    }
+    FillWhiteAround(canvas, target);
+    if (!StretchAreaAverage(*rows, canvas, target, turn)) {
+        outcome = Failure(ConvertError::NotAPicture,
+                          QStringLiteral("The picture could not be drawn onto the page."));
+        return true;
+    }
+    const DirectDecode finished = rows->Finish();
+    if (finished != DirectDecode::Decoded) {
+        outcome = LoadFailure(finished == DirectDecode::TooLarge ? RasterLoadError::TooLarge
+                                                                 : RasterLoadError::Damaged,
+                              sourcePath);
+        return true;
+    }
+    outcome = QuantiseCanvas(canvas, dither, page);
+    return true;
+}
+
+// The page raster for a picture file: streamed where it can be, else from the whole picture.
+ConvertOutcome MakePage(const QString& sourcePath, int dither, Raster& page)
+{
+    ConvertOutcome outcome;
+    if (StreamPage(sourcePath, dither, page, outcome))
+        return outcome;
+    Raster source;
+    const RasterLoadError loaded = source.Load(sourcePath);
+    if (loaded != RasterLoadError::None)
+        return LoadFailure(loaded, sourcePath);
+    return DrawPage(source, dither, page);
+}
+
+ConvertOutcome WritePage(const Raster& page, const QString& pagePath, PageWrite write)
+{
     QString error;
     if (write == PageWrite::KeepExisting) {
         if (!pagePath.endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive))
@@ -146,6 +207,38 @@ ConvertOutcome ConvertLoadedPicture(const Raster& source, const QString& pagePat
     return ConvertOutcome{};
 }
 
+ConvertOutcome Encode(const Raster& page, QByteArray& pageBytes)
+{
+    pageBytes = EncodeDevicePage(page.Image());
+    if (pageBytes.isEmpty())
+        return OutOfMemory();
+    return ConvertOutcome{};
+}
+
+} // namespace
+
+ConvertOutcome EncodeLoadedPicture(const Raster& source, int dither, QByteArray& pageBytes)
+{
+    Raster page;
+    const ConvertOutcome drawn = DrawPage(source, dither, page);
+    return drawn.Written() ? Encode(page, pageBytes) : drawn;
+}
+
+ConvertOutcome EncodePictureFile(const QString& sourcePath, int dither, QByteArray& pageBytes)
+{
+    Raster page;
+    const ConvertOutcome made = MakePage(sourcePath, dither, page);
+    return made.Written() ? Encode(page, pageBytes) : made;
+}
+
+ConvertOutcome ConvertLoadedPicture(const Raster& source, const QString& pagePath, int dither,
+                                    PageWrite write)
+{
+    Raster page;
+    const ConvertOutcome drawn = DrawPage(source, dither, page);
+    return drawn.Written() ? WritePage(page, pagePath, write) : drawn;
+}
+
 ConvertOutcome DescribeLoadFailure(RasterLoadError error, const QString& sourcePath)
 {
     return LoadFailure(error, sourcePath);
@@ -153,11 +246,9 @@ ConvertOutcome DescribeLoadFailure(RasterLoadError error, const QString& sourceP
 
 ConvertOutcome ConvertPicture(const QString& sourcePath, const QString& pagePath, int dither, PageWrite write)
 {
-    Raster source;
-    const RasterLoadError loaded = source.Load(sourcePath);
-    if (loaded != RasterLoadError::None)
-        return DescribeLoadFailure(loaded, sourcePath);
-    return ConvertLoadedPicture(source, pagePath, dither, write);
+    Raster page;
+    const ConvertOutcome made = MakePage(sourcePath, dither, page);
+    return made.Written() ? WritePage(page, pagePath, write) : made;
 }
 
 int ConvertToDevicePage(const QString& sourcePath, const QString& pagePath, int dither)

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include <png.h>
 
@@ -188,86 +189,195 @@ void WidenPaletteRows(QImage& image, const quint32 table[256])
     }
 }
 
-DirectDecode Decode(Reader& r, Input& input, QImage& image, png_bytepp rows, png_uint_32 rowCount)
-{
-    volatile bool headerRead = false;
-    if (setjmp(png_jmpbuf(r.png)))
-        return headerRead ? DirectDecode::Damaged : DirectDecode::NotAPicture;
+// What libpng is to produce for one file, found from its header.
+struct Header {
+    png_uint_32 width = 0;
+    png_uint_32 height = 0;
+    bool interlaced = false;
+    Layout layout = Layout::Direct;
+    QImage::Format format = QImage::Format_RGB32;
+    quint32 table[256] = {};
+};
 
+// Checks made on the bytes before libpng sees them.
+DirectDecode CheckBytes(const uchar* data, std::size_t size)
+{
+    if (size < 24 || SniffFormat(data, size) != SniffedFormat::Png)
+        return DirectDecode::NotAPicture;
+    if (std::memcmp(data + 12, "IHDR", 4) == 0 &&
+        !WithinDecodeLimits(BigEndian32(data + 16), BigEndian32(data + 20)))
+        return DirectDecode::TooLarge;
+    if (!ChunksFitTheFile(data, size))
+        return DirectDecode::Damaged;
+    return DirectDecode::Decoded;
+}
+
+bool MakeReader(Reader& r)
+{
+    r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngExitOnError, PngIgnoreWarning);
+    if (!r.png)
+        return false;
+    r.info = png_create_info_struct(r.png);
+    r.end = png_create_info_struct(r.png);
+    return r.info && r.end;
+}
+
+// Reads the chunks up to the picture data and sets the transformations. Between setjmp and every
+// libpng call no object with a destructor lives in this frame, so a long jump skips nothing.
+DirectDecode ReadHeader(Reader& r, Input& input, Header& header)
+{
+    if (setjmp(png_jmpbuf(r.png)))
+        return DirectDecode::NotAPicture;
     png_set_read_fn(r.png, &input, PngReadFromMemory);
 #if defined(PNG_SET_OPTION_SUPPORTED) && defined(PNG_MAXIMUM_INFLATE_WINDOW)
     png_set_option(r.png, PNG_MAXIMUM_INFLATE_WINDOW, PNG_OPTION_ON);
 #endif
     png_set_chunk_malloc_max(r.png, std::max<png_alloc_size_t>(input.size, kMetadataFloor));
     png_read_info(r.png, r.info);
-    headerRead = true;
 
-    png_uint_32 width = 0;
-    png_uint_32 height = 0;
     int depth = 0;
     int colour = 0;
     int interlace = 0;
-    png_get_IHDR(r.png, r.info, &width, &height, &depth, &colour, &interlace, nullptr, nullptr);
-    if (!WithinDecodeLimits(width, height))
+    png_get_IHDR(r.png, r.info, &header.width, &header.height, &depth, &colour, &interlace, nullptr, nullptr);
+    header.interlaced = interlace != PNG_INTERLACE_NONE;
+    if (!WithinDecodeLimits(header.width, header.height))
         return DirectDecode::TooLarge;
-    if (height > rowCount)
-        return DirectDecode::NotAPicture;
-    Layout layout = Layout::Direct;
-    QImage::Format format = QImage::Format_RGB32;
-    quint32 table[256];
-    if (!ChooseTransforms(r.png, r.info, layout, format, table))
+    if (!ChooseTransforms(r.png, r.info, header.layout, header.format, header.table))
         return DirectDecode::Unsupported;
     png_set_interlace_handling(r.png);
     png_read_update_info(r.png, r.info);
-    const std::size_t rowBytes = png_get_rowbytes(r.png, r.info);
-    if (rowBytes > std::size_t(width) * 4)
+    if (png_get_rowbytes(r.png, r.info) > std::size_t(header.width) * 4)
         return DirectDecode::Unsupported;
+    return DirectDecode::Decoded;
+}
 
-    image = QImage(int(width), int(height), format);
+// The whole picture into image, after ReadHeader; the same rule about this frame holds.
+DirectDecode ReadPicture(Reader& r, Input& input, const Header& header, QImage& image, png_bytepp rows)
+{
+    if (setjmp(png_jmpbuf(r.png)))
+        return DirectDecode::Damaged;
+    image = QImage(int(header.width), int(header.height), header.format);
     if (image.isNull())
         return DirectDecode::TooLarge;
-    for (png_uint_32 y = 0; y < height; ++y)
+    for (png_uint_32 y = 0; y < header.height; ++y)
         rows[y] = image.scanLine(int(y));
     png_read_image(r.png, rows);
-    if (layout == Layout::Palette)
-        WidenPaletteRows(image, table);
+    if (header.layout == Layout::Palette)
+        WidenPaletteRows(image, header.table);
     input.atEnd = true;
     png_read_end(r.png, r.end);
     return DirectDecode::Decoded;
 }
 
+// A non-interlaced PNG's rows, decoded one at a time into two alternating row buffers.
+class PngStream final : public StreamedPicture {
+public:
+    PngStream(const uchar* data, std::size_t size) : m_input{data, size} {}
+
+    DirectDecode Open()
+    {
+        const DirectDecode checked = CheckBytes(m_input.data, m_input.size);
+        if (checked != DirectDecode::Decoded)
+            return checked;
+        if (!MakeReader(m_reader))
+            return DirectDecode::TooLarge;
+        const DirectDecode header = ReadHeader(m_reader, m_input, m_header);
+        if (header != DirectDecode::Decoded)
+            return header;
+        if (m_header.interlaced)
+            return DirectDecode::Unsupported; // its rows arrive in passes: decoded whole instead
+        try {
+            m_rows.resize(std::size_t(m_header.width) * 8);
+        } catch (const std::bad_alloc&) {
+            return DirectDecode::TooLarge;
+        }
+        return DirectDecode::Decoded;
+    }
+
+    int Width() const override { return int(m_header.width); }
+    int Height() const override { return int(m_header.height); }
+
+    const uchar* Row(int y) override
+    {
+        while (m_decoded <= y && m_decoded < Height())
+            DecodeNext();
+        return RowBuffer(y);
+    }
+
+    DirectDecode Finish() override
+    {
+        Row(Height() - 1);
+        if (m_failed)
+            return DirectDecode::Damaged;
+        if (setjmp(png_jmpbuf(m_reader.png)))
+            return DirectDecode::Damaged;
+        m_input.atEnd = true;
+        png_read_end(m_reader.png, m_reader.end);
+        return DirectDecode::Decoded;
+    }
+
+private:
+    uchar* RowBuffer(int y) { return m_rows.data() + std::size_t(y % 2) * m_header.width * 4; }
+
+    void DecodeNext()
+    {
+        uchar* row = RowBuffer(m_decoded++);
+        if (m_failed)
+            return;
+        if (setjmp(png_jmpbuf(m_reader.png))) {
+            m_failed = true;
+            return;
+        }
+        png_read_row(m_reader.png, row, nullptr);
+        if (m_header.layout == Layout::Palette) {
+            auto* pixels = reinterpret_cast<quint32*>(row);
+            for (int x = Width() - 1; x >= 0; --x)
+                pixels[x] = m_header.table[row[x]];
+        }
+    }
+
+    Input m_input;
+    Reader m_reader;
+    Header m_header;
+    std::vector<uchar> m_rows;
+    int m_decoded = 0;
+    bool m_failed = false;
+};
+
 } // namespace
 
 DirectDecode DecodePng(const uchar* data, std::size_t size, QImage& image)
 {
+    DirectDecode result = CheckBytes(data, size);
+    if (result != DirectDecode::Decoded)
+        return result;
     Reader r;
-    r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngExitOnError, PngIgnoreWarning);
-    if (!r.png)
-        return DirectDecode::TooLarge;
-    r.info = png_create_info_struct(r.png);
-    r.end = png_create_info_struct(r.png);
-    if (!r.info || !r.end)
+    if (!MakeReader(r))
         return DirectDecode::TooLarge;
     // The row table is made before decoding starts, so that nothing with a destructor is left
-    // behind by a long jump; its size is known only from the header, hence the first look.
-    if (size < 24 || SniffFormat(data, size) != SniffedFormat::Png)
-        return DirectDecode::NotAPicture;
-    const png_uint_32 claimedWidth = BigEndian32(data + 16);
-    const png_uint_32 claimedHeight = BigEndian32(data + 20);
-    if (std::memcmp(data + 12, "IHDR", 4) == 0 && !WithinDecodeLimits(claimedWidth, claimedHeight))
-        return DirectDecode::TooLarge;
-    if (!ChunksFitTheFile(data, size))
-        return DirectDecode::Damaged;
+    // behind by a long jump; the height is checked against the limits already.
+    Input input{data, size};
+    Header header;
+    result = ReadHeader(r, input, header);
+    if (result != DirectDecode::Decoded)
+        return result;
     std::unique_ptr<png_bytep[]> rows;
-    const png_uint_32 rowCount = std::max<png_uint_32>(claimedHeight, 1);
     try {
-        rows.reset(new png_bytep[rowCount]);
+        rows.reset(new png_bytep[std::max<png_uint_32>(header.height, 1)]);
     } catch (const std::bad_alloc&) {
         return DirectDecode::TooLarge;
     }
-    Input input{data, size};
-    const DirectDecode result = Decode(r, input, image, rows.get(), rowCount);
+    result = ReadPicture(r, input, header, image, rows.get());
     if (result != DirectDecode::Decoded)
         image = QImage();
     return result;
+}
+
+std::unique_ptr<StreamedPicture> StreamPng(const uchar* data, std::size_t size, DirectDecode& result)
+{
+    auto stream = std::make_unique<PngStream>(data, size);
+    result = stream->Open();
+    if (result != DirectDecode::Decoded)
+        return nullptr;
+    return stream;
 }

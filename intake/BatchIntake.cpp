@@ -72,17 +72,24 @@ public:
         } catch (const std::bad_alloc&) {
             converted = {ConvertError::TooLarge, QStringLiteral("Not enough memory to make the page.")};
         }
-        std::unique_lock lock(m_shared.mutex);
-        Item& item = m_shared.items[size_t(m_index)];
         if (!converted.Written()) {
-            item.pageFailure = converted;
+            std::lock_guard lock(m_shared.mutex);
+            m_shared.items[size_t(m_index)].pageFailure = converted;
             return false;
         }
-        m_shared.spaceFreed.wait(lock,
-                                 [&] { return m_shared.stop || item.pages.size() < kPagesQueuedPerSource; });
-        if (m_shared.stop)
+        return TakePage(std::move(bytes));
+    }
+
+    bool TakePage(QByteArray pageBytes) override
+    {
+        std::unique_lock lock(m_shared.mutex);
+        Item& item = m_shared.items[size_t(m_index)];
+        m_shared.spaceFreed.wait(lock, [&] {
+            return m_shared.stop || m_shared.Cancelled() || item.pages.size() < kPagesQueuedPerSource;
+        });
+        if (m_shared.stop || m_shared.Cancelled())
             return false;
-        item.pages.push_back(std::move(bytes));
+        item.pages.push_back(std::move(pageBytes));
         m_shared.pageReady.notify_all();
         return true;
     }
@@ -194,7 +201,7 @@ std::unique_ptr<PageSource> SourceFor(IntakeEntry& entry, const PageSettings& se
             entry.route = IntakeRoute::Document;
             return std::make_unique<DocumentPageSource>(entry.sourcePath, kind, options.documents);
         }
-        return std::make_unique<PictureFileSource>(entry.sourcePath);
+        return std::make_unique<PictureFileSource>(entry.sourcePath, settings.Dither);
     case IntakeRoute::Skipped:
     case IntakeRoute::Document:
         break;

@@ -8,20 +8,19 @@
 
 SourceOutcome PictureFileSource::Produce(PageSink& sink)
 {
-    Raster picture;
-    RasterLoadError loaded = RasterLoadError::None;
+    if (sink.Stopping())
+        return {};
+    QByteArray page;
+    ConvertOutcome made;
     try {
-        loaded = picture.Load(m_path);
+        made = EncodePictureFile(m_path, m_dither, page);
     } catch (const std::bad_alloc&) {
-        picture.Destroy();
         return {IntakeRefusal::TooLarge,
                 QStringLiteral("%1 is too large for the memory available.").arg(m_path)};
     }
-    if (loaded != RasterLoadError::None) {
-        const ConvertOutcome outcome = DescribeLoadFailure(loaded, m_path);
-        return {RefusalOf(outcome.error, m_path), outcome.message};
-    }
-    sink.TakePicture(picture);
+    if (!made.Written())
+        return {RefusalOf(made.error, m_path), made.message};
+    sink.TakePage(std::move(page));
     return {};
 }
 

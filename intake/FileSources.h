@@ -6,15 +6,16 @@
 #include "intake/PageSource.h"
 #include "settings/PageSettings.h"
 
-// Decodes the file (Raster::Load) and yields it as one page. Refusals carry the converter's
-// sentences.
+// Converts the file (EncodePictureFile: streamed from its decoder where it can be) and yields it
+// as one finished page. Refusals carry the converter's sentences.
 class PictureFileSource final : public PageSource {
 public:
-    explicit PictureFileSource(QString path) : m_path(std::move(path)) {}
+    PictureFileSource(QString path, int dither) : m_path(std::move(path)), m_dither(dither) {}
     SourceOutcome Produce(PageSink& sink) override;
 
 private:
     QString m_path;
+    int m_dither;
 };
 
 // Lays the file out as PaginateTextFile does and yields every text page. settings must outlive

@@ -31,6 +31,10 @@ public:
     // (the source then returns; the sink has recorded why).
     virtual bool TakePicture(const Raster& picture) = 0;
 
+    // One page made already: a whole device page file's bytes (EncodePictureFile), for a source
+    // that converts on its own. The same waiting and result as TakePicture.
+    virtual bool TakePage(QByteArray pageBytes) = 0;
+
     // True once the batch is being cancelled; a source with long steps between pages checks it.
     virtual bool Stopping() const = 0;
 };

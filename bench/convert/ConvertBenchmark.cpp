@@ -2,6 +2,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QImage>
+#include <QImageReader>
 #include <QString>
 
 #include "bench/convert/BenchmarkPictures.h"
@@ -57,6 +59,26 @@ void BM_Decode(benchmark::State& state)
     state.SetLabel(NameOf(int(state.range(0))));
 }
 BENCHMARK(BM_Decode)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+// The same files through Qt's image plugins, brought to the raster layout as the loader did
+// before it decoded JPEG and PNG itself: what the direct decoders are measured against.
+void BM_DecodeThroughQt(benchmark::State& state)
+{
+    const QString& input = InputFor(int(state.range(0)));
+    QImageReader::setAllocationLimit(2048);
+    for (auto _ : state) {
+        QImageReader reader(input);
+        reader.setAutoTransform(false);
+        QImage image = reader.read();
+        if (image.isNull())
+            state.SkipWithError("load failed");
+        if (image.format() != QImage::Format_RGB32)
+            image.convertTo(QImage::Format_RGB32);
+        benchmark::DoNotOptimize(image.constScanLine(0));
+    }
+    state.SetLabel(NameOf(int(state.range(0))));
+}
+BENCHMARK(BM_DecodeThroughQt)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 // Turn, fit, grey, quantise, write: everything after the decoder.
 void BM_AfterDecode(benchmark::State& state)

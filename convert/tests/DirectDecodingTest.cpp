@@ -15,6 +15,7 @@
 #include <png.h>
 
 #include "convert/DirectDecoding.h"
+#include "convert/PagePipeline.h"
 #include "convert/Raster.h"
 #include "testsupport/TestPictures.h"
 
@@ -59,6 +60,24 @@ QImage Direct(const QByteArray& bytes)
     if (raster.LoadBytes(bytes) != RasterLoadError::None)
         return QImage();
     return raster.Image();
+}
+
+// The page made from the decoder's rows as they come (EncodePictureFile) against the page made
+// from the whole decoded picture, both quantisers: byte for byte.
+void ExpectStreamedPageIsTheWholePicturesPage(const QByteArray& file, const char* suffix)
+{
+    ConversionFolder folder;
+    const QString path = folder.Path(QStringLiteral("picture.") + QLatin1String(suffix));
+    ASSERT_TRUE(WriteFile(path, file));
+    Raster whole;
+    ASSERT_EQ(whole.Load(path), RasterLoadError::None);
+    for (const int dither : {0, 1}) {
+        QByteArray expected;
+        QByteArray streamed;
+        ASSERT_TRUE(EncodeLoadedPicture(whole, dither, expected).Written());
+        ASSERT_TRUE(EncodePictureFile(path, dither, streamed).Written());
+        EXPECT_TRUE(expected == streamed) << "dither " << dither;
+    }
 }
 
 // Byte for byte, B, G, R and A of every pixel, and the layout.
@@ -151,6 +170,12 @@ TEST_P(JpegKindTest, GivesQtsPixels)
     const JpegKind& kind = GetParam();
     const QByteArray jpeg = WriteJpeg(Photo(kind.width, kind.height, unsigned(kind.width)), kind);
     ExpectSamePixels(ThroughQt(jpeg), Direct(jpeg));
+}
+
+TEST_P(JpegKindTest, StreamedPageIsTheWholePicturesPage)
+{
+    const JpegKind& kind = GetParam();
+    ExpectStreamedPageIsTheWholePicturesPage(WriteJpeg(Photo(kind.width, kind.height, 3), kind), "jpg");
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, JpegKindTest,
@@ -297,6 +322,16 @@ TEST_P(PngKindTest, GivesQtsPixels)
     ExpectSamePixels(ThroughQt(png), Direct(png));
 }
 
+TEST_P(PngKindTest, StreamedPageIsTheWholePicturesPage)
+{
+    // Wide and tall ones: turned and not.
+    for (const QSize size : {QSize(1301, 333), QSize(333, 1301)}) {
+        const QByteArray png = WritePng(GetParam(), size.width(), size.height());
+        ASSERT_FALSE(png.isEmpty());
+        ExpectStreamedPageIsTheWholePicturesPage(png, "png");
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Kinds, PngKindTest,
     testing::Values(PngKind{"grey1", PNG_COLOR_TYPE_GRAY, 1, false, 0, 0},
@@ -383,6 +418,25 @@ TEST(DirectDecodingTest, AJpegNamedPngLoadsAsTheJpegItIs)
     Raster raster;
     ASSERT_EQ(raster.Load(path), RasterLoadError::None);
     ExpectSamePixels(ThroughQt(jpeg), raster.Image());
+}
+
+TEST(DirectDecodingTest, AStreamedFileThatEndsEarlyGivesNoPage)
+{
+    const QByteArray jpeg =
+        WriteJpeg(Photo(1600, 1200, 5), JpegKind{"cut", 1600, 1200, 90, 2, 2, false, false, 0});
+    ConversionFolder folder;
+    const QString path = folder.Path(QStringLiteral("cut.jpg"));
+    for (const double share : {0.3, 0.7, 0.999}) {
+        ASSERT_TRUE(WriteFile(path, jpeg.left(qsizetype(double(jpeg.size()) * share))));
+        QByteArray page;
+        EXPECT_EQ(EncodePictureFile(path, 0, page).error, ConvertError::Damaged) << share;
+    }
+    const QByteArray png = WritePng(PngKind{"rgb", PNG_COLOR_TYPE_RGB, 8, false, 0, 0}, 1200, 900);
+    for (const double share : {0.3, 0.7, 0.999}) {
+        ASSERT_TRUE(WriteFile(path, png.left(qsizetype(double(png.size()) * share))));
+        QByteArray page;
+        EXPECT_EQ(EncodePictureFile(path, 0, page).error, ConvertError::Damaged) << share;
+    }
 }
 
 } // namespace

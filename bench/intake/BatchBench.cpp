@@ -1,0 +1,92 @@
+// The batch core: photos and text taken in by TakeInBatch on 1, 2 and every core.
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include "bench/convert/BenchmarkPictures.h"
+#include "intake/BatchIntake.h"
+#include "settings/PageSettings.h"
+
+namespace {
+
+constexpr int kPhotos = 30;
+
+struct BatchInputs {
+    QTemporaryDir folder;
+    QStringList photos;
+    QString text;
+};
+
+const BatchInputs& Inputs()
+{
+    static BatchInputs* inputs = [] {
+        auto* made = new BatchInputs;
+        const QImage photo = PhotoLikePicture(4000, 3000);
+        for (int i = 0; i < kPhotos; ++i) {
+            const QString path =
+                made->folder.filePath(QStringLiteral("photo%1.jpg").arg(i, 2, 10, QLatin1Char('0')));
+            photo.save(path, "jpeg", 90);
+            made->photos.append(path);
+        }
+        made->text = made->folder.filePath(QStringLiteral("long.txt"));
+        QFile file(made->text);
+        file.open(QIODevice::WriteOnly);
+        for (int line = 0; line < 15000; ++line)
+            file.write(QStringLiteral("Line %1 of the text, long enough to fill a good part of the row.\n")
+                           .arg(line)
+                           .toUtf8());
+        return made;
+    }();
+    return *inputs;
+}
+
+void TakeIn(benchmark::State& state, const QStringList& paths, int jobs)
+{
+    const PageSettings settings = DefaultPageSettings();
+    qint64 pages = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir work;
+        WorkFolder folder(work.path());
+        state.ResumeTiming();
+        BatchOptions options;
+        options.jobs = jobs;
+        const IntakeReport report = TakeInBatch(paths, settings, folder, options);
+        pages += report.listing.pageCounter;
+        state.PauseTiming();
+        work.remove();
+        state.ResumeTiming();
+    }
+    state.counters["pages/s"] = benchmark::Counter(double(pages), benchmark::Counter::kIsRate);
+    state.SetLabel(jobs == 0 ? "every core" : std::to_string(jobs) + " job(s)");
+}
+
+// range(0): jobs (0: one per core).
+void BM_PhotosInBatch(benchmark::State& state)
+{
+    TakeIn(state, Inputs().photos, int(state.range(0)));
+}
+BENCHMARK(BM_PhotosInBatch)->Arg(1)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_TextInBatch(benchmark::State& state)
+{
+    TakeIn(state, {Inputs().text}, int(state.range(0)));
+}
+BENCHMARK(BM_TextInBatch)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Text pages need fonts; no display.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
