@@ -40,8 +40,10 @@ CVellumoApp::CVellumoApp(const char* programName)
     // Names the desktop entry, so that Wayland shells match the window with it (the app id).
     QGuiApplication::setDesktopFileName(DesktopId());
     QIcon icon;
-    icon.addFile(QStringLiteral(":/icons/inkferry-16.png"), QSize(16, 16));
-    icon.addFile(QStringLiteral(":/icons/inkferry-48.png"), QSize(48, 48));
+    // Sharp in a title bar, a task bar and a high-density dock alike.
+    for (const int size : {16, 32, 48, 64, 128, 256}) {
+        icon.addFile(QStringLiteral(":/icons/inkferry-%1.png").arg(size), QSize(size, size));
+    }
     setWindowIcon(icon);
     // Before any widget exists, so that every text of the window, Qt's own included, is in one
     // language.
