@@ -19,6 +19,21 @@ FailedPage ReadFailure(const QString& name, int error)
                       QStringLiteral("Cannot read the page in the work folder: %1.").arg(ErrnoText(error))};
 }
 
+std::optional<FailedPage> NotAPage(const QString& name, const struct stat& info)
+{
+    if (!S_ISREG(info.st_mode))
+        return FailedPage{
+            name, CopyFailure::CannotRead, 0,
+            QStringLiteral("It is not a regular file (a pipe, socket or device), so it was not sent.")};
+    if (info.st_size > kMaxPageBytes)
+        return FailedPage{
+            name, CopyFailure::CannotRead, 0,
+            QStringLiteral("It is %1 bytes, more than a page can be (a page is about 210 KB), so it "
+                           "was not sent.")
+                .arg(qint64(info.st_size))};
+    return std::nullopt;
+}
+
 FailedPage NameTakenFailure(const QString& name)
 {
     return FailedPage{name, CopyFailure::NameTaken, 0, QStringLiteral("IMPORT holds a folder of this name.")};

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <cerrno>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -140,13 +141,20 @@ private:
         }
 
         const QByteArray sourcePath = QFile::encodeName(QDir(m_workFolder).filePath(name));
-        UniqueFd source(
-            RetryOnInterrupt([&] { return ::open(sourcePath.constData(), O_RDONLY | O_CLOEXEC); }));
+        // Opened without waiting: a pipe under a page's name would wait for a writer forever.
+        UniqueFd source(RetryOnInterrupt(
+            [&] { return ::open(sourcePath.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC); }));
         struct stat sourceInfo {};
         if (!source.IsOpen() || ::fstat(source.Get(), &sourceInfo) != 0) {
             if (!afterBatch && !m_batch->IsEmpty() && (errno == EMFILE || errno == ENFILE))
                 return Step::RetryAfterBatch;
             m_report.failed << ReadFailure(name, errno);
+            return Step::Done;
+        }
+        // Only a page is sent: a regular file of a page's size. A link to a device under a page's
+        // name would stream until the device is full.
+        if (const std::optional<FailedPage> refused = NotAPage(name, sourceInfo)) {
+            m_report.failed << *refused;
             return Step::Done;
         }
 
