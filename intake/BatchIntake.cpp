@@ -29,6 +29,9 @@ constexpr size_t kPagesQueuedPerSource = 4;
 constexpr int kLookaheadPerWorker = 2;
 // How often the writing thread looks at the cancel flag while it waits.
 constexpr auto kCancelPoll = std::chrono::milliseconds(20);
+// Pages of one document made at once: a long PDF or archive uses several cores, while the memory
+// it holds stays a few pages.
+constexpr int kPageJobsPerDocument = 4;
 
 // One item of the batch, in sorted order.
 struct Item {
@@ -173,6 +176,11 @@ bool WriteNextPage(const QByteArray& bytes, WorkFolder& folder, QString& pagePat
     }
 }
 
+int JobsOf(const BatchOptions& options)
+{
+    return options.jobs > 0 ? options.jobs : DefaultBatchJobs();
+}
+
 std::unique_ptr<PageSource> SourceFor(IntakeEntry& entry, const PageSettings& settings,
                                       const BatchOptions& options)
 {
@@ -199,7 +207,8 @@ std::unique_ptr<PageSource> SourceFor(IntakeEntry& entry, const PageSettings& se
     case IntakeRoute::Picture:
         if (const DocumentKind kind = DocumentKindOf(entry.sourcePath); kind != DocumentKind::None) {
             entry.route = IntakeRoute::Document;
-            return std::make_unique<DocumentPageSource>(entry.sourcePath, kind, options.documents);
+            return std::make_unique<DocumentPageSource>(entry.sourcePath, kind, options.documents,
+                                                        std::min(kPageJobsPerDocument, JobsOf(options)));
         }
         return std::make_unique<PictureFileSource>(entry.sourcePath, settings.Dither);
     case IntakeRoute::Skipped:

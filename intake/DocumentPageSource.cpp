@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "intake/BatchIntake.h"
+#include "intake/PagesAhead.h"
 
 namespace {
 
@@ -85,11 +86,13 @@ SourceOutcome DocumentPageSource::Produce(PageSink& sink)
     SourceOutcome outcome;
     m_skipped = document.Skipped();
     int failed = 0;
-    const StopRequest stopping = [&sink] { return sink.Stopping(); };
-    for (int i = 0; i < document.PageCount(); ++i) {
-        if (sink.Stopping())
-            return outcome; // the batch reports the stop itself
-        DocumentPage page = document.LoadPage(i, stopping);
+    PagesAhead pages(document, m_pageJobs);
+    for (;;) {
+        // A stop is not a refusal: the batch reports it itself.
+        std::optional<DocumentPage> next = pages.Next([&sink] { return sink.Stopping(); });
+        if (!next)
+            break;
+        DocumentPage& page = *next;
         if (page.failure == PageFailure::Stopped)
             return outcome;
         if (page.failure != PageFailure::None) {

@@ -4,7 +4,8 @@
 // The file is opened on the worker that produces it (documents/DocumentSources.h); its pages are
 // yielded in order, each through the picture rule. A page that cannot be made is left out and
 // the rest still come; the outcome then names the first failure and how many pages failed.
-// Entries of an archive that are no pictures are listed in the outcome's skipped, not refused.
+// Entries of an archive that are no pictures are listed in Skipped(), not refused. Up to
+// pageJobs pages are made at once (PagesAhead.h), handed on in order.
 
 #include <QString>
 
@@ -13,8 +14,8 @@
 
 class DocumentPageSource final : public PageSource {
 public:
-    DocumentPageSource(QString path, DocumentKind kind, DocumentOptions options)
-        : m_path(std::move(path)), m_kind(kind), m_options(std::move(options))
+    DocumentPageSource(QString path, DocumentKind kind, DocumentOptions options, int pageJobs = 1)
+        : m_path(std::move(path)), m_kind(kind), m_options(std::move(options)), m_pageJobs(pageJobs)
     {
     }
     SourceOutcome Produce(PageSink& sink) override;
@@ -24,6 +25,7 @@ private:
     QString m_path;
     DocumentKind m_kind;
     DocumentOptions m_options;
+    int m_pageJobs;
     QStringList m_skipped;
 };
 

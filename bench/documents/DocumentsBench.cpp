@@ -146,6 +146,29 @@ BENCHMARK(BM_ArchivePagesToDevicePages)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// The converter's share: one drawn page made a device page again and again.
+void BM_ConvertDrawnPdfPage(benchmark::State& state)
+{
+    DocumentOptions options;
+    options.trimMargins = state.range(0) != 0;
+    const DocumentOpening opening = PdfSource::Open(Files().pdf, options);
+    const DocumentPage page = opening.source->LoadPage(0, {});
+    state.SetLabel(
+        QStringLiteral("%1 x %2").arg(page.picture.Width()).arg(page.picture.Height()).toStdString());
+    for (auto _ : state) {
+        QByteArray bytes;
+        EncodeLoadedPicture(page.picture, 0, bytes);
+        benchmark::DoNotOptimize(bytes.data());
+    }
+    Report(state, state.iterations());
+}
+BENCHMARK(BM_ConvertDrawnPdfPage)
+    ->ArgName("trim")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 // The whole road: the batch intake writes every page into a fresh work folder.
 void Batch(benchmark::State& state, const QStringList& paths)
 {
@@ -169,7 +192,7 @@ void BM_PdfThroughBatch(benchmark::State& state)
 {
     Batch(state, {Files().pdf});
 }
-BENCHMARK(BM_PdfThroughBatch)->ArgName("jobs")->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PdfThroughBatch)->ArgName("jobs")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_EightPdfsThroughBatch(benchmark::State& state)
 {
@@ -187,7 +210,12 @@ void BM_ArchiveThroughBatch(benchmark::State& state)
 {
     Batch(state, {Files().archive});
 }
-BENCHMARK(BM_ArchiveThroughBatch)->ArgName("jobs")->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ArchiveThroughBatch)
+    ->ArgName("jobs")
+    ->Arg(1)
+    ->Arg(4)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
 

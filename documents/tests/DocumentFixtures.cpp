@@ -34,16 +34,12 @@ bool WritePdf(const QString& path, const QList<PdfPage>& pages)
     return painter.end();
 }
 
-QByteArray LockedPdf()
+namespace {
+
+// A PDF file of these objects (numbered from 1, the first the catalogue), with its cross-reference
+// table; trailerExtra goes into the trailer dictionary.
+QByteArray PdfOf(const QList<QByteArray>& objects, const QByteArray& trailerExtra = {})
 {
-    // The standard security handler with an owner and user entry that no empty password opens.
-    const QList<QByteArray> objects = {
-        "<< /Type /Catalog /Pages 2 0 R >>",
-        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>",
-        "<< /Filter /Standard /V 1 /R 2 /O <" + QByteArray(32, 'a').toHex() + "> /U <" +
-            QByteArray(32, 'b').toHex() + "> /P -4 >>",
-    };
     QByteArray pdf = "%PDF-1.4\n";
     QList<qsizetype> offsets;
     for (qsizetype i = 0; i < objects.size(); ++i) {
@@ -54,11 +50,33 @@ QByteArray LockedPdf()
     pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
     for (const qsizetype offset : offsets)
         pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
-    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) +
-           " /Root 1 0 R /Encrypt 4 0 R /ID [<00112233445566778899aabbccddeeff> "
-           "<00112233445566778899aabbccddeeff>] >>\nstartxref\n" +
-           QByteArray::number(xref) + "\n%%EOF\n";
+    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R " + trailerExtra +
+           " >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
     return pdf;
+}
+
+} // namespace
+
+QByteArray LockedPdf()
+{
+    // The standard security handler with an owner and user entry that no empty password opens.
+    return PdfOf(
+        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>",
+         "<< /Filter /Standard /V 1 /R 2 /O <" + QByteArray(32, 'a').toHex() + "> /U <" +
+             QByteArray(32, 'b').toHex() + "> /P -4 >>"},
+        "/Encrypt 4 0 R /ID [<00112233445566778899aabbccddeeff> <00112233445566778899aabbccddeeff>]");
+}
+
+QByteArray RotatedPdf(const QSizeF& mediaBox, int rotate)
+{
+    const QByteArray content = "0 0 0 rg 0 0 50 50 re f";
+    return PdfOf(
+        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + QByteArray::number(mediaBox.width()) + " " +
+             QByteArray::number(mediaBox.height()) + "] /Rotate " + QByteArray::number(rotate) +
+             " /Contents 4 0 R >>",
+         "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream"});
 }
 
 bool WriteArchive(const QString& path, const char* format, const QList<ArchiveFile>& files,

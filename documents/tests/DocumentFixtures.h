@@ -20,6 +20,9 @@ bool WritePdf(const QString& path, const QList<PdfPage>& pages);
 
 // A PDF whose pages need a password that is not given (made by hand: QPdfWriter cannot lock).
 QByteArray LockedPdf();
+// A one-page PDF made by hand: a mediaBox-sized page turned by rotate degrees, a black square
+// of 50 points at the media box's origin (its lower-left corner).
+QByteArray RotatedPdf(const QSizeF& mediaBox, int rotate);
 
 struct ArchiveFile {
     QString name;

@@ -113,6 +113,20 @@ TEST_F(PdfSourceTest, ALandscapePageIsTurnedAnticlockwiseLikeAPicture)
     EXPECT_EQ(LevelAt(levels, 20, 690), 15);
 }
 
+TEST_F(PdfSourceTest, APageTurnedByItsRotateEntryIsTakenAsShown)
+{
+    // 400 x 200 turned a quarter clockwise shows 200 x 400, portrait: not turned again, and the
+    // media box's lower-left corner is shown at the top-left.
+    const DocumentOpening opening =
+        PdfSource::Open(File("rotated.pdf", RotatedPdf(QSizeF(400, 200), 90)), KeepMargins());
+    ASSERT_EQ(opening.error, DocumentOpenError::None) << opening.message.toStdString();
+    const QImage page = opening.source->LoadPage(0, {}).picture.Image();
+    EXPECT_EQ(page.size(), QSize(350, 700));
+    EXPECT_TRUE(IsDark(page, 5, 5));
+    EXPECT_FALSE(IsDark(page, 5, 695));
+    EXPECT_FALSE(IsDark(page, 345, 5));
+}
+
 TEST_F(PdfSourceTest, TrimmingKeepsEveryContentPixelAndDropsTheMargins)
 {
     // Four small squares mark the corners of the content; a hairline runs along its left.

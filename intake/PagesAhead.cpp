@@ -1,0 +1,82 @@
+#include "intake/PagesAhead.h"
+
+#include <chrono>
+
+namespace {
+
+// How often a caller waiting for a page asks whether to stop.
+constexpr auto kStopPoll = std::chrono::milliseconds(20);
+
+} // namespace
+
+PagesAhead::PagesAhead(DocumentSource& source, int helpers) : m_source(source), m_count(source.PageCount())
+{
+    const int threads = std::min(helpers, m_count);
+    if (threads < 2)
+        return; // one helper would only take turns with the caller
+    m_ready.resize(size_t(threads));
+    for (int i = 0; i < threads; ++i)
+        m_helpers.emplace_back(&PagesAhead::RunHelper, this);
+}
+
+PagesAhead::~PagesAhead()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_abandon = true;
+    }
+    m_changed.notify_all();
+    for (std::thread& helper : m_helpers)
+        helper.join();
+}
+
+void PagesAhead::RunHelper()
+{
+    const StopRequest abandoned = [this] {
+        const std::lock_guard lock(m_mutex);
+        return m_abandon;
+    };
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_changed.wait(lock, [this] {
+            return m_abandon || m_claimed >= m_count || m_claimed < m_handed + int(m_ready.size());
+        });
+        if (m_abandon || m_claimed >= m_count)
+            return;
+        const int index = m_claimed++;
+        lock.unlock();
+        DocumentPage page = m_source.LoadPage(index, abandoned);
+        lock.lock();
+        m_ready[size_t(index) % m_ready.size()] = std::move(page);
+        m_changed.notify_all();
+    }
+}
+
+std::optional<DocumentPage> PagesAhead::Next(const std::function<bool()>& stopping)
+{
+    if (m_handed >= m_count)
+        return std::nullopt;
+    if (m_helpers.empty()) {
+        if (stopping && stopping())
+            return std::nullopt;
+        return m_source.LoadPage(m_handed++, stopping);
+    }
+    std::unique_lock lock(m_mutex);
+    std::optional<DocumentPage>& slot = m_ready[size_t(m_handed) % m_ready.size()];
+    while (!slot) {
+        lock.unlock();
+        const bool stop = stopping && stopping();
+        lock.lock();
+        if (stop) {
+            m_abandon = true;
+            m_changed.notify_all();
+            return std::nullopt;
+        }
+        m_changed.wait_for(lock, kStopPoll, [&slot] { return slot.has_value(); });
+    }
+    DocumentPage page = std::move(*slot);
+    slot.reset();
+    ++m_handed;
+    m_changed.notify_all();
+    return page;
+}

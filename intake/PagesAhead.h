@@ -1,0 +1,42 @@
+#pragma once
+// PagesAhead: the pages of a document made on a few threads of their own, handed on in order.
+//
+// A PDF page is drawn, an archive's picture read and decoded, while the thread that hands the
+// pages to the batch converts the one before: up to `helpers` pages are made at once, and no
+// page is made more than `helpers` pages ahead of the one handed on, so memory holds about one
+// page per helper. With no helpers every page is made by the caller of Next. The helpers stop
+// and are joined when the object goes, whatever state it is in.
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "documents/DocumentSource.h"
+
+class PagesAhead {
+public:
+    PagesAhead(DocumentSource& source, int helpers);
+    ~PagesAhead();
+    PagesAhead(const PagesAhead&) = delete;
+    PagesAhead& operator=(const PagesAhead&) = delete;
+
+    // The next page, in the source's order; nullopt after the last one, or once stopping (asked
+    // now and then while waiting, and passed on to the page being made) says to stop.
+    std::optional<DocumentPage> Next(const std::function<bool()>& stopping);
+
+private:
+    void RunHelper();
+
+    DocumentSource& m_source;
+    const int m_count;
+    int m_handed = 0; // pages handed on by Next
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    int m_claimed = 0;                                // pages a helper has begun
+    std::vector<std::optional<DocumentPage>> m_ready; // by page index modulo its size
+    bool m_abandon = false;
+    std::vector<std::thread> m_helpers;
+};

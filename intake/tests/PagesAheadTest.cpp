@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include "intake/PagesAhead.h"
+
+namespace {
+
+// Pages told apart by their width; records how many are being made at once and how far ahead.
+class RecordingSource final : public DocumentSource {
+public:
+    explicit RecordingSource(int count) : m_count(count) {}
+    int PageCount() const override { return m_count; }
+    QString PageName(int index) const override { return QString::number(index); }
+    DocumentPage LoadPage(int index, const StopRequest& stop) override
+    {
+        const int now = ++m_busy;
+        m_mostAtOnce = std::max(m_mostAtOnce.load(), now);
+        m_furthest = std::max(m_furthest.load(), index);
+        {
+            const std::lock_guard lock(m_mutex);
+            m_asked.insert(index);
+            ++m_calls;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        DocumentPage page;
+        if (stop && stop()) {
+            page.failure = PageFailure::Stopped;
+        } else {
+            page.picture.Create(index + 1, 1, 24);
+        }
+        --m_busy;
+        return page;
+    }
+
+    std::atomic<int> m_busy = 0;
+    std::atomic<int> m_mostAtOnce = 0;
+    std::atomic<int> m_furthest = -1;
+    std::mutex m_mutex;
+    std::set<int> m_asked;
+    int m_calls = 0;
+
+private:
+    int m_count;
+};
+
+class PagesAheadTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(PagesAheadTest, EveryPageOnceInOrder)
+{
+    RecordingSource source(23);
+    {
+        PagesAhead pages(source, GetParam());
+        for (int i = 0; i < 23; ++i) {
+            const std::optional<DocumentPage> page = pages.Next({});
+            ASSERT_TRUE(page);
+            EXPECT_EQ(page->picture.Width(), i + 1);
+        }
+        EXPECT_FALSE(pages.Next({}));
+    }
+    EXPECT_EQ(source.m_calls, 23);
+    EXPECT_EQ(source.m_asked.size(), 23u);
+    EXPECT_LE(source.m_mostAtOnce.load(), std::max(1, GetParam()));
+}
+
+TEST_P(PagesAheadTest, NoPageIsMadeFurtherAheadThanThereAreHelpers)
+{
+    RecordingSource source(40);
+    PagesAhead pages(source, GetParam());
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_TRUE(pages.Next({}));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5)); // the helpers run ahead meanwhile
+        EXPECT_LT(source.m_furthest.load(), i + 1 + std::max(1, GetParam()));
+    }
+}
+
+TEST_P(PagesAheadTest, AStopEndsTheHandingOn)
+{
+    RecordingSource source(100);
+    std::atomic<bool> stop = false;
+    int handed = 0;
+    {
+        PagesAhead pages(source, GetParam());
+        while (const std::optional<DocumentPage> page = pages.Next([&stop] { return stop.load(); })) {
+            if (page->failure == PageFailure::Stopped)
+                break;
+            if (++handed == 5)
+                stop = true;
+        }
+    }
+    EXPECT_GE(handed, 5);
+    EXPECT_LT(source.m_calls, 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(Helpers, PagesAheadTest, ::testing::Values(0, 1, 2, 4, 8));
+
+} // namespace
