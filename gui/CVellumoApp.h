@@ -31,6 +31,9 @@ public:
     // window, hands files to it instead and returns at once. Returns false.
     bool InitInstance(const QStringList& files = {});
 
+    // Files named at the start or handed over that wait for the window to be idle.
+    const QStringList& PendingFiles() const { return m_pending; }
+
 private:
     // Takes files in as a drop on dialog as soon as it is idle (shown, with no question, send or
     // intake of its own running), so that a hand-over never lands inside another command.

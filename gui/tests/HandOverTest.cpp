@@ -1,0 +1,89 @@
+// Files handed over by a later start wait while the window asks something, and are taken in as a
+// drop once it is idle again: a hand-over never lands inside another command.
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "gui/CVellumoApp.h"
+#include "gui/CVellumoDlg.h"
+#include "gui/SingleInstance.h"
+#include "testsupport/TestMain.h"
+
+namespace {
+
+QTemporaryDir* g_home = nullptr;
+CVellumoApp* g_application = nullptr;
+
+// Lets the application run until done() holds; false when it did not within a minute.
+bool RunUntil(const std::function<bool()>& done)
+{
+    const QDeadlineTimer deadline(60000);
+    while (!done()) {
+        if (deadline.hasExpired()) {
+            return false;
+        }
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+TEST(HandOver, WaitsWhileTheWindowAsksAndIsTakenInAfterwards)
+{
+    const QString picture = g_home->filePath(QStringLiteral("a.png"));
+    QImage image(5, 3, QImage::Format_RGB32);
+    image.fill(qRgb(30, 60, 200));
+    ASSERT_TRUE(image.save(picture));
+    const QString page = g_application->Folder().FilePath(QStringLiteral("00001.bmp"));
+
+    bool waitedDuringTheQuestion = false;
+    bool takenInAfterwards = false;
+    QTimer::singleShot(0, [&] {
+        auto* window = qobject_cast<CVellumoDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(window, nullptr);
+        QMessageBox question(QMessageBox::Question, QStringLiteral("Inkferry"), QStringLiteral("?"),
+                             QMessageBox::Ok, window);
+        QTimer::singleShot(0, &question, [&] {
+            // Another start hands a picture over while the question is open.
+            SingleInstance later(SingleInstance::RuntimeFolder());
+            EXPECT_EQ(later.ClaimOrHandOver({picture}), SingleInstance::Claim::HandedOver);
+            EXPECT_TRUE(RunUntil([] { return !g_application->PendingFiles().isEmpty(); }));
+            waitedDuringTheQuestion =
+                g_application->PendingFiles() == QStringList{picture} && !QFile::exists(page);
+            question.accept();
+        });
+        question.exec();
+        takenInAfterwards = RunUntil([&] { return QFile::exists(page); });
+        window->reject();
+    });
+    g_application->InitInstance({});
+    EXPECT_TRUE(waitedDuringTheQuestion);
+    EXPECT_TRUE(takenInAfterwards);
+    EXPECT_TRUE(g_application->PendingFiles().isEmpty());
+}
+
+} // namespace
+
+std::unique_ptr<QCoreApplication> CreateTestApplication(int& /*argc*/, char** argv)
+{
+    // A scratch home with a private runtime folder, for the whole run.
+    static QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
+    const QString runtime = home.filePath("runtime");
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+    QDir().mkpath(home.filePath("Documents"));
+    auto application = std::make_unique<CVellumoApp>(argv[0]);
+    g_home = &home;
+    g_application = application.get();
+    return application;
+}
