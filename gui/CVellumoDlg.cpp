@@ -1,12 +1,14 @@
 #include "gui/CVellumoDlg.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTimer>
@@ -15,6 +17,7 @@
 
 #include "gui/CSettingDlg.h"
 #include "gui/DeviceCommands.h"
+#include "gui/IntakeNotice.h"
 #include "gui/MimeContent.h"
 #include "gui/Opener.h"
 #include "gui/PageList.h"
@@ -27,6 +30,9 @@
 
 namespace {
 
+// How long a notice stays in the caption.
+constexpr int kCaptionNoticeMilliseconds = 4000;
+
 // Milliseconds between the rebuild's repaints at least; three times the last repaint's own
 // time when that is longer, so painting never takes more than a quarter of a rebuild.
 constexpr qint64 kRepaintInterval = 40;
@@ -37,7 +43,12 @@ CVellumoDlg::CVellumoDlg(WorkFolder& workFolder, QString settingsFolder, QWidget
     : QDialog(parent), m_ui(std::make_unique<Ui::CVellumoDlg>()), m_workFolder(workFolder),
       m_settingsFolder(std::move(settingsFolder)), m_settings(DefaultPageSettings()),
       m_opener(std::make_unique<DesktopOpener>()),
-      m_settingsRunner([](CSettingDlg& dialog) { return dialog.DoModal(); })
+      m_settingsRunner([](CSettingDlg& dialog) { return dialog.DoModal(); }),
+      m_notifier([this](const QString& title, const QString& text, const QString& details) {
+          QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, this);
+          box.setDetailedText(details);
+          box.exec();
+      })
 {
     m_ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -57,7 +68,7 @@ CVellumoDlg::CVellumoDlg(WorkFolder& workFolder, QString settingsFolder, QWidget
     m_pageList = std::make_unique<PageList>(list);
 
     m_device = std::make_unique<DeviceCommands>(this);
-    m_device->SetOpener([this](const QString& path) { m_opener->Open(path); });
+    m_device->SetOpener([this](const QString& path) { OpenOrSay(path); });
 
     connect(m_ui->sendButton, &QPushButton::clicked, this, &CVellumoDlg::OnSend);
     connect(m_ui->closeButton, &QPushButton::clicked, this, &CVellumoDlg::reject);
@@ -92,6 +103,36 @@ void CVellumoDlg::SetOpener(std::unique_ptr<Opener> opener)
 void CVellumoDlg::SetSettingsRunner(SettingsRunner runner)
 {
     m_settingsRunner = std::move(runner);
+}
+
+void CVellumoDlg::SetNotifier(Notifier notifier)
+{
+    m_notifier = std::move(notifier);
+}
+
+bool CVellumoDlg::OpenOrSay(const QString& path)
+{
+    if (m_opener->Open(path)) {
+        return true;
+    }
+    m_notifier(
+        tr("注意"),
+        tr("「%1」を開けませんでした。\n開くためのアプリケーション（ファイルマネージャーや画像ビューアー）"
+           "が見つかりません。")
+            .arg(QDir::toNativeSeparators(path)),
+        QString());
+    return false;
+}
+
+void CVellumoDlg::ShowInCaption(const QString& text)
+{
+    setWindowTitle(text);
+    // Unless something else has taken the caption meanwhile (a rebuild's count).
+    QTimer::singleShot(kCaptionNoticeMilliseconds, this, [this, text] {
+        if (windowTitle() == text) {
+            setWindowTitle(QStringLiteral("Inkferry"));
+        }
+    });
 }
 
 void CVellumoDlg::showEvent(QShowEvent* event)
@@ -144,7 +185,19 @@ void CVellumoDlg::OnSend()
     if (m_intakeRunning) {
         return;
     }
-    m_device->Send(m_workFolder.Path(), m_ui->pageList->count());
+    const std::optional<SendReport> report = m_device->Send(m_workFolder.Path(), m_ui->pageList->count());
+    // A failed send has its own message; a good one says so briefly.
+    if (!report || !report->Complete() || report->cancelled) {
+        return;
+    }
+    const auto copied = report->copied.size();
+    if (report->kept.isEmpty()) {
+        ShowInCaption(tr("%1 ページをWG-N10に送りました").arg(copied));
+    } else {
+        ShowInCaption(tr("%1 ページをWG-N10に送りました（%2 ページは置き換えずに残しました）")
+                          .arg(copied)
+                          .arg(report->kept.size()));
+    }
 }
 
 void CVellumoDlg::OnOpenImport()
@@ -190,13 +243,16 @@ void CVellumoDlg::OnDeleteSelected()
 
 void CVellumoDlg::OnOpenWorkFolder()
 {
-    m_opener->Open(m_workFolder.Path());
+    OpenOrSay(m_workFolder.Path());
 }
 
 void CVellumoDlg::OnPageListDblClk()
 {
     for (const QString& label : m_pageList->SelectedLabels()) {
-        m_opener->Open(m_workFolder.FilePath(label));
+        // Once is enough: the next pages would fail for the same reason.
+        if (!OpenOrSay(m_workFolder.FilePath(label))) {
+            break;
+        }
     }
 }
 
@@ -225,9 +281,11 @@ void CVellumoDlg::OnDropFiles(const QStringList& paths)
         return;
     }
     const WaitCursor waitCursor;
-    TakeIn([this, paths](const BatchOptions& options) {
-        return TakeInBatch(paths, m_settings, m_workFolder, WithSources(options));
-    });
+    TakeIn(
+        [this, paths](const BatchOptions& options) {
+            return TakeInBatch(paths, m_settings, m_workFolder, WithSources(options));
+        },
+        false);
 }
 
 void CVellumoDlg::OnPaste()
@@ -241,9 +299,11 @@ void CVellumoDlg::OnPaste()
         OnDropFiles(content.files);
         break;
     case MimeKind::Text:
-        TakeIn([this, text = content.text](const BatchOptions& options) {
-            return TakeInPastedTextAsBatch(text, m_settings, m_workFolder, WithSources(options));
-        });
+        TakeIn(
+            [this, text = content.text](const BatchOptions& options) {
+                return TakeInPastedTextAsBatch(text, m_settings, m_workFolder, WithSources(options));
+            },
+            true);
         break;
     case MimeKind::Image:
         TakeInImage(content.image);
@@ -255,12 +315,14 @@ void CVellumoDlg::OnPaste()
 
 void CVellumoDlg::TakeInImage(const QImage& image)
 {
-    TakeIn([this, image](const BatchOptions&) {
-        IntakeReport report;
-        report.entries << TakeInPastedImage(image, m_settings, m_workFolder);
-        report.listing = ListPages(m_workFolder.Path());
-        return report;
-    });
+    TakeIn(
+        [this, image](const BatchOptions&) {
+            IntakeReport report;
+            report.entries << TakeInPastedImage(image, m_settings, m_workFolder);
+            report.listing = ListPages(m_workFolder.Path());
+            return report;
+        },
+        true);
 }
 
 void CVellumoDlg::SetIntakeSources(std::vector<PageSourceFactory> sources)
@@ -275,7 +337,7 @@ BatchOptions CVellumoDlg::WithSources(const BatchOptions& options) const
     return withSources;
 }
 
-void CVellumoDlg::TakeIn(const IntakeJob& job)
+void CVellumoDlg::TakeIn(const IntakeJob& job, bool pasted)
 {
     // The job works on the folder and the settings while the window goes on painting; every
     // handler that would touch them waits (or refuses) until it has ended.
@@ -283,6 +345,9 @@ void CVellumoDlg::TakeIn(const IntakeJob& job)
     const IntakeReport report = RunIntake(this, job);
     m_intakeRunning = false;
     RefreshPageList(report.listing);
+    if (const QString refused = IntakeNotice::Text(report, pasted); !refused.isEmpty()) {
+        m_notifier(tr("注意"), refused, IntakeNotice::Details(report));
+    }
     if (!m_queuedDrops.isEmpty()) {
         QTimer::singleShot(0, this, [this] { OnDropFiles(std::exchange(m_queuedDrops, {})); });
     }

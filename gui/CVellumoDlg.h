@@ -40,6 +40,8 @@ class CVellumoDlg : public QDialog {
 public:
     // Runs a settings dialog prepared with the current values; returns QDialog::Accepted to apply.
     using SettingsRunner = std::function<int(CSettingDlg& dialog)>;
+    // Tells the user something went wrong: a title, the message and, when not empty, details.
+    using Notifier = std::function<void(const QString& title, const QString& text, const QString& details)>;
 
     CVellumoDlg(WorkFolder& workFolder, QString settingsFolder, QWidget* parent = nullptr);
     ~CVellumoDlg() override;
@@ -50,6 +52,8 @@ public:
 
     void SetOpener(std::unique_ptr<Opener> opener);
     void SetSettingsRunner(SettingsRunner runner);
+    // Default: a warning box on the window.
+    void SetNotifier(Notifier notifier);
     DeviceCommands* Device() { return m_device.get(); }
 
     void RefreshPageList();
@@ -85,8 +89,13 @@ private:
     // The rebuild from a listing the caller has just derived, so it is not listed twice.
     void RefreshPageList(const PageListing& listing);
     void TakeInImage(const QImage& image);
-    // Runs an intake job on the worker, then rebuilds the list from its listing.
-    void TakeIn(const IntakeJob& job);
+    // Runs an intake job on the worker, then rebuilds the list from its listing and tells what
+    // it refused. pasted: the job takes in a paste.
+    void TakeIn(const IntakeJob& job, bool pasted);
+    // Opens path through the opener; says so when nothing could open it. false then.
+    bool OpenOrSay(const QString& path);
+    // Shows text in the caption for a few seconds.
+    void ShowInCaption(const QString& text);
     BatchOptions WithSources(const BatchOptions& options) const;
 
     std::unique_ptr<Ui::CVellumoDlg> m_ui;
@@ -97,6 +106,7 @@ private:
     std::unique_ptr<Opener> m_opener;
     std::unique_ptr<DeviceCommands> m_device;
     SettingsRunner m_settingsRunner;
+    Notifier m_notifier;
     bool m_bRefreshOnShow = true;
     std::vector<PageSourceFactory> m_intakeSources;
     bool m_intakeRunning = false;

@@ -124,13 +124,13 @@ bool DeviceCommands::Locate(const QString& folderName, QString* path)
     return result == LocateResult::Found;
 }
 
-void DeviceCommands::Send(const QString& workFolder, int pageListCount)
+std::optional<SendReport> DeviceCommands::Send(const QString& workFolder, int pageListCount)
 {
     if (pageListCount == 0)
-        return;
+        return std::nullopt;
     QString importFolder;
     if (!Locate(QStringLiteral("IMPORT"), &importFolder))
-        return;
+        return std::nullopt;
 
     SendReport report;
     {
@@ -163,6 +163,7 @@ void DeviceCommands::Send(const QString& workFolder, int pageListCount)
     }
     if (!report.Complete())
         m_hooks->reporter(report);
+    return report;
 }
 
 void DeviceCommands::OpenDeviceFolder(const QString& folderName)

@@ -18,6 +18,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QWidget;
 
@@ -51,7 +52,8 @@ public:
 
     // Copies every *.bmp of workFolder into the device's IMPORT; does nothing at all when
     // pageListCount is 0. Asks before replacing, shows progress, reports pages that failed.
-    void Send(const QString& workFolder, int pageListCount);
+    // The send's report, or nothing when no send took place (empty list, no device).
+    std::optional<SendReport> Send(const QString& workFolder, int pageListCount);
     // Locates the device and opens root + folderName ("IMPORT", "EXPORT", "BACKUP").
     void OpenDeviceFolder(const QString& folderName);
 

@@ -3,7 +3,7 @@
 #include <QDesktopServices>
 #include <QUrl>
 
-void DesktopOpener::Open(const QString& path)
+bool DesktopOpener::Open(const QString& path)
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }

@@ -7,12 +7,12 @@
 class Opener {
 public:
     virtual ~Opener() = default;
-    // The result is not examined by anyone: a path the system cannot open simply does nothing.
-    virtual void Open(const QString& path) = 0;
+    // false when the system found nothing to open it with (no file manager, no viewer).
+    virtual bool Open(const QString& path) = 0;
 };
 
 // QDesktopServices::openUrl on the local file's URL.
 class DesktopOpener : public Opener {
 public:
-    void Open(const QString& path) override;
+    bool Open(const QString& path) override;
 };

@@ -122,6 +122,24 @@
         <source>サムネイル作成... %1/%2</source>
         <translation>Making thumbnails... %1/%2</translation>
     </message>
+    <message>
+        <source>注意</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>「%1」を開けませんでした。
+開くためのアプリケーション（ファイルマネージャーや画像ビューアー）が見つかりません。</source>
+        <translation>Cannot open “%1”.
+No application to open it with (a file manager or a picture viewer) was found.</translation>
+    </message>
+    <message>
+        <source>%1 ページをWG-N10に送りました</source>
+        <translation>Sent %1 pages to the WG-N10</translation>
+    </message>
+    <message>
+        <source>%1 ページをWG-N10に送りました（%2 ページは置き換えずに残しました）</source>
+        <translation>Sent %1 pages to the WG-N10 (%2 pages left as they were)</translation>
+    </message>
 </context>
 <context>
     <name>DeviceCommands</name>
@@ -221,6 +239,61 @@ Replace it?</translation>
     <message>
         <source>キャンセル</source>
         <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>IntakeNotice</name>
+    <message>
+        <source>貼り付けた内容</source>
+        <translation>The pasted content</translation>
+    </message>
+    <message>
+        <source>画像ではありません</source>
+        <translation>not a picture</translation>
+    </message>
+    <message>
+        <source>ファイルが壊れています</source>
+        <translation>the file is damaged</translation>
+    </message>
+    <message>
+        <source>大きすぎます</source>
+        <translation>too large</translation>
+    </message>
+    <message>
+        <source>拡張子がありません</source>
+        <translation>no extension</translation>
+    </message>
+    <message>
+        <source>フォルダーです</source>
+        <translation>a folder</translation>
+    </message>
+    <message>
+        <source>読み込めません</source>
+        <translation>cannot be read</translation>
+    </message>
+    <message>
+        <source>ページを書き込めません（ディスクの空き容量などを確かめてください）</source>
+        <translation>cannot write the page (check the free disk space)</translation>
+    </message>
+    <message>
+        <source>パスワードで保護されています</source>
+        <translation>protected by a password</translation>
+    </message>
+    <message>
+        <source>ページがありません</source>
+        <translation>no pages</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>ほか %1 個</source>
+        <translation>and %1 more</translation>
+    </message>
+    <message>
+        <source>次の %1 個のファイルからはページを作れませんでした。</source>
+        <translation>No pages could be made from these %1 files.</translation>
     </message>
 </context>
 <context>

@@ -46,6 +46,8 @@ protected:
     {
         window = std::make_unique<CVellumoDlg>(folder, folders.settings);
         window->SetOpener(std::make_unique<RecordingOpener>(opened));
+        // What the window tells the user is recorded, not shown in a box that would wait.
+        window->SetNotifier([this](const QString&, const QString& text, const QString&) { notices << text; });
         window->show();
     }
     QString Work(const QString& name) const { return folders.work + '/' + name; }
@@ -90,6 +92,7 @@ protected:
     TestFolders folders;
     WorkFolder folder{folders.work};
     QStringList opened;
+    QStringList notices;
     std::unique_ptr<CVellumoDlg> window;
 };
 
@@ -206,6 +209,9 @@ TEST_F(WindowTest, DroppedBatchBecomesPagesInNameOrder)
     EXPECT_EQ(CentreGrey(Work("00002.bmp")), 0);   // b.png
     EXPECT_EQ(CentreGrey(Work("00003.bmp")), 255); // c.png
     EXPECT_EQ(window->windowTitle(), "Inkferry");
+    ASSERT_EQ(notices.size(), 1); // the one item that gave nothing is named
+    EXPECT_TRUE(notices[0].contains(QStringLiteral("noextension: 拡張子がありません")))
+        << notices[0].toStdString();
 }
 
 TEST_F(WindowTest, PictureDroppedFromABrowserIsTakenLikeAPastedBitmap)

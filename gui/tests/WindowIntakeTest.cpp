@@ -88,6 +88,7 @@ protected:
     {
         window = std::make_unique<CVellumoDlg>(folder, folders.settings);
         window->SetOpener(std::make_unique<RecordingOpener>(opened));
+        window->SetNotifier([this](const QString&, const QString& text, const QString&) { notices << text; });
         window->Device()->SetRootsProvider([this] {
             ++rootQueries;
             return QStringList();
@@ -132,6 +133,7 @@ protected:
     TestFolders folders;
     WorkFolder folder{folders.work};
     QStringList opened;
+    QStringList notices;
     int rootQueries = 0;
     bool ranWhileIntake = false;
     std::shared_ptr<Gate> gate = std::make_shared<Gate>();

@@ -31,7 +31,11 @@ int CentreGrey(const QString& pagePath);
 class RecordingOpener : public Opener {
 public:
     explicit RecordingOpener(QStringList& opened) : m_opened(opened) {}
-    void Open(const QString& path) override { m_opened << path; }
+    bool Open(const QString& path) override
+    {
+        m_opened << path;
+        return true;
+    }
 
 private:
     QStringList& m_opened;

@@ -1,0 +1,81 @@
+#include "gui/IntakeNotice.h"
+
+#include <QFileInfo>
+#include <QStringList>
+
+namespace {
+
+constexpr int kNoticeLines = 10; // files named in the box itself; all of them in its details
+
+} // namespace
+
+bool IntakeNotice::Refused(const IntakeEntry& entry)
+{
+    return entry.refusal != IntakeRefusal::None && entry.refusal != IntakeRefusal::Stopped;
+}
+
+QString IntakeNotice::NameOf(const IntakeEntry& entry, bool pasted)
+{
+    // A paste travels through a temporary of ours; the user knows it as what was pasted.
+    if (pasted)
+        return tr("貼り付けた内容");
+    const QString name = QFileInfo(entry.sourcePath).fileName();
+    return name.isEmpty() ? entry.sourcePath : name;
+}
+
+QString IntakeNotice::Reason(IntakeRefusal refusal)
+{
+    switch (refusal) {
+    case IntakeRefusal::None:
+    case IntakeRefusal::Stopped:
+        break;
+    case IntakeRefusal::NotAPicture:
+        return tr("画像ではありません");
+    case IntakeRefusal::Damaged:
+        return tr("ファイルが壊れています");
+    case IntakeRefusal::TooLarge:
+        return tr("大きすぎます");
+    case IntakeRefusal::NoExtension:
+        return tr("拡張子がありません");
+    case IntakeRefusal::Folder:
+        return tr("フォルダーです");
+    case IntakeRefusal::CannotRead:
+        return tr("読み込めません");
+    case IntakeRefusal::CannotWrite:
+        return tr("ページを書き込めません（ディスクの空き容量などを確かめてください）");
+    case IntakeRefusal::Protected:
+        return tr("パスワードで保護されています");
+    case IntakeRefusal::NoPages:
+        return tr("ページがありません");
+    }
+    return {};
+}
+
+QString IntakeNotice::Text(const IntakeReport& report, bool pasted)
+{
+    QStringList lines;
+    for (const IntakeEntry& entry : report.entries) {
+        if (Refused(entry))
+            lines << tr("%1: %2").arg(NameOf(entry, pasted), Reason(entry.refusal));
+    }
+    if (lines.isEmpty())
+        return {};
+    const qsizetype refused = lines.size();
+    if (lines.size() > kNoticeLines) {
+        lines = lines.mid(0, kNoticeLines);
+        lines << tr("ほか %1 個").arg(refused - kNoticeLines);
+    }
+    return tr("次の %1 個のファイルからはページを作れませんでした。").arg(refused) + QStringLiteral("\n\n") +
+           lines.join(QLatin1Char('\n'));
+}
+
+QString IntakeNotice::Details(const IntakeReport& report)
+{
+    QStringList lines;
+    for (const IntakeEntry& entry : report.entries) {
+        if (Refused(entry))
+            lines << QStringLiteral("%1\n    %2 (%3)")
+                         .arg(entry.sourcePath, Reason(entry.refusal), entry.error);
+    }
+    return lines.join(QLatin1Char('\n'));
+}
