@@ -72,7 +72,10 @@ protected:
                     AnswerEachQuestion();
                 return;
             }
+            // The progress dialog has had its time to show, and the question its time to map and
+            // take the keyboard (a loaded machine is slow at both).
             WaitUntil([&] { return m_sinceSend.elapsed() > 900; }, 2000);
+            WaitUntil([&] { return QApplication::activeWindow() == question; }, 3000);
             ++m_questions;
             m_answered = question;
             m_sinceAnswer.start();
