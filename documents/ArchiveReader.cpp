@@ -71,8 +71,12 @@ ArchiveError ArchiveReader::Open(const QString& path, QString* error)
     m_position = -1;
     m_unpacked = 0;
     const QFileInfo info(path);
-    if (!info.exists() || info.isDir() || !info.isReadable()) {
-        SetError(error, QStringLiteral("Cannot open %1.").arg(path));
+    if (!info.isFile() || !info.isReadable()) {
+        SetError(error, info.exists() && !info.isDir()
+                            ? QStringLiteral(
+                                  "%1 is not a regular file (a pipe, socket or device), so it was not read.")
+                                  .arg(path)
+                            : QStringLiteral("Cannot open %1.").arg(path));
         return ArchiveError::CannotOpen;
     }
     return List(error);

@@ -84,6 +84,9 @@ bool LooksLikeHeif(const QByteArray& head)
 
 bool FileLooksLikeHeif(const QString& path)
 {
+    // Never a pipe or a device: opening one would wait for a writer, reading one never end.
+    if (!QFileInfo(path).isFile())
+        return false;
     QFile file(path);
     return file.open(QIODevice::ReadOnly) && LooksLikeHeif(file.read(64));
 }
@@ -92,7 +95,7 @@ RasterLoadError LoadHeifFile(const QString& path, Raster& raster)
 {
     raster.Destroy();
     const QFileInfo info(path);
-    if (!info.exists() || info.isDir() || !info.isReadable())
+    if (!info.isFile() || !info.isReadable())
         return RasterLoadError::CannotOpen;
     const auto context = NewContext();
     if (!context)

@@ -7,10 +7,9 @@
 DocumentOpening HeifSource::Open(const QString& path)
 {
     DocumentOpening opening;
-    const QFileInfo info(path);
-    if (!info.exists() || info.isDir() || !info.isReadable()) {
+    if (!IsReadableFile(path)) {
         opening.error = DocumentOpenError::CannotOpen;
-        opening.message = QStringLiteral("Cannot open %1.").arg(path);
+        opening.message = CannotOpenMessage(path);
         return opening;
     }
     opening.documentPages = 1;

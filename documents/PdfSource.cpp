@@ -94,10 +94,9 @@ QRectF KeepOrientation(const QRectF& box, const QSizeF& page)
 DocumentOpening PdfSource::Open(const QString& path, const DocumentOptions& options)
 {
     DocumentOpening opening;
-    const QFileInfo info(path);
-    if (!info.exists() || info.isDir() || !info.isReadable()) {
+    if (!IsReadableFile(path)) {
         opening.error = DocumentOpenError::CannotOpen;
-        opening.message = QStringLiteral("Cannot open %1.").arg(path);
+        opening.message = CannotOpenMessage(path);
         return opening;
     }
     std::unique_ptr<Poppler::Document> document = LoadDocument(path);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryDir>
+#include <sys/stat.h>
 
 #include "DocumentFixtures.h"
 #include "documents/DocumentSources.h"
@@ -121,6 +123,32 @@ TEST(PageSourceKinds, FollowTheSuffixInAnyCase)
     EXPECT_EQ(DocumentKindOf("/a/photo.avif"), DocumentKind::Heif);
     EXPECT_EQ(DocumentKindOf("/a.pdf/scan"), DocumentKind::None);
     EXPECT_EQ(DocumentKindOf("/a/missing.png"), DocumentKind::None);
+}
+
+} // namespace
+
+namespace {
+
+TEST(DocumentSources, APipeOrADeviceIsNeverOpened)
+{
+    // Opening a pipe for reading would wait for a writer that never comes.
+    QTemporaryDir folder;
+    for (const char* name : {"pipe.pdf", "pipe.cbz", "pipe.heic", "pipe.png"}) {
+        const QString path = folder.filePath(QString::fromLatin1(name));
+        ASSERT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        const DocumentKind kind = DocumentKindOf(path);
+        if (kind == DocumentKind::None)
+            continue;
+        const DocumentOpening opening = OpenDocumentSource(path, kind, DocumentOptions());
+        EXPECT_EQ(opening.error, DocumentOpenError::CannotOpen) << name;
+        EXPECT_TRUE(opening.message.contains("not a regular file")) << opening.message.toStdString();
+    }
+    EXPECT_EQ(OpenDocumentSource("/dev/zero", DocumentKind::Pdf, DocumentOptions()).error,
+              DocumentOpenError::CannotOpen);
+    EXPECT_EQ(OpenDocumentSource("/dev/zero", DocumentKind::Archive, DocumentOptions()).error,
+              DocumentOpenError::CannotOpen);
+    Raster raster;
+    EXPECT_EQ(LoadHeifFile("/dev/zero", raster), RasterLoadError::CannotOpen);
 }
 
 } // namespace
