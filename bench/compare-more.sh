@@ -37,14 +37,14 @@ make_screenshot() { # file seed
     -draw "text 60,130 'Quarterly report $2: revenue, costs, margins and the outlook for next year'" \
     -draw "text 60,160 'The figures below are preliminary and may change before the final release.'" \
     -draw "text 60,190 'Section 1  Overview   Section 2  Details   Section 3  Appendix   Section 4'" \
-    -alpha off "$1"
+    -alpha off -depth 8 "$1"
 }
 
 make_scan() { # file seed (grey text-like lines on paper, a little noise)
   local draw=()
   for y in $(seq 300 70 3200); do draw+=(-draw "rectangle 250,$y $((1800 + (y * $2) % 400)),$((y + 28))"); done
-  "$magick" -size 2480x3508 xc:'#f4f2ee' -fill '#2a2a2a' "${draw[@]}" -attenuate 0.4 +noise Gaussian \
-    -colorspace Gray -quality 85 "$1"
+  "$magick" -size 2480x3508 xc:"#f4f2ee" -fill "#2a2a2a" "${draw[@]}" -attenuate 0.15 +noise Gaussian \
+    -colorspace Gray -depth 8 -quality 85 "$1"
 }
 
 make_set() {

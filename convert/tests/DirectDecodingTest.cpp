@@ -439,4 +439,38 @@ TEST(DirectDecodingTest, AStreamedFileThatEndsEarlyGivesNoPage)
     }
 }
 
+// Files the one-pass inflating path leaves to libpng, which decides as Qt's reader does.
+TEST(DirectDecodingTest, WhatTheFastPathIsUnsureOfGoesToLibpng)
+{
+    const int width = 900;
+    const int height = 300;
+    QByteArray rows;
+    for (int y = 0; y < height; ++y) {
+        rows.append(char(y % 5)); // every filter type
+        for (int x = 0; x < width * 3; ++x)
+            rows.append(char((x * 7 + y * 13) % 251));
+    }
+    const QByteArray good = PngFile(width, height, qCompress(rows, 6).mid(4));
+    // A text chunk with a wrong CRC: libpng warns and reads the picture.
+    QByteArray badText = good;
+    const QByteArray text = PngChunk("tEXt", QByteArray("Comment\0hello", 13));
+    QByteArray broken = text;
+    broken[broken.size() - 1] = char(broken[broken.size() - 1] ^ 1);
+    badText.insert(33, broken);
+    // A filter byte of 5: no picture can be made of it.
+    QByteArray badFilterRows = rows;
+    badFilterRows[qsizetype(width * 3 + 1) * 7] = char(5);
+    const QByteArray badFilter = PngFile(width, height, qCompress(badFilterRows, 6).mid(4));
+
+    ExpectStreamedPageIsTheWholePicturesPage(good, "png");
+    ExpectStreamedPageIsTheWholePicturesPage(badText, "png");
+    ConversionFolder folder;
+    const QString path = folder.Path(QStringLiteral("filter.png"));
+    ASSERT_TRUE(WriteFile(path, badFilter));
+    QByteArray page;
+    EXPECT_EQ(EncodePictureFile(path, 0, page).error, ConvertError::Damaged);
+    Raster raster;
+    EXPECT_EQ(raster.Load(path), RasterLoadError::Damaged);
+}
+
 } // namespace
