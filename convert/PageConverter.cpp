@@ -1,5 +1,7 @@
 #include "convert/PageConverter.h"
 
+#include <QFileInfo>
+
 #include "convert/AreaResampler.h"
 #include "convert/CanvasCopy.h"
 #include "convert/DevicePageWriter.h"
@@ -24,6 +26,12 @@ ConvertOutcome LoadFailure(RasterLoadError error, const QString& sourcePath)
 {
     switch (error) {
     case RasterLoadError::CannotOpen:
+        // A name that was not UTF-8 reaches us with U+FFFD in it and names no file: say so.
+        if (MayBeMangledName(sourcePath) && !QFileInfo::exists(sourcePath))
+            return Failure(ConvertError::CannotOpen,
+                           QStringLiteral("Cannot open %1: no file has that name; names that are not UTF-8 "
+                                          "cannot be read.")
+                               .arg(sourcePath));
         return Failure(ConvertError::CannotOpen, QStringLiteral("Cannot open %1.").arg(sourcePath));
     case RasterLoadError::TooLarge:
         return Failure(ConvertError::TooLarge,

@@ -250,6 +250,17 @@ TEST(DrawingTest, WithoutAGuiApplicationADrawingIsRefusedNotAborted)
     EXPECT_FALSE(ConvertPicture(path, folder.Path(QStringLiteral("p.bmp")), 0).message.isEmpty());
 }
 
+// A name that was not UTF-8 arrives with U+FFFD in it (a drop, the window's command line): the
+// refusal says why rather than only that the file cannot be opened.
+TEST(NameTest, AMangledNameSaysWhyItCannotBeOpened)
+{
+    ConversionFolder folder;
+    const QString path = folder.Path(QStringLiteral("\uFFFDe\uFFFDX\uFFFDg.png"));
+    const ConvertOutcome outcome = ConvertPicture(path, folder.Path(QStringLiteral("p.bmp")), 0);
+    EXPECT_EQ(outcome.error, ConvertError::CannotOpen);
+    EXPECT_TRUE(outcome.message.contains("not UTF-8")) << outcome.message.toStdString();
+}
+
 struct LayoutCase {
     const char* label;
     const char* format; // written by Qt
