@@ -2,10 +2,13 @@
 
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "gui/FontChooserDlg.h"
 #include "text/PageFont.h"
@@ -78,6 +81,18 @@ CSettingDlg::CSettingDlg(QWidget* parent)
     m_ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(size());
+    // Each field is named by the label beside it, for screen readers and for the label's own
+    // keyboard focus.
+    const std::pair<QLabel*, QLineEdit*> labelled[] = {
+        {m_ui->leftMarginLabel, m_ui->leftMarginEdit},   {m_ui->rightMarginLabel, m_ui->rightMarginEdit},
+        {m_ui->topMarginLabel, m_ui->topMarginEdit},     {m_ui->bottomMarginLabel, m_ui->bottomMarginEdit},
+        {m_ui->lineSpacingLabel, m_ui->lineSpacingEdit}, {m_ui->charSizeLabel, m_ui->charSizeEdit},
+        {m_ui->tabCountLabel, m_ui->tabCountEdit},       {m_ui->fontLabel, m_ui->faceNameEdit},
+    };
+    for (const auto& [label, edit] : labelled) {
+        label->setBuddy(edit);
+        edit->setAccessibleName(label->text());
+    }
     connect(m_ui->okButton, &QPushButton::clicked, this, &CSettingDlg::accept);
     connect(m_ui->cancelButton, &QPushButton::clicked, this, &CSettingDlg::reject);
     connect(m_ui->browseFontButton, &QPushButton::clicked, this, &CSettingDlg::OnBrowseFont);

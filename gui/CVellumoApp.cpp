@@ -6,6 +6,7 @@
 
 #include "gui/CVellumoDlg.h"
 #include "gui/SingleInstance.h"
+#include "gui/UiFont.h"
 #include "i18n/UiLanguage.h"
 #include "settings/SettingsFile.h"
 
@@ -45,6 +46,7 @@ CVellumoApp::CVellumoApp(const char* programName)
         icon.addFile(QStringLiteral(":/icons/inkferry-%1.png").arg(size), QSize(size, size));
     }
     setWindowIcon(icon);
+    setFont(JapaneseUiFont(font()));
     // Before any widget exists, so that every text of the window, Qt's own included, is in one
     // language.
     InstallTranslations(*this, SystemUiLanguage(), QtTexts::Translated);

@@ -6,10 +6,13 @@
 #include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QTimer>
 #include <algorithm>
@@ -81,6 +84,14 @@ CVellumoDlg::CVellumoDlg(WorkFolder& workFolder, QString settingsFolder, QWidget
     connect(m_ui->openWorkButton, &QPushButton::clicked, this, &CVellumoDlg::OnOpenWorkFolder);
     connect(m_ui->pasteButton, &QPushButton::clicked, this, &CVellumoDlg::OnPaste);
     connect(list, &QListWidget::itemDoubleClicked, this, &CVellumoDlg::OnPageListDblClk);
+
+    // The keys people expect beside the buttons: paste, delete the selection, select all.
+    auto* paste = new QShortcut(QKeySequence::Paste, this);
+    connect(paste, &QShortcut::activated, this, &CVellumoDlg::OnPaste);
+    auto* remove = new QShortcut(QKeySequence::Delete, this);
+    connect(remove, &QShortcut::activated, this, &CVellumoDlg::OnDeleteSelected);
+    auto* selectAll = new QShortcut(QKeySequence::SelectAll, this);
+    connect(selectAll, &QShortcut::activated, list, &QListWidget::selectAll);
 
     LoadPageSettings(m_settings, m_settingsFolder);
 }
@@ -345,6 +356,13 @@ void CVellumoDlg::TakeIn(const IntakeJob& job, bool pasted)
     const IntakeReport report = RunIntake(this, job);
     m_intakeRunning = false;
     RefreshPageList(report.listing);
+    // The new pages, not the top of the list.
+    for (const IntakeEntry& entry : report.entries) {
+        if (!entry.pagesWritten.isEmpty()) {
+            m_pageList->ShowPage(QFileInfo(entry.pagesWritten.first()).fileName());
+            break;
+        }
+    }
     if (const QString refused = IntakeNotice::Text(report, pasted); !refused.isEmpty()) {
         m_notifier(tr("注意"), refused, IntakeNotice::Details(report));
     }

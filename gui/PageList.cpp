@@ -1,18 +1,69 @@
 #include "gui/PageList.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QIcon>
 #include <QListWidget>
 #include <QPixmap>
+#include <QStyledItemDelegate>
 
 #include "pagefolder/PageListing.h"
 #include "thumbnails/Thumbnails.h"
 
+namespace {
+
+// Draws the page items as the list shows them: the selection only while the list has the
+// keyboard focus (hidden without it), and a page without a picture with its label where the
+// others have theirs, below an empty thumbnail's place.
+class PageItemDelegate : public QStyledItemDelegate {
+public:
+    explicit PageItemDelegate(QListWidget* view) : QStyledItemDelegate(view), m_view(view) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (!m_view->hasFocus())
+            option->state &= ~QStyle::State_Selected;
+        if (option->icon.isNull()) {
+            QPixmap blank(m_view->iconSize());
+            blank.fill(Qt::transparent);
+            option->icon = QIcon(blank);
+            option->features |= QStyleOptionViewItem::HasDecoration;
+            option->decorationSize = m_view->iconSize();
+        }
+    }
+
+private:
+    QListWidget* m_view;
+};
+
+// The selection shows or hides as the list gains or loses the focus.
+class RepaintOnFocus : public QObject {
+public:
+    explicit RepaintOnFocus(QListWidget* view) : QObject(view), m_view(view) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+            m_view->viewport()->update();
+        return false;
+    }
+
+private:
+    QListWidget* m_view;
+};
+
+} // namespace
+
 PageList::PageList(QListWidget* view) : m_view(view)
 {
+    m_view->setItemDelegate(new PageItemDelegate(m_view));
+    m_view->installEventFilter(new RepaintOnFocus(m_view));
 }
 
 void PageList::UseButtonFace()
@@ -56,6 +107,13 @@ std::optional<std::int32_t> PageList::Rebuild(const QString& workFolder, const P
         m_view->addItem(item);
     });
     return listing.pageCounter;
+}
+
+void PageList::ShowPage(const QString& label)
+{
+    const QList<QListWidgetItem*> found = m_view->findItems(label, Qt::MatchExactly);
+    if (!found.isEmpty())
+        m_view->scrollToItem(found.first(), QAbstractItemView::PositionAtTop);
 }
 
 QStringList PageList::SelectedLabels() const

@@ -34,6 +34,8 @@ public:
                                         QSize thumbSize, qreal devicePixelRatio, const Progress& progress);
 
     QSize ThumbSize() const { return m_thumbSize; }
+    // Scrolls the view so that the page labelled label is in sight (at the top when it can be).
+    void ShowPage(const QString& label);
     // Labels of the selected items, in the view's order.
     QStringList SelectedLabels() const;
 
