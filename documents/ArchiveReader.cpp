@@ -5,9 +5,11 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include "fileio/ErrorText.h"
+
 namespace {
 
-constexpr size_t kBlockBytes = 64 * 1024;
+constexpr size_t kBlockBytes = size_t(64) * 1024;
 
 QString EntryName(archive_entry* entry)
 {
@@ -22,12 +24,6 @@ QString ReaderError(archive* handle)
 {
     const char* text = archive_error_string(handle);
     return text ? QString::fromLocal8Bit(text) : QString();
-}
-
-void SetError(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
 }
 
 } // namespace
@@ -133,7 +129,7 @@ ArchiveError ArchiveReader::Read(int ordinal, QByteArray* bytes, QString* error)
     if (m_unpacked > m_limits.totalBytes) {
         SetError(error, QStringLiteral("%1 unpacks to more than %2 MB; the rest is not taken in.")
                             .arg(m_path)
-                            .arg(m_limits.totalBytes / (1024 * 1024)));
+                            .arg(m_limits.totalBytes / (qint64(1024) * 1024)));
         return ArchiveError::TooLarge;
     }
     if (wanted.encrypted) {
@@ -143,7 +139,7 @@ ArchiveError ArchiveReader::Read(int ordinal, QByteArray* bytes, QString* error)
     if (wanted.declaredSize > m_limits.entryBytes) {
         SetError(error, QStringLiteral("%1 in %2 unpacks to more than %3 MB; it is not taken in.")
                             .arg(wanted.name, m_path)
-                            .arg(m_limits.entryBytes / (1024 * 1024)));
+                            .arg(m_limits.entryBytes / (qint64(1024) * 1024)));
         return ArchiveError::TooLarge;
     }
     if (!m_reading || m_position >= ordinal) {
@@ -181,10 +177,10 @@ ArchiveError ArchiveReader::Read(int ordinal, QByteArray* bytes, QString* error)
             const bool entry = bytes->size() + got > m_limits.entryBytes;
             SetError(error, entry ? QStringLiteral("%1 in %2 unpacks to more than %3 MB; it is not taken in.")
                                         .arg(wanted.name, m_path)
-                                        .arg(m_limits.entryBytes / (1024 * 1024))
+                                        .arg(m_limits.entryBytes / (qint64(1024) * 1024))
                                   : QStringLiteral("%1 unpacks to more than %2 MB; the rest is not taken in.")
                                         .arg(m_path)
-                                        .arg(m_limits.totalBytes / (1024 * 1024)));
+                                        .arg(m_limits.totalBytes / (qint64(1024) * 1024)));
             bytes->clear();
             bytes->squeeze();
             m_reading.reset();

@@ -1,11 +1,12 @@
 #include "testsupport/TestVolume.h"
 
+#include "fileio/ErrorText.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
-#include <cstring>
 #include <sys/mount.h>
 
 TmpfsVolume::TmpfsVolume(qint64 sizeBytes)
@@ -18,7 +19,7 @@ TmpfsVolume::TmpfsVolume(qint64 sizeBytes)
     const QByteArray target = QFile::encodeName(m_mountPoint.path());
     if (::mount("inkferry-test", target.constData(), "tmpfs", MS_NOSUID | MS_NODEV, options.constData()) !=
         0) {
-        m_error = QString::fromLocal8Bit(std::strerror(errno));
+        m_error = ErrnoText(errno);
         return;
     }
     m_mounted = true;
