@@ -148,9 +148,9 @@ QByteArray WriteJpeg(const QImage& picture, const JpegKind& kind)
             if (kind.grey) {
                 row[size_t(x)] = uchar(qGray(in[x]));
             } else {
-                row[size_t(3 * x)] = uchar(qRed(in[x]));
-                row[size_t(3 * x + 1)] = uchar(qGreen(in[x]));
-                row[size_t(3 * x + 2)] = uchar(qBlue(in[x]));
+                row[3 * size_t(x)] = uchar(qRed(in[x]));
+                row[3 * size_t(x) + 1] = uchar(qGreen(in[x]));
+                row[3 * size_t(x) + 2] = uchar(qBlue(in[x]));
             }
         }
         JSAMPROW rows[1] = {row.data()};
@@ -300,11 +300,17 @@ QByteArray WritePng(const PngKind& kind, int width, int height)
         std::vector<png_byte>& row = rows[size_t(y)];
         row.assign(size_t((width * channels * kind.depth + 7) / 8), 0);
         for (int i = 0; i < width * channels; ++i) {
+            if (kind.depth == 16) { // two bytes a sample, most significant first
+                row[2 * size_t(i)] = png_byte(values[size_t(i)] >> 8);
+                row[2 * size_t(i) + 1] = png_byte(values[size_t(i)] & 0xFF);
+                continue;
+            }
             const int bit = i * kind.depth;
             row[size_t(bit / 8)] |= png_byte(values[size_t(i)] << (8 - kind.depth - bit % 8));
         }
     }
     std::vector<png_bytep> pointers;
+    pointers.reserve(rows.size());
     for (auto& row : rows)
         pointers.push_back(row.data());
     png_write_image(png, pointers.data());
