@@ -206,7 +206,7 @@ QString UsageText(const QCommandLineParser& parser)
     QString text = parser.helpText().trimmed();
     const QStringList arguments = QCoreApplication::arguments();
     if (!arguments.isEmpty()) {
-        const QString program = arguments.first();
+        const QString& program = arguments.first();
         const QString command = QStringLiteral("inkferry-pages %1").arg(g_subcommand);
         const qsizetype at = text.indexOf(program);
         if (at >= 0)

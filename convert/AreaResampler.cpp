@@ -72,9 +72,10 @@ __attribute__((target("avx2"))) void StoreLineWide(const uint32_t* interior, con
     const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
     for (int i = 0; i < pixels; ++i, out += step) {
         const __m128i sums = _mm_add_epi32(
-            _mm_add_epi32(_mm_mullo_epi32(
-                              _mm_loadu_si128(reinterpret_cast<const __m128i_u*>(interior + 4 * i)), weight),
-                          _mm_loadu_si128(reinterpret_cast<const __m128i_u*>(edges + 4 * i))),
+            _mm_add_epi32(
+                _mm_mullo_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i_u*>(interior + 4 * size_t(i))),
+                                weight),
+                _mm_loadu_si128(reinterpret_cast<const __m128i_u*>(edges + 4 * size_t(i)))),
             half);
         // unsigned 32-bit to double: flip the top bit, convert as signed, add it back
         const __m256d numerator = _mm256_add_pd(_mm256_cvtepi32_pd(_mm_xor_si128(sums, flip)), unflip);

@@ -11,7 +11,7 @@ constexpr uint32_t kOpaque = 0xFF000000u;
 uint32_t PixelAt(const uchar* row, int x)
 {
     uint32_t pixel;
-    std::memcpy(&pixel, row + 4 * x, sizeof pixel);
+    std::memcpy(&pixel, row + 4 * qsizetype(x), sizeof pixel);
     return pixel;
 }
 

@@ -92,7 +92,7 @@ void QuantiseDirect(const Raster& canvas, Raster& page)
         const uchar* in = canvas.Row(y);
         uchar* out = page.Row(y);
         for (int x = 0; x < width; ++x)
-            out[x] = uchar(int(GreyAt(in + 4 * x)) >> 4);
+            out[x] = uchar(int(GreyAt(in + 4 * qsizetype(x))) >> 4);
     }
 }
 
@@ -110,7 +110,7 @@ void QuantiseDiffused(const Raster& canvas, Raster& page)
     double* below = current + width;
     auto fillGrey = [width](const uchar* in, double* grey) {
         for (int x = 0; x < width; ++x)
-            grey[x] = GreyAt(in + 4 * x);
+            grey[x] = GreyAt(in + 4 * qsizetype(x));
     };
     fillGrey(canvas.Row(0), current);
     for (int y = 0; y < height; ++y) {

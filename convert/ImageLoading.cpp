@@ -33,7 +33,7 @@
 namespace {
 
 // Enough for the largest picture we accept at 8 bytes a pixel (16-bit PNGs decode that wide).
-constexpr int kDecodeLimitMegabytes = int(kRasterMaxPixels * 8 / (1024 * 1024)) + 64;
+constexpr int kDecodeLimitMegabytes = int(kRasterMaxPixels * 8 / (qint64(1024) * 1024)) + 64;
 
 bool WithinLimits(const QSize& size)
 {

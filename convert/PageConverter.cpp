@@ -228,7 +228,7 @@ ConvertOutcome Encode(const Raster& page, QByteArray& pageBytes)
 ConvertOutcome EncodeLoadedPicture(const Raster& source, int dither, QByteArray& pageBytes)
 {
     Raster page;
-    const ConvertOutcome drawn = DrawPage(source, dither, page);
+    ConvertOutcome drawn = DrawPage(source, dither, page);
     return drawn.Written() ? Encode(page, pageBytes) : drawn;
 }
 
@@ -243,7 +243,7 @@ ConvertOutcome ConvertLoadedPicture(const Raster& source, const QString& pagePat
                                     PageWrite write)
 {
     Raster page;
-    const ConvertOutcome drawn = DrawPage(source, dither, page);
+    ConvertOutcome drawn = DrawPage(source, dither, page);
     return drawn.Written() ? WritePage(page, pagePath, write) : drawn;
 }
 

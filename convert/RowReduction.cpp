@@ -19,8 +19,8 @@ constexpr uint32_t kLargestVectorWeight = 32767;
 template <bool Accumulate>
 void ReduceSpan(const uchar* row, const Span& span, uint32_t interiorWeight, uint32_t* out)
 {
-    const uchar* first = row + 4 * span.first;
-    const uchar* last = row + 4 * span.last;
+    const uchar* first = row + 4 * qsizetype(span.first);
+    const uchar* last = row + 4 * qsizetype(span.last);
     for (int c = 0; c < 4; ++c) {
         uint32_t inner = 0;
         for (const uchar* pixel = first + 4; pixel < last; pixel += 4)
@@ -95,11 +95,11 @@ RowReduction::RowReduction(const std::vector<Span>& spans, uint32_t interiorWeig
             const int block = pixel / 4;
             const int pair = (pixel % 4) / 2;
             const int vector = m_wideVectors ? (block / 2) * 4 + pair * 2 + block % 2 : block * 2 + pair;
-            int16_t* lanes = weights + vector * 8;
+            int16_t* lanes = weights + qsizetype(vector) * 8;
             for (int lane = pixel % 2; lane < 8; lane += 2)
                 lanes[lane] = int16_t(weight);
         }
-        weights += m_blocks * 16;
+        weights += qsizetype(m_blocks) * 16;
     }
 }
 
@@ -149,7 +149,7 @@ __attribute__((target("ssse3"))) void RowReduction::ReduceNarrowSpans(const ucha
     const __m128i pixels23 = _mm_setr_epi8(8, -1, 12, -1, 9, -1, 13, -1, 10, -1, 14, -1, 11, -1, 15, -1);
     const auto* weights = reinterpret_cast<const __m128i_u*>(m_weights.data());
     for (size_t index = m_narrowBegin; index < m_narrowEnd; ++index, out += 4) {
-        const uchar* block = row + 4 * m_spans[index].first;
+        const uchar* block = row + 4 * qsizetype(m_spans[index].first);
         __m128i sum = _mm_setzero_si128();
         for (int b = 0; b < m_blocks; ++b, block += 16, weights += 2) {
             const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i_u*>(block));
@@ -175,7 +175,7 @@ __attribute__((target("avx2"))) void RowReduction::ReduceNarrowSpansWide(const u
                                               8, -1, 12, -1, 9, -1, 13, -1, 10, -1, 14, -1, 11, -1, 15, -1);
     const auto* weights = reinterpret_cast<const __m256i_u*>(m_weights.data());
     for (size_t index = m_narrowBegin; index < m_narrowEnd; ++index, out += 4) {
-        const uchar* block = row + 4 * m_spans[index].first;
+        const uchar* block = row + 4 * qsizetype(m_spans[index].first);
         __m256i sum = _mm256_setzero_si256();
         for (int b = 0; b < m_blocks; b += 2, block += 32, weights += 2) {
             const __m256i eight = _mm256_loadu_si256(reinterpret_cast<const __m256i_u*>(block));

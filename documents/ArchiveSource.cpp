@@ -86,7 +86,7 @@ DocumentOpening ArchiveSource::Open(const QString& path, const DocumentOptions& 
             opening.error = DocumentOpenError::TooLarge;
             opening.message = QStringLiteral("%1 is refused: %2 in it unpacks to more than %3 MB.")
                                   .arg(path, entry.name)
-                                  .arg(limits.entryBytes / (1024 * 1024));
+                                  .arg(limits.entryBytes / (qint64(1024) * 1024));
             return opening;
         }
         claimed += std::max<qint64>(entry.declaredSize, 0);
@@ -94,7 +94,7 @@ DocumentOpening ArchiveSource::Open(const QString& path, const DocumentOptions& 
             opening.error = DocumentOpenError::TooLarge;
             opening.message = QStringLiteral("%1 is refused: its pictures unpack to more than %2 MB.")
                                   .arg(path)
-                                  .arg(limits.totalBytes / (1024 * 1024));
+                                  .arg(limits.totalBytes / (qint64(1024) * 1024));
             return opening;
         }
         pictures.push_back(entry);

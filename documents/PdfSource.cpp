@@ -25,6 +25,8 @@ void QuietPopplerOnce()
 // Poppler asks this now and then while it draws; closure carries the StopRequest's address.
 bool StopRequested(const QVariant& closure)
 {
+    // Poppler's callback takes a QVariant only, so the address travels as a number.
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
     const auto* stop = reinterpret_cast<const StopRequest*>(quintptr(closure.toULongLong()));
     return stop && *stop && (*stop)();
 }

@@ -28,7 +28,7 @@ SourceOpen Examine(const QString& path, const struct stat& info, qint64 maxBytes
         return Refuse(SourceOpen::TooLarge, error,
                       QStringLiteral("%1 is too large: files up to %2 MB are read.")
                           .arg(path)
-                          .arg(maxBytes / (1024 * 1024)));
+                          .arg(maxBytes / (qint64(1024) * 1024)));
     return SourceOpen::Opened;
 }
 

@@ -11,7 +11,7 @@ namespace {
 
 constexpr quint32 kMagic = 0x496b4631; // "IkF1"
 // Far above any real list of paths; a peer that sends more is cut off.
-constexpr qint64 kMaxMessageBytes = 64 * 1024 * 1024;
+constexpr qint64 kMaxMessageBytes = qint64(64) * 1024 * 1024;
 // A first start may hold the lock a moment before it listens.
 constexpr int kConnectTries = 20;
 constexpr int kConnectPauseMs = 100;

@@ -26,18 +26,18 @@ inline std::vector<int> PageLevels(const QByteArray& file)
         return levels;
     const auto* bytes = reinterpret_cast<const uchar*>(file.constData());
     const int offset = bytes[10] | bytes[11] << 8 | bytes[12] << 16 | bytes[13] << 24;
-    levels.resize(600 * 700);
+    levels.resize(size_t(600) * 700);
     for (int y = 0; y < 700; ++y) {
-        const uchar* row = bytes + offset + (699 - y) * 300;
+        const uchar* row = bytes + offset + qsizetype(699 - y) * 300;
         for (int x = 0; x < 600; ++x)
-            levels[size_t(y * 600 + x)] = (x % 2 == 0) ? row[x / 2] >> 4 : row[x / 2] & 0x0F;
+            levels[size_t(y) * 600 + size_t(x)] = (x % 2 == 0) ? row[x / 2] >> 4 : row[x / 2] & 0x0F;
     }
     return levels;
 }
 
 inline int LevelAt(const std::vector<int>& levels, int x, int y)
 {
-    return levels[size_t(y * 600 + x)];
+    return levels[size_t(y) * 600 + size_t(x)];
 }
 
 inline quint32 Crc32(const QByteArray& bytes)

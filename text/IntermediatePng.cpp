@@ -49,7 +49,8 @@ QByteArray NeutralRows(const QImage& image)
         for (; x + 16 <= width; x += 16) {
             __m128i quads[4];
             for (int i = 0; i < 4; ++i) {
-                const __m128i value = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixel + x + 4 * i));
+                const __m128i value =
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixel + x + 4 * qsizetype(i)));
                 const __m128i shifted = _mm_xor_si128(value, _mm_srli_epi32(value, 8));
                 vectorDifferences = _mm_or_si128(vectorDifferences, _mm_and_si128(shifted, pairMask));
                 quads[i] = _mm_and_si128(value, blueMask);

@@ -62,7 +62,7 @@ QFont FontFromRecord(const FontRecord& record)
     return font;
 }
 
-int PixelSizeForCellHeight(QFont font, int cellHeight)
+int PixelSizeForCellHeight(const QFont& font, int cellHeight)
 {
     // The cell grows with the pixel size, though not always by one: search for the largest size
     // whose cell still fits.

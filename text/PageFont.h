@@ -32,7 +32,7 @@ void InstallFaceSubstitutions();
 QFont FontFromRecord(const FontRecord& record);
 
 // The pixel size for font whose ascent + descent is cellHeight (see above); 1 at least.
-int PixelSizeForCellHeight(QFont font, int cellHeight);
+int PixelSizeForCellHeight(const QFont& font, int cellHeight);
 
 // The glyphs that drawing one character with the font puts down, from one face (the font or a
 // fallback of it), with their offsets from the pen at the baseline.

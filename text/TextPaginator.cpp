@@ -175,7 +175,7 @@ QString TooLargeSentence(const QString& path)
 {
     return QStringLiteral("%1 is too large: text files up to %2 MB are laid out.")
         .arg(path)
-        .arg(kMaxTextFileBytes / (1024 * 1024));
+        .arg(kMaxTextFileBytes / (qint64(1024) * 1024));
 }
 
 // Reads the whole file; false with the sentence in report.error when it cannot be. Only a regular

@@ -34,7 +34,7 @@ namespace {
 QString Write(const QTemporaryDir& folder, const QImage& image, const char* name, const char* format,
               int quality)
 {
-    const QString path = folder.filePath(QString::fromLatin1(name));
+    QString path = folder.filePath(QString::fromLatin1(name));
     QImageWriter writer(path, format);
     writer.setQuality(quality);
     if (!writer.write(image))

@@ -126,7 +126,7 @@ TEST_F(ConcurrentAddTest, FourRunsOfPicturesLoseNothing)
     const QList<CompanionRun> runs = m_runner.RunTogether(commands);
     for (int run = 0; run < kRuns; ++run) {
         EXPECT_EQ(runs[run].exitCode, 0) << runs[run].Err().toStdString();
-        EXPECT_EQ(PrintedPages(runs[run]), alone.mid(run * kPictures, kPictures)) << "run " << run;
+        EXPECT_EQ(PrintedPages(runs[run]), alone.mid(qsizetype(run) * kPictures, kPictures)) << "run " << run;
     }
     EXPECT_EQ(QDir(work).entryList({"*.bmp"}, QDir::Files).size(), kRuns * kPictures);
     EXPECT_TRUE(Leftovers(work).isEmpty()) << Leftovers(work).join(' ').toStdString();

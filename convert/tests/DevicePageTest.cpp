@@ -60,7 +60,7 @@ TEST(DevicePageTest, RowsAreBottomUpWithTheLeftPixelHigh)
     EXPECT_EQ(pixels[0], 0xFF);
     EXPECT_EQ(pixels[299], 0xF8);
     // The last row is the page's top row: black at the left end.
-    EXPECT_EQ(pixels[699 * 300], 0x0F);
+    EXPECT_EQ(pixels[qsizetype(699) * 300], 0x0F);
     EXPECT_EQ(pixels[699 * 300 + 1], 0xFF);
 }
 

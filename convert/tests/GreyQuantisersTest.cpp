@@ -150,7 +150,7 @@ std::vector<int> ReferenceDiffusion(std::vector<double> buffer, int width, int h
     std::vector<int> levels(buffer.size());
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            double* here = &buffer[size_t(y * width + x)];
+            double* here = &buffer[size_t(y) * size_t(width) + size_t(x)];
             const double v = *here;
             const double q = v < 255.0 ? std::floor(v * 0.0625) * 16.0 : 255.0;
             const double e = v - q;
@@ -165,7 +165,7 @@ std::vector<int> ReferenceDiffusion(std::vector<double> buffer, int width, int h
             *here = q;
             if (x < width - 1)
                 here[1] += (7 * e) * 0.0625;
-            levels[size_t(y * width + x)] = int(q) / 16;
+            levels[size_t(y) * size_t(width) + size_t(x)] = int(q) / 16;
         }
     }
     return levels;

@@ -20,7 +20,7 @@ protected:
     QString Archive(const QString& name, const QList<ArchiveFile>& files, const QStringList& folders = {},
                     const char* format = "zip")
     {
-        const QString path = m_folder.filePath(name);
+        QString path = m_folder.filePath(name);
         EXPECT_TRUE(WriteArchive(path, format, files, folders));
         return path;
     }
@@ -101,15 +101,15 @@ TEST_F(ArchiveRefusalTest, APageRangeTakesThosePictures)
 TEST_F(ArchiveRefusalTest, AnArchiveBombIsRefusedBeforeAnyPage)
 {
     ArchiveLimits limits;
-    limits.entryBytes = 1024 * 1024;
-    limits.totalBytes = 3 * 1024 * 1024;
-    const QByteArray zeros(2 * 1024 * 1024, '\0');
+    limits.entryBytes = qint64(1024) * 1024;
+    limits.totalBytes = qint64(3) * 1024 * 1024;
+    const QByteArray zeros(qsizetype(2) * 1024 * 1024, '\0');
     const QString big = Archive("big.cbz", {{"p1.png", Picture(1)}, {"p2.png", zeros}});
     const DocumentOpening entry = ArchiveSource::Open(big, DocumentOptions(), limits);
     EXPECT_EQ(entry.error, DocumentOpenError::TooLarge);
     EXPECT_TRUE(entry.message.contains("p2.png")) << entry.message.toStdString();
 
-    const QByteArray most(900 * 1024, '\0');
+    const QByteArray most(qsizetype(900) * 1024, '\0');
     const QString many =
         Archive("many.cbz", {{"1.png", most}, {"2.png", most}, {"3.png", most}, {"4.png", most}});
     const DocumentOpening total = ArchiveSource::Open(many, DocumentOptions(), limits);
@@ -119,10 +119,10 @@ TEST_F(ArchiveRefusalTest, AnArchiveBombIsRefusedBeforeAnyPage)
 
 TEST_F(ArchiveRefusalTest, ReadsStopAtTheTotalLimitWhateverTheHeadersClaim)
 {
-    const QByteArray most(600 * 1024, 'x');
+    const QByteArray most(qsizetype(600) * 1024, 'x');
     const QString path = Archive("two.zip", {{"1.png", most}, {"2.png", most}});
     ArchiveLimits limits;
-    limits.totalBytes = 1024 * 1024;
+    limits.totalBytes = qint64(1024) * 1024;
     ArchiveReader reader(limits);
     ASSERT_EQ(reader.Open(path), ArchiveError::None);
     QByteArray bytes;

@@ -41,13 +41,13 @@ class PdfSourceTest : public testing::Test {
 protected:
     QString Pdf(const QString& name, const QList<PdfPage>& pages)
     {
-        const QString path = m_folder.filePath(name);
+        QString path = m_folder.filePath(name);
         EXPECT_TRUE(WritePdf(path, pages));
         return path;
     }
     QString File(const QString& name, const QByteArray& bytes)
     {
-        const QString path = m_folder.filePath(name);
+        QString path = m_folder.filePath(name);
         EXPECT_TRUE(WriteFile(path, bytes));
         return path;
     }
@@ -254,6 +254,7 @@ TEST_F(PdfSourceTest, PagesDrawnInParallelAreThePagesDrawnOneByOne)
 
     std::vector<QList<QImage>> drawn(4);
     std::vector<std::thread> threads;
+    threads.reserve(4);
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([&, t] {
             for (int i = 0; i < 8; ++i)

@@ -81,7 +81,7 @@ TEST_P(OpenSourceFileTest, OnlyRegularFilesOpen)
     SourceFile file;
     QString error;
     qint64 size = -1;
-    EXPECT_EQ(OpenSourceFile(path, file, 4 * 1024 * 1024, &error, &size), c.result);
+    EXPECT_EQ(OpenSourceFile(path, file, qint64(4) * 1024 * 1024, &error, &size), c.result);
     if (listener >= 0)
         ::close(listener);
     if (c.result == SourceOpen::Opened) {

@@ -82,7 +82,7 @@ protected:
     {
         QImage picture(5, 3, QImage::Format_RGB32);
         picture.fill(qRgb(10, 200, 30));
-        const QString path = m_home.filePath(name);
+        QString path = m_home.filePath(name);
         EXPECT_TRUE(picture.save(path));
         return path;
     }

@@ -85,7 +85,7 @@ protected:
         return paths;
     }
 
-    IntakeReport Take(const QStringList& paths, const QString& work, BatchOptions options = {}) const
+    IntakeReport Take(const QStringList& paths, const QString& work, const BatchOptions& options = {}) const
     {
         EXPECT_TRUE(QDir().mkpath(work));
         WorkFolder folder(work, ListPages(work).pageCounter);

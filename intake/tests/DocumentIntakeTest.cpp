@@ -76,7 +76,7 @@ protected:
         return Source(name);
     }
 
-    IntakeReport Take(const QStringList& paths, BatchOptions options = {})
+    IntakeReport Take(const QStringList& paths, const BatchOptions& options = {})
     {
         WorkFolder folder(m_work, ListPages(m_work).pageCounter);
         return TakeInBatch(paths, m_settings, folder, options);

@@ -56,6 +56,7 @@ public:
     std::vector<const QString*> Order()
     {
         std::vector<const QString*> order;
+        order.reserve(size_t(m_list.GetCount()));
         for (std::int32_t i = 0; i < m_list.GetCount(); ++i)
             order.push_back(static_cast<const QString*>(m_list.GetAt(i)));
         return order;
@@ -70,6 +71,7 @@ public:
     std::vector<std::int32_t> Serials()
     {
         std::vector<std::int32_t> serials;
+        serials.reserve(size_t(m_list.GetCount()));
         for (std::int32_t i = 0; i < m_list.GetCount(); ++i)
             serials.push_back(m_list.GetSerialAt(i));
         return serials;
@@ -155,6 +157,7 @@ TEST(NameSort, SortedListCostsHalfTheComparisonsAndNoMoves)
 {
     const int n = 12;
     std::vector<QString> texts;
+    texts.reserve(n);
     for (int i = 0; i < n; ++i)
         texts.push_back(QString::asprintf("%05d.bmp", i + 1));
     Names names(texts);

@@ -18,7 +18,7 @@ protected:
 
     QString WriteSource(const QString& name, const QByteArray& bytes)
     {
-        const QString path = m_sources.filePath(name);
+        QString path = m_sources.filePath(name);
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
