@@ -132,38 +132,48 @@ QString ArchiveSource::PageName(int index) const
 
 DocumentPage ArchiveSource::LoadPage(int index, const StopRequest& stop)
 {
-    DocumentPage result;
+    return Finish(index, Fetch(index, stop), stop);
+}
+
+DocumentSource::Fetched ArchiveSource::Fetch(int index, const StopRequest& stop)
+{
+    Fetched fetched;
+    DocumentPage& failed = fetched.failed;
     if (index < 0 || index >= PageCount()) {
-        result.failure = PageFailure::Damaged;
-        result.error = QStringLiteral("%1 has no such page.").arg(m_path);
-        return result;
+        failed.failure = PageFailure::Damaged;
+        failed.error = QStringLiteral("%1 has no such page.").arg(m_path);
+        return fetched;
     }
-    const ArchiveEntry& entry = m_pages[size_t(index)];
-    QByteArray bytes;
-    {
-        const std::lock_guard<std::mutex> lock(m_readLock);
-        if (stop && stop()) {
-            result.failure = PageFailure::Stopped;
-            return result;
-        }
-        switch (m_reader.Read(entry.ordinal, &bytes, &result.error)) {
-        case ArchiveError::None:
-            break;
-        case ArchiveError::TooLarge:
-            result.failure = PageFailure::TooLarge;
-            return result;
-        case ArchiveError::Encrypted:
-            result.failure = PageFailure::Protected;
-            return result;
-        case ArchiveError::CannotOpen:
-        case ArchiveError::NotAnArchive:
-        case ArchiveError::Damaged:
-            result.failure = PageFailure::Damaged;
-            return result;
-        }
+    const std::lock_guard<std::mutex> lock(m_readLock);
+    if (stop && stop()) {
+        failed.failure = PageFailure::Stopped;
+        return fetched;
     }
-    const RasterLoadError loaded = LoadPictureBytes(bytes, result.picture);
+    switch (m_reader.Read(m_pages[size_t(index)].ordinal, &fetched.bytes, &failed.error)) {
+    case ArchiveError::None:
+        break;
+    case ArchiveError::TooLarge:
+        failed.failure = PageFailure::TooLarge;
+        break;
+    case ArchiveError::Encrypted:
+        failed.failure = PageFailure::Protected;
+        break;
+    case ArchiveError::CannotOpen:
+    case ArchiveError::NotAnArchive:
+    case ArchiveError::Damaged:
+        failed.failure = PageFailure::Damaged;
+        break;
+    }
+    return fetched;
+}
+
+DocumentPage ArchiveSource::Finish(int index, Fetched fetched, const StopRequest&)
+{
+    if (fetched.failed.failure != PageFailure::None)
+        return std::move(fetched.failed);
+    DocumentPage result;
+    const RasterLoadError loaded = LoadPictureBytes(fetched.bytes, result.picture);
     if (loaded != RasterLoadError::None)
-        return LoadFailurePage(loaded, QStringLiteral("%1 in %2").arg(entry.name, m_path));
+        return LoadFailurePage(loaded, QStringLiteral("%1 in %2").arg(m_pages[size_t(index)].name, m_path));
     return result;
 }

@@ -24,6 +24,8 @@ public:
     int PageCount() const override { return int(m_pages.size()); }
     QString PageName(int index) const override;
     DocumentPage LoadPage(int index, const StopRequest& stop) override;
+    Fetched Fetch(int index, const StopRequest& stop) override;
+    DocumentPage Finish(int index, Fetched fetched, const StopRequest& stop) override;
     QStringList Skipped() const override { return m_skipped; }
 
 private:

@@ -8,6 +8,7 @@
 // about one page in memory. Results, not exceptions: a page that cannot be produced comes back
 // with a null raster, the kind of failure and one sentence saying why.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -49,6 +50,22 @@ public:
     // Parts of the source that give no page and are not faults (entries of an archive that
     // are no pictures), for the report.
     virtual QStringList Skipped() const { return {}; }
+
+    // LoadPage in two steps, for callers that make several pages at once: Fetch takes what
+    // must be read from the file in turn (an archive's entry) and is best called in page
+    // order, one call at a time; Finish makes the page of it and may run on several threads
+    // at once. A source without such a part fetches nothing and does all of it in Finish.
+    struct Fetched {
+        QByteArray bytes;
+        DocumentPage failed; // failure set when the fetch itself failed
+    };
+    virtual Fetched Fetch(int /*index*/, const StopRequest& /*stop*/) { return {}; }
+    virtual DocumentPage Finish(int index, Fetched fetched, const StopRequest& stop)
+    {
+        if (fetched.failed.failure != PageFailure::None)
+            return std::move(fetched.failed);
+        return LoadPage(index, stop);
+    }
 
     DocumentSource() = default;
     DocumentSource(const DocumentSource&) = delete;

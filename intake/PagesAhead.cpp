@@ -36,17 +36,22 @@ void PagesAhead::RunHelper()
         const std::lock_guard lock(m_mutex);
         return m_abandon;
     };
-    std::unique_lock lock(m_mutex);
     for (;;) {
-        m_changed.wait(lock, [this] {
-            return m_abandon || m_claimed >= m_count || m_claimed < m_handed + int(m_ready.size());
-        });
-        if (m_abandon || m_claimed >= m_count)
-            return;
-        const int index = m_claimed++;
-        lock.unlock();
-        DocumentPage page = m_source.LoadPage(index, abandoned);
-        lock.lock();
+        std::unique_lock fetching(m_fetchMutex);
+        int index = 0;
+        {
+            std::unique_lock lock(m_mutex);
+            m_changed.wait(lock, [this] {
+                return m_abandon || m_claimed >= m_count || m_claimed < m_handed + int(m_ready.size());
+            });
+            if (m_abandon || m_claimed >= m_count)
+                return;
+            index = m_claimed++;
+        }
+        DocumentSource::Fetched fetched = m_source.Fetch(index, abandoned);
+        fetching.unlock();
+        DocumentPage page = m_source.Finish(index, std::move(fetched), abandoned);
+        const std::lock_guard lock(m_mutex);
         m_ready[size_t(index) % m_ready.size()] = std::move(page);
         m_changed.notify_all();
     }

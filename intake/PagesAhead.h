@@ -4,7 +4,9 @@
 // A PDF page is drawn, an archive's picture read and decoded, while the thread that hands the
 // pages to the batch converts the one before: up to `helpers` pages are made at once, and no
 // page is made more than `helpers` pages ahead of the one handed on, so memory holds about one
-// page per helper. With no helpers every page is made by the caller of Next. The helpers stop
+// page per helper. The part a source must read in turn (DocumentSource::Fetch) is done in page
+// order, so an archive is read front to back once. With no helpers every page is made by the
+// caller of Next. The helpers stop
 // and are joined when the object goes, whatever state it is in.
 
 #include <condition_variable>
@@ -32,7 +34,8 @@ private:
 
     DocumentSource& m_source;
     const int m_count;
-    int m_handed = 0; // pages handed on by Next
+    int m_handed = 0;        // pages handed on by Next
+    std::mutex m_fetchMutex; // claims and fetches go in page order, one at a time
     std::mutex m_mutex;
     std::condition_variable m_changed;
     int m_claimed = 0;                                // pages a helper has begun

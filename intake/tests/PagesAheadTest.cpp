@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <numeric>
 #include <set>
 #include <thread>
 
@@ -37,6 +38,14 @@ public:
         return page;
     }
 
+    Fetched Fetch(int index, const StopRequest&) override
+    {
+        const std::lock_guard lock(m_mutex);
+        m_fetchOrder.push_back(index);
+        return {};
+    }
+
+    std::vector<int> m_fetchOrder;
     std::atomic<int> m_busy = 0;
     std::atomic<int> m_mostAtOnce = 0;
     std::atomic<int> m_furthest = -1;
@@ -63,6 +72,12 @@ TEST_P(PagesAheadTest, EveryPageOnceInOrder)
         EXPECT_FALSE(pages.Next({}));
     }
     EXPECT_EQ(source.m_calls, 23);
+    // What must be read in turn was read in page order, whichever helper made the page.
+    std::vector<int> inOrder(23);
+    std::iota(inOrder.begin(), inOrder.end(), 0);
+    if (GetParam() >= 2) {
+        EXPECT_EQ(source.m_fetchOrder, inOrder);
+    }
     EXPECT_EQ(source.m_asked.size(), 23u);
     EXPECT_LE(source.m_mostAtOnce.load(), std::max(1, GetParam()));
 }
