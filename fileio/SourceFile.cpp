@@ -1,6 +1,7 @@
 #include "fileio/SourceFile.h"
 
 #include "fileio/ErrorText.h"
+#include "fileio/UniqueFd.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -70,26 +71,21 @@ SourceOpen OpenSourceFile(const QString& path, SourceFile& file, qint64 maxBytes
     if (const SourceOpen refused = Examine(path, named, maxBytes, error); refused != SourceOpen::Opened)
         return refused;
 
-    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
+    UniqueFd fd(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!fd.IsOpen())
         return OpenFailure(path, errno, error);
     struct stat opened {};
-    if (::fstat(fd, &opened) != 0) {
-        const int code = errno;
-        ::close(fd);
-        return OpenFailure(path, code, error);
-    }
-    if (const SourceOpen refused = Examine(path, opened, maxBytes, error); refused != SourceOpen::Opened) {
-        ::close(fd);
+    if (::fstat(fd.Get(), &opened) != 0)
+        return OpenFailure(path, errno, error);
+    if (const SourceOpen refused = Examine(path, opened, maxBytes, error); refused != SourceOpen::Opened)
         return refused;
-    }
     // Reads of a regular file never block; clear the flag anyway so the file reads as usual.
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
+    ::fcntl(fd.Get(), F_SETFL, ::fcntl(fd.Get(), F_GETFL) & ~O_NONBLOCK);
+    if (!file.open(fd.Get(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         return Refuse(SourceOpen::CannotOpen, error,
                       QStringLiteral("%1 cannot be opened: %2").arg(path, file.errorString()));
     }
+    fd.Release(); // the file closes it now
     file.m_name = path;
     if (size)
         *size = qint64(opened.st_size);

@@ -61,9 +61,10 @@ const QRegularExpression& PartName()
 // lock can be tried and so that the entry removed is the file examined.
 bool RemoveWhenStale(int folder, const char* name)
 {
-    const int fd = ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
+    const UniqueFd file(::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (!file.IsOpen())
         return false;
+    const int fd = file.Get();
     bool removed = false;
     struct stat opened {};
     if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
@@ -72,7 +73,6 @@ bool RemoveWhenStale(int folder, const char* name)
         if (::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(opened, named))
             removed = ::unlinkat(folder, name, 0) == 0;
     }
-    ::close(fd);
     return removed;
 }
 
@@ -85,17 +85,17 @@ TemporaryFile::TemporaryFile(const QString& folder, QStringView prefix, QStringV
                                  .arg(folder, prefix)
                                  .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'))
                                  .arg(suffix);
-        const int fd = ::open(QFile::encodeName(path).constData(),
-                              O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
-        if (fd < 0) {
+        UniqueFd file(::open(QFile::encodeName(path).constData(),
+                             O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600));
+        if (!file.IsOpen()) {
             if (errno == EEXIST)
                 continue;
             SetError(error, QStringLiteral("Cannot make %1: %2.").arg(path, ErrnoText(errno)));
             return;
         }
         // Never fails on a new file of ours; without it the file only looks stale after a minute.
-        ::flock(fd, LOCK_EX | LOCK_NB);
-        m_fd = fd;
+        ::flock(file.Get(), LOCK_EX | LOCK_NB);
+        m_file = std::move(file);
         m_path = path;
         return;
     }
@@ -109,7 +109,7 @@ TemporaryFile::~TemporaryFile()
 }
 
 TemporaryFile::TemporaryFile(TemporaryFile&& other) noexcept
-    : m_fd(std::exchange(other.m_fd, -1)), m_path(std::exchange(other.m_path, QString()))
+    : m_file(std::move(other.m_file)), m_path(std::exchange(other.m_path, QString()))
 {
 }
 
@@ -117,7 +117,7 @@ TemporaryFile& TemporaryFile::operator=(TemporaryFile&& other) noexcept
 {
     if (this != &other) {
         Remove();
-        m_fd = std::exchange(other.m_fd, -1);
+        m_file = std::move(other.m_file);
         m_path = std::exchange(other.m_path, QString());
     }
     return *this;
@@ -125,12 +125,12 @@ TemporaryFile& TemporaryFile::operator=(TemporaryFile&& other) noexcept
 
 bool TemporaryFile::Replace(const QByteArray& bytes, QString* error)
 {
-    if (m_fd < 0) {
+    if (!m_file.IsOpen()) {
         SetError(error, QStringLiteral("The temporary file was not made."));
         return false;
     }
     // Emptied first, so that a full disk has the old content's room for the new one.
-    if (::ftruncate(m_fd, 0) != 0 || !WriteAllAt(m_fd, bytes.constData(), bytes.size())) {
+    if (::ftruncate(m_file.Get(), 0) != 0 || !WriteAllAt(m_file.Get(), bytes.constData(), bytes.size())) {
         SetError(error, QStringLiteral("Cannot write %1: %2.").arg(m_path, ErrnoText(errno)));
         return false;
     }
@@ -139,15 +139,15 @@ bool TemporaryFile::Replace(const QByteArray& bytes, QString* error)
 
 void TemporaryFile::Remove()
 {
-    if (m_fd < 0)
+    if (!m_file.IsOpen())
         return;
     const QByteArray name = QFile::encodeName(m_path);
     struct stat ours {};
     struct stat named {};
     // Someone with access to the folder may have put something else under the name; that stays.
-    if (::fstat(m_fd, &ours) == 0 && ::lstat(name.constData(), &named) == 0 && SameFile(ours, named))
+    if (::fstat(m_file.Get(), &ours) == 0 && ::lstat(name.constData(), &named) == 0 && SameFile(ours, named))
         ::unlink(name.constData());
-    ::close(std::exchange(m_fd, -1));
+    m_file.Reset();
     m_path.clear();
 }
 

@@ -15,6 +15,8 @@
 #include <QStringList>
 #include <QStringView>
 
+#include "fileio/UniqueFd.h"
+
 class TemporaryFile {
 public:
     TemporaryFile() = default;
@@ -26,7 +28,7 @@ public:
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
 
-    bool IsOpen() const { return m_fd >= 0; }
+    bool IsOpen() const { return m_file.IsOpen(); }
     // The file's full path; empty when it was not made.
     const QString& Path() const { return m_path; }
 
@@ -38,7 +40,7 @@ public:
     void Remove();
 
 private:
-    int m_fd = -1;
+    UniqueFd m_file;
     QString m_path;
 };
 

@@ -29,6 +29,8 @@ public:
     int Close();
     // Closes without looking at the result.
     void Reset();
+    // Hands the descriptor over to a new owner (a QFile) and forgets it.
+    int Release() { return std::exchange(m_fd, -1); }
 
 private:
     int m_fd = -1;

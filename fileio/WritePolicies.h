@@ -17,6 +17,10 @@
 //    take their names, and the names are flushed before the pages count as sent, so that pulling
 //    the drive never leaves a cut-off page under a page name.
 //
+// Not a policy of their own: the hand-over files the producers convert from (TemporaryFile.h), made
+// new under a name no other run uses and removed after use, and the user's files the program reads
+// (SourceFile.h), opened only when regular.
+//
 // The pieces they share: UniqueFd (descriptors), ErrorText (errno text, SetError), WriteAll
 // (write-all and the EINTR retry) and TemporaryName (the hidden name written before the rename).
 
