@@ -193,10 +193,14 @@ void CVellumoDlg::RefreshPageList(const PageListing& listing)
 
 void CVellumoDlg::OnSend()
 {
-    if (m_intakeRunning) {
+    if (m_busy) {
         return;
     }
+    // The copy runs on a worker while the window handles events: nothing else may start.
+    m_busy = true;
     const std::optional<SendReport> report = m_device->Send(m_workFolder.Path(), m_ui->pageList->count());
+    m_busy = false;
+    TakeQueuedDrops();
     // A failed send has its own message; a good one says so briefly.
     if (!report || !report->Complete() || report->cancelled) {
         return;
@@ -228,7 +232,7 @@ void CVellumoDlg::OnOpenBackup()
 
 void CVellumoDlg::OnDeleteAll()
 {
-    if (m_intakeRunning) {
+    if (m_busy) {
         return;
     }
     if (!DeleteAllFiles(m_workFolder.Path())) {
@@ -239,7 +243,7 @@ void CVellumoDlg::OnDeleteAll()
 
 void CVellumoDlg::OnDeleteSelected()
 {
-    if (m_intakeRunning) {
+    if (m_busy) {
         return;
     }
     const QStringList labels = m_pageList->SelectedLabels();
@@ -269,7 +273,7 @@ void CVellumoDlg::OnPageListDblClk()
 
 void CVellumoDlg::OnSettings()
 {
-    if (m_intakeRunning) {
+    if (m_busy) {
         return;
     }
     CSettingDlg dialog(this);
@@ -286,7 +290,7 @@ void CVellumoDlg::OnDropFiles(const QStringList& paths)
     if (paths.isEmpty()) {
         return;
     }
-    if (m_intakeRunning) {
+    if (m_busy) {
         // Handed over while an intake runs (another instance, a queued drop): taken next.
         m_queuedDrops << paths;
         return;
@@ -301,7 +305,7 @@ void CVellumoDlg::OnDropFiles(const QStringList& paths)
 
 void CVellumoDlg::OnPaste()
 {
-    if (m_intakeRunning) {
+    if (m_busy) {
         return;
     }
     const MimeContent content = ReadPasted(QGuiApplication::clipboard()->mimeData());
@@ -352,9 +356,9 @@ void CVellumoDlg::TakeIn(const IntakeJob& job, bool pasted)
 {
     // The job works on the folder and the settings while the window goes on painting; every
     // handler that would touch them waits (or refuses) until it has ended.
-    m_intakeRunning = true;
+    m_busy = true;
     const IntakeReport report = RunIntake(this, job);
-    m_intakeRunning = false;
+    m_busy = false;
     RefreshPageList(report.listing);
     // The new pages, not the top of the list.
     for (const IntakeEntry& entry : report.entries) {
@@ -366,6 +370,11 @@ void CVellumoDlg::TakeIn(const IntakeJob& job, bool pasted)
     if (const QString refused = IntakeNotice::Text(report, pasted); !refused.isEmpty()) {
         m_notifier(tr("注意"), refused, IntakeNotice::Details(report));
     }
+    TakeQueuedDrops();
+}
+
+void CVellumoDlg::TakeQueuedDrops()
+{
     if (!m_queuedDrops.isEmpty()) {
         QTimer::singleShot(0, this, [this] { OnDropFiles(std::exchange(m_queuedDrops, {})); });
     }
@@ -373,8 +382,8 @@ void CVellumoDlg::TakeIn(const IntakeJob& job, bool pasted)
 
 void CVellumoDlg::reject()
 {
-    if (m_intakeRunning) {
-        return; // closed once the intake has ended; its pages are being written
+    if (m_busy) {
+        return; // not while pages are being written
     }
     QDialog::reject();
 }
@@ -396,14 +405,14 @@ bool AcceptAsCopy(QDropEvent* event)
 
 void CVellumoDlg::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (!m_intakeRunning && OffersDroppable(event->mimeData())) {
+    if (!m_busy && OffersDroppable(event->mimeData())) {
         AcceptAsCopy(event);
     }
 }
 
 void CVellumoDlg::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (!m_intakeRunning && OffersDroppable(event->mimeData())) {
+    if (!m_busy && OffersDroppable(event->mimeData())) {
         AcceptAsCopy(event);
     }
 }
@@ -411,7 +420,7 @@ void CVellumoDlg::dragMoveEvent(QDragMoveEvent* event)
 void CVellumoDlg::dropEvent(QDropEvent* event)
 {
     MimeContent content = ReadDropped(event->mimeData());
-    if (m_intakeRunning || content.kind == MimeKind::Nothing || !AcceptAsCopy(event)) {
+    if (m_busy || content.kind == MimeKind::Nothing || !AcceptAsCopy(event)) {
         return;
     }
     // Taken in once the drop has returned, so the program it came from is not held up meanwhile.

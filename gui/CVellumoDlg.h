@@ -61,8 +61,8 @@ public:
     // Extra kinds of page source for the intake, asked before the built-in rules (tests plug in
     // sources that wait or count).
     void SetIntakeSources(std::vector<PageSourceFactory> sources);
-    // An intake is running on its worker.
-    bool IntakeRunning() const { return m_intakeRunning; }
+    // An intake or a send is running on its worker: nothing else starts meanwhile.
+    bool Busy() const { return m_busy; }
 
 public slots:
     void OnSend();
@@ -76,7 +76,7 @@ public slots:
     void OnPaste();
     void OnSettings();
     void OnDropFiles(const QStringList& paths);
-    // Closes, unless an intake is running (then the window stays until it has ended).
+    // Closes, unless an intake or a send is running (then the window stays).
     void reject() override;
 
 protected:
@@ -92,6 +92,8 @@ private:
     // Runs an intake job on the worker, then rebuilds the list from its listing and tells what
     // it refused. pasted: the job takes in a paste.
     void TakeIn(const IntakeJob& job, bool pasted);
+    // Files handed over while the window was busy, taken in next.
+    void TakeQueuedDrops();
     // Opens path through the opener; says so when nothing could open it. false then.
     bool OpenOrSay(const QString& path);
     // Shows text in the caption for a few seconds.
@@ -109,6 +111,6 @@ private:
     Notifier m_notifier;
     bool m_bRefreshOnShow = true;
     std::vector<PageSourceFactory> m_intakeSources;
-    bool m_intakeRunning = false;
+    bool m_busy = false;
     QStringList m_queuedDrops;
 };

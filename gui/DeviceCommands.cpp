@@ -6,10 +6,14 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDesktopServices>
+#include <QEventLoop>
 #include <QMessageBox>
 #include <QProgressDialog>
+#include <QThread>
 #include <QUrl>
 #include <QWidget>
+#include <atomic>
+#include <memory>
 
 namespace {
 
@@ -140,26 +144,56 @@ std::optional<SendReport> DeviceCommands::Send(const QString& workFolder, int pa
         progress.setWindowModality(Qt::WindowModal);
         progress.setMinimumDuration(500);
         progress.setAutoReset(false);
+        progress.setAutoClose(false);
+        progress.setValue(0);
+        std::atomic_bool cancel{false};
+        QObject::connect(&progress, &QProgressDialog::canceled, [&cancel] { cancel = true; });
 
+        // The copy runs on a worker, so that the window paints, the progress dialog answers
+        // (キャンセル, screen readers) while a page is being written, not only between pages. What
+        // the worker reports reaches the dialog on this thread; the replace question is asked
+        // here while the worker waits for the answer.
         SendCallbacks callbacks;
         callbacks.progress = [&progress](int index, int total, const QString& name) {
-            progress.setMaximum(total);
-            if (!name.isEmpty())
-                progress.setLabelText(tr("WG-N10に送っています: %1").arg(name));
-            progress.setValue(index); // a modal dialog processes events here: the cancel button
+            QMetaObject::invokeMethod(
+                &progress,
+                [&progress, index, total, name] {
+                    progress.setMaximum(total);
+                    if (!name.isEmpty())
+                        progress.setLabelText(tr("WG-N10に送っています: %1").arg(name));
+                    progress.setValue(index);
+                },
+                Qt::QueuedConnection);
         };
-        callbacks.cancelRequested = [&progress] { return progress.wasCanceled(); };
-        callbacks.askReplace = [this, &progress](const QString& name) {
-            // The progress dialog maps itself after its delay, over whatever is open then, and
-            // takes the keyboard. Shown first, with the question as its child, it stays below.
-            if (!progress.isVisible())
-                progress.show();
-            m_hooks->questionParent = &progress;
-            const ReplaceAnswer answer = m_hooks->asker(name);
-            m_hooks->questionParent = nullptr;
+        callbacks.cancelRequested = [&cancel] { return cancel.load(); };
+        callbacks.askReplace = [this, &progress, &cancel](const QString& name) {
+            ReplaceAnswer answer = ReplaceAnswer::Cancel;
+            QMetaObject::invokeMethod(
+                &progress,
+                [&] {
+                    // The progress dialog maps itself after its delay, over whatever is open then,
+                    // and takes the keyboard. Shown first, with the question as its child, it
+                    // stays below.
+                    if (!progress.isVisible())
+                        progress.show();
+                    m_hooks->questionParent = &progress;
+                    answer = m_hooks->asker(name);
+                    m_hooks->questionParent = nullptr;
+                    // Cancelled meanwhile, by the button or by cancel(): before the worker goes on.
+                    if (progress.wasCanceled())
+                        cancel = true;
+                },
+                Qt::BlockingQueuedConnection);
             return answer;
         };
-        report = SendPages(workFolder, importFolder, callbacks);
+
+        QEventLoop loop;
+        std::unique_ptr<QThread> worker(
+            QThread::create([&] { report = SendPages(workFolder, importFolder, callbacks); }));
+        QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+        worker->start();
+        loop.exec();
+        worker->wait();
     }
     if (!report.Complete())
         m_hooks->reporter(report);

@@ -1,5 +1,6 @@
 // The window's intake on its worker: the window goes on handling events, a progress dialog with
 // キャンセル shows after about half a second, and nothing else starts while an intake runs.
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
@@ -18,6 +19,7 @@
 #include "WindowTestSupport.h"
 #include "gui/CVellumoDlg.h"
 #include "gui/DeviceCommands.h"
+#include "testsupport/TestVolume.h"
 
 namespace {
 
@@ -125,7 +127,7 @@ protected:
             waited.start();
             while (!condition() && waited.elapsed() < 5000)
                 QApplication::processEvents(QEventLoop::AllEvents, 10);
-            ranWhileIntake = window->IntakeRunning();
+            ranWhileIntake = window->Busy();
             check();
         });
     }
@@ -149,7 +151,7 @@ TEST_F(WindowIntakeTest, TheWindowHandlesEventsWhileTheIntakeRuns)
     EXPECT_EQ(gate->timedOut, 0); // the permits came from the GUI thread during the intake
     EXPECT_EQ(FileNames(folders.work), (QStringList{"00001.bmp", "00002.bmp"}));
     EXPECT_EQ(List()->count(), 2);
-    EXPECT_FALSE(window->IntakeRunning());
+    EXPECT_FALSE(window->Busy());
 }
 
 TEST_F(WindowIntakeTest, AProgressDialogShowsTheFilesAndPagesAndCancelKeepsEveryPageMade)
@@ -221,6 +223,92 @@ TEST_F(WindowIntakeTest, FilesHandedOverDuringAnIntakeAreTakenAfterIt)
         QApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_EQ(gate->produced, (QStringList{"a:1", "b:1"}));
     EXPECT_EQ(FileNames(folders.work), (QStringList{"00001.bmp", "00002.bmp"}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(WindowIntakeTest, NothingElseStartsWhileASendRuns)
+{
+    ASSERT_TRUE(WritePage(folders.work + "/00001.bmp", PlainPicture(Qt::gray)));
+    ASSERT_TRUE(WritePage(folders.work + "/00002.bmp", PlainPicture(Qt::gray)));
+    window->RefreshPageList();
+    const QString root = folders.root.filePath("device") + '/';
+    ASSERT_TRUE(MakeDeviceFolders(root));
+    ASSERT_TRUE(WriteFile(root + "IMPORT/00001.bmp", "older"));
+    window->Device()->SetRootsProvider([root] { return QStringList{root}; });
+    QGuiApplication::clipboard()->setText(QStringLiteral("貼り付けた文"));
+    bool busyDuringTheSend = false;
+    window->Device()->SetReplaceAsker([&](const QString&) {
+        // The user goes on clicking while the send waits for the answer.
+        busyDuringTheSend = window->Busy();
+        window->findChild<QPushButton*>("pasteButton")->click();
+        window->findChild<QPushButton*>("deleteAllButton")->click();
+        window->findChild<QPushButton*>("closeButton")->click();
+        return ReplaceAnswer::Yes;
+    });
+
+    window->findChild<QPushButton*>("sendButton")->click();
+
+    EXPECT_TRUE(busyDuringTheSend);
+    EXPECT_EQ(FileNames(folders.work), (QStringList{"00001.bmp", "00002.bmp"}));
+    EXPECT_EQ(FileNames(root + "IMPORT"), (QStringList{"00001.bmp", "00002.bmp"}));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->Busy());
+}
+
+// The send's キャンセル as a screen reader reaches it: through the accessibility tree, pressed
+// by its action.
+QAccessibleInterface* FindButton(QAccessibleInterface* node, const QString& name)
+{
+    if (!node)
+        return nullptr;
+    if (node->role() == QAccessible::PushButton && node->text(QAccessible::Name) == name)
+        return node;
+    for (int i = 0; i < node->childCount(); ++i) {
+        if (QAccessibleInterface* found = FindButton(node->child(i), name))
+            return found;
+    }
+    return nullptr;
+}
+
+TEST_F(WindowIntakeTest, TheSendsCancelIsReachableThroughTheAccessibilityTree)
+{
+    for (int page = 1; page <= 3; ++page)
+        ASSERT_TRUE(WritePage(folders.work + QStringLiteral("/%1.bmp").arg(page, 5, 10, QChar('0')),
+                              PlainPicture(Qt::gray)));
+    window->RefreshPageList();
+    const QString root = folders.root.filePath("device") + '/';
+    ASSERT_TRUE(MakeDeviceFolders(root));
+    ASSERT_TRUE(WriteFile(root + "IMPORT/00001.bmp", "older"));
+    window->Device()->SetRootsProvider([root] { return QStringList{root}; });
+    std::vector<SendReport> reports;
+    window->Device()->SetFailureReporter([&](const SendReport& report) { reports.push_back(report); });
+    bool pressed = false;
+    window->Device()->SetReplaceAsker([&](const QString&) {
+        for (QProgressDialog* progress : window->findChildren<QProgressDialog*>()) {
+            QAccessibleInterface* cancel =
+                FindButton(QAccessible::queryAccessibleInterface(progress), QStringLiteral("キャンセル"));
+            if (cancel && cancel->actionInterface()) {
+                cancel->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+                // A button pressed by its action clicks a moment later.
+                QElapsedTimer waited;
+                waited.start();
+                while (!progress->wasCanceled() && waited.elapsed() < 3000)
+                    QApplication::processEvents(QEventLoop::AllEvents, 10);
+                pressed = progress->wasCanceled();
+            }
+        }
+        return ReplaceAnswer::Yes;
+    });
+
+    window->findChild<QPushButton*>("sendButton")->click();
+
+    EXPECT_TRUE(pressed);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_TRUE(reports[0].cancelled);
+    EXPECT_EQ(reports[0].copied, QStringList{"00001.bmp"});
 }
 
 } // namespace
