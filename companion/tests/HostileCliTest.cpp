@@ -233,6 +233,33 @@ TEST_F(HostileCliTest, ATextTooLargeForTheMemoryIsRefused)
     EXPECT_TRUE(run.Err().contains("too large for the memory available")) << run.Err().toStdString();
 }
 
+// Before, a picture that found no memory for its decoding was "not a picture that can be read".
+TEST_F(HostileCliTest, APictureTooLargeForTheMemoryIsRefused)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#endif
+#endif
+    // 64 megapixels at one bit a pixel: an 8 MB file that takes 256 MB once in the raster layout.
+    QImage mono(8000, 8000, QImage::Format_Mono);
+    mono.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    mono.fill(1);
+    const QString big = In("big.bmp");
+    ASSERT_TRUE(mono.save(big, "BMP"));
+    CompanionRunner limited(m_dir.filePath("home"));
+    limited.childSetup = [] {
+        rlimit limit{250ul << 20, 250ul << 20};
+        ::setrlimit(RLIMIT_AS, &limit);
+    };
+    const CompanionRun run = limited.Run({"convert", big, m_dir.filePath("p.bmp")});
+    EXPECT_EQ(run.exitCode, 1) << run.Err().toStdString();
+    EXPECT_TRUE(run.Err().contains("too large for the memory available")) << run.Err().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(m_dir.filePath("p.bmp")));
+}
+
 // Before, a full disk said "Unknown error".
 TEST_F(HostileCliTest, AFullDiskSaysWhatTheSystemSaid)
 {
