@@ -5,14 +5,20 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 
 #include "RealDisplay.h"
+#include "gui/CVellumoDlg.h"
 #include "gui/DeviceCommands.h"
 #include "testsupport/TestMain.h"
 #include "testsupport/TestVolume.h"
@@ -143,6 +149,103 @@ INSTANTIATE_TEST_SUITE_P(
                     RealAnswer{"ClickYes", QMessageBox::Yes, nullptr, 2, true},
                     RealAnswer{"EnterKeepsTheFile", QMessageBox::NoButton, "Return", 2, false}),
     [](const testing::TestParamInfo<RealAnswer>& info) { return std::string(info.param.name); });
+
+// Pages that take their time: about a tenth of a second each, as large photos do.
+class SlowSource : public PageSource {
+public:
+    explicit SlowSource(int pages) : m_pages(pages) {}
+    SourceOutcome Produce(PageSink& sink) override
+    {
+        for (int page = 0; page < m_pages && !sink.Stopping(); ++page) {
+            QThread::msleep(100);
+            Raster picture;
+            if (!picture.Create(60, 70, 24))
+                return {IntakeRefusal::Damaged, QStringLiteral("no raster")};
+            picture.Image().fill(page % 2 ? Qt::black : Qt::white);
+            if (!sink.TakePicture(picture))
+                return {IntakeRefusal::Stopped, QStringLiteral("stopped")};
+        }
+        return {};
+    }
+
+private:
+    int m_pages;
+};
+
+// Counts the paints a widget receives.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+TEST(RealWindowIntake, TheWindowPaintsDuringALongDropAndARealClickOnCancelKeepsThePagesMade)
+{
+    if (!RealDisplay::Available())
+        GTEST_SKIP() << RealDisplay::WhyNot().toStdString();
+    QTemporaryDir root;
+    const QString work = root.filePath(QStringLiteral("Vellumo"));
+    ASSERT_TRUE(QDir().mkpath(work));
+    WorkFolder folder(work);
+    CVellumoDlg window(folder, root.filePath(QStringLiteral("config")));
+    window.SetNotifier([](const QString&, const QString&, const QString&) {});
+    window.SetIntakeSources({[](const QString& path) -> std::unique_ptr<PageSource> {
+        return path.endsWith(QStringLiteral(".slow")) ? std::make_unique<SlowSource>(60) : nullptr;
+    }});
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QString dropped = root.filePath(QStringLiteral("album.slow"));
+    ASSERT_TRUE(WriteFile(dropped, "x"));
+
+    PaintCounter counter;
+    window.installEventFilter(&counter);
+    int paintsWhileRunning = 0;
+    bool clicked = false;
+    QTimer repaint;
+    QObject::connect(&repaint, &QTimer::timeout, &window, [&] {
+        window.update(); // as an uncovered window is asked to paint
+        if (window.Busy())
+            paintsWhileRunning = counter.paints;
+    });
+    repaint.start(50);
+    QTimer::singleShot(0, &window, [&] {
+        QProgressDialog* progress = nullptr;
+        WaitUntil(
+            [&] {
+                progress = window.findChild<QProgressDialog*>();
+                return progress && progress->isVisible() && QApplication::activeWindow() == progress;
+            },
+            5000);
+        if (!progress)
+            return;
+        QElapsedTimer settle; // a few pages more, and the dialog mapped for sure
+        settle.start();
+        WaitUntil([&] { return settle.elapsed() > 500; }, 1000);
+        auto* cancel = progress->findChild<QPushButton*>();
+        if (!cancel)
+            return;
+        const QPoint centre = cancel->mapToGlobal(cancel->rect().center());
+        clicked = RealDisplay::ClickAt(centre.x(), centre.y());
+    });
+
+    window.OnDropFiles({dropped});
+    repaint.stop();
+
+    EXPECT_TRUE(clicked);
+    EXPECT_GT(paintsWhileRunning, 0);
+    const QStringList pages = QDir(work).entryList({QStringLiteral("*.bmp")}, QDir::Files, QDir::Name);
+    EXPECT_GE(pages.size(), 1);
+    EXPECT_LT(pages.size(), 60); // cancelled, not run to its end
+    for (int i = 0; i < pages.size(); ++i)
+        EXPECT_EQ(pages[i], QStringLiteral("%1.bmp").arg(i + 1, 5, 10, QLatin1Char('0')));
+    EXPECT_EQ(window.findChild<QListWidget*>(QStringLiteral("pageList"))->count(), pages.size());
+}
 
 } // namespace
 
