@@ -86,8 +86,9 @@ bool BmpEndsEarly(const unsigned char* data, std::int64_t size)
     case 0: // none
     case 3: // bit fields
     case 6: {
+        // Some writers leave out the last row's padding; the picture is whole without it.
         const std::int64_t stride = (width * bits + 31) / 32 * 4;
-        return size - offset < stride * height;
+        return size - offset < stride * (height - 1) + (width * bits + 7) / 8;
     }
     case 1:
     case 2:

@@ -156,6 +156,17 @@ TEST(CutPictureTest, ABmpHeaderWithoutItsPixelsIsDamaged)
     EXPECT_TRUE(outcome.message.contains("damaged")) << outcome.message.toStdString();
 }
 
+TEST(CutPictureTest, ABmpWithoutTheLastRowsPaddingIsWhole)
+{
+    // 157 pixels of 24 bits are 471 bytes, padded to 472: the last row's pad byte left out.
+    const QByteArray bmp = Encoded(Pattern(157, 93), "bmp");
+    ConversionFolder folder;
+    const QString path = folder.Path(QStringLiteral("unpadded.bmp"));
+    ASSERT_TRUE(WriteFile(path, bmp.left(bmp.size() - 1)));
+    Raster raster;
+    EXPECT_EQ(raster.Load(path), RasterLoadError::None);
+}
+
 TEST(ClaimTest, APngChunkClaimingGigabytesIsRefusedBeforeDecoding)
 {
     // A small picture whose text chunk says it is 0x7FFFFFF0 bytes long.
