@@ -15,6 +15,7 @@
 
 #include "convert/PagePipeline.h"
 #include "fileio/NewFileWrite.h"
+#include "fileio/PreparedNewFile.h"
 #include "intake/DocumentPageSource.h"
 #include "intake/FileSources.h"
 #include "pagefolder/PageListing.h"
@@ -33,11 +34,18 @@ constexpr auto kCancelPoll = std::chrono::milliseconds(20);
 // it holds stays a few pages.
 constexpr int kPageJobsPerDocument = 4;
 
+// A finished page, its bytes on the disk under a hidden name (the slow part, done by the worker),
+// waiting for the next page name; or why its bytes could not be written.
+struct QueuedPage {
+    PreparedNewFile file;
+    QString reason; // what the system said, when file is not ready
+};
+
 // One item of the batch, in sorted order.
 struct Item {
     IntakeEntry entry;
     std::unique_ptr<PageSource> source; // null for an item that is skipped
-    std::deque<QByteArray> pages;       // converted, waiting to be written
+    std::deque<QueuedPage> pages;       // converted and on the disk, waiting for their names
     bool finished = false;              // Produce has returned (or the item never had a source)
     SourceOutcome outcome;
     QStringList skipped;        // what the source left out, for the report
@@ -45,6 +53,7 @@ struct Item {
 };
 
 struct Shared {
+    QString folderPath;
     std::mutex mutex;
     std::condition_variable workAvailable; // workers: an item may be started
     std::condition_variable pageReady;     // writer: a page or an end arrived
@@ -92,7 +101,15 @@ public:
         });
         if (m_shared.stop || m_shared.Cancelled())
             return false;
-        item.pages.push_back(std::move(pageBytes));
+        lock.unlock();
+        // Only this source fills its queue, so the room waited for is still there.
+        QueuedPage page;
+        page.file = PreparedNewFile::Prepare(m_shared.folderPath, pageBytes, &page.reason);
+        pageBytes = QByteArray();
+        lock.lock();
+        if (m_shared.stop)
+            return false;
+        item.pages.push_back(std::move(page));
         m_shared.pageReady.notify_all();
         return true;
     }
@@ -150,11 +167,12 @@ void RunWorker(Shared& shared)
     }
 }
 
-// Writes bytes as the folder's next page: the next free number, never over a file; a name
+// Gives page the folder's next page name: the next free number, never over a file; a name
 // taken meanwhile (another run writing into the folder) moves the page on to the next number, as
 // often as it must. The taken name is a page of the folder, so the counter moves past it, and
-// every try takes a higher number until one is ours or none is left.
-bool WriteNextPage(const QByteArray& bytes, WorkFolder& folder, QString& pagePath, QString& error)
+// every try takes a higher number until one is ours or none is left. A page whose bytes could
+// not be written fails with the sentence the one-step write gives, naming the page it was for.
+bool PublishNextPage(QueuedPage& page, WorkFolder& folder, QString& pagePath, QString& error)
 {
     for (;;) {
         const PageSlot slot = folder.NextPage();
@@ -162,7 +180,11 @@ bool WriteNextPage(const QByteArray& bytes, WorkFolder& folder, QString& pagePat
             error = QStringLiteral("No page number is left in %1.").arg(folder.Path());
             return false;
         }
-        switch (WriteNewFile(slot.path, bytes, &error)) {
+        if (!page.file.IsReady()) {
+            error = QStringLiteral("Cannot write %1: %2.").arg(slot.path, page.reason);
+            return false;
+        }
+        switch (page.file.Publish(slot.path, &error)) {
         case NewFileWrite::Written:
             folder.PageWritten(slot);
             pagePath = slot.path;
@@ -352,6 +374,7 @@ IntakeReport TakeInBatch(const QStringList& paths, const PageSettings& settings,
     Shared shared;
     shared.cancel = options.cancel;
     shared.dither = settings.Dither;
+    shared.folderPath = folder.Path();
     const std::vector<BatchPath> batch = ExpandFolders(SortedPaths(paths));
     shared.items.resize(batch.size());
     for (size_t i = 0; i < batch.size(); ++i) {
@@ -390,14 +413,14 @@ IntakeReport TakeInBatch(const QStringList& paths, const PageSettings& settings,
                 }
                 if (item.pages.empty())
                     break; // finished, every page written
-                QByteArray bytes = std::move(item.pages.front());
+                QueuedPage page = std::move(item.pages.front());
                 item.pages.pop_front();
                 shared.spaceFreed.notify_all();
                 lock.unlock();
 
                 QString pagePath;
                 QString error;
-                if (WriteNextPage(bytes, folder, pagePath, error)) {
+                if (PublishNextPage(page, folder, pagePath, error)) {
                     item.entry.pagesWritten.append(pagePath);
                     ++progress.pagesMade;
                     if (options.pageWritten)

@@ -1,0 +1,99 @@
+#include "fileio/PreparedNewFile.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+#include <utility>
+
+#include "fileio/ErrorText.h"
+#include "fileio/NewFilePublish.h"
+#include "fileio/TemporaryName.h"
+#include "fileio/UniqueFd.h"
+#include "fileio/WriteAll.h"
+
+PreparedNewFile::PreparedNewFile(PreparedNewFile&& other) noexcept
+    : m_temporary(std::exchange(other.m_temporary, QByteArray()))
+{
+}
+
+PreparedNewFile& PreparedNewFile::operator=(PreparedNewFile&& other) noexcept
+{
+    if (this != &other) {
+        Remove();
+        m_temporary = std::exchange(other.m_temporary, QByteArray());
+    }
+    return *this;
+}
+
+PreparedNewFile::~PreparedNewFile()
+{
+    Remove();
+}
+
+void PreparedNewFile::Remove()
+{
+    if (!m_temporary.isEmpty())
+        ::unlink(m_temporary.constData());
+    m_temporary.clear();
+}
+
+PreparedNewFile PreparedNewFile::Prepare(const QString& folder, const QByteArray& bytes, QString* reason)
+{
+    PreparedNewFile prepared;
+    QByteArray temporary;
+    UniqueFd file;
+    for (int attempt = 0; attempt < 16 && !file.IsOpen(); ++attempt) {
+        const QString tag =
+            QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        temporary = QFile::encodeName(folder + QLatin1Char('/') +
+                                      HiddenTemporaryName(QStringLiteral("page.bmp"), tag));
+        // 0666 as any new file: the umask decides, as it does for the user's other files.
+        file = UniqueFd(RetryOnInterrupt(
+            [&] { return ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666); }));
+        if (!file.IsOpen() && errno != EEXIST)
+            break;
+    }
+    if (!file.IsOpen()) {
+        SetError(reason, ErrnoText(errno));
+        return prepared;
+    }
+    // The data must be on the disk before a name points at it, or a power cut could leave an
+    // empty page under a page name.
+    int writeError = WriteAll(file.Get(), bytes);
+    if (writeError == 0 && ::fdatasync(file.Get()) != 0)
+        writeError = errno;
+    const int closeError = file.Close();
+    if (writeError != 0 || closeError != 0) {
+        ::unlink(temporary.constData());
+        SetError(reason, ErrnoText(writeError ? writeError : closeError));
+        return prepared;
+    }
+    prepared.m_temporary = temporary;
+    return prepared;
+}
+
+NewFileWrite PreparedNewFile::Publish(const QString& path, QString* error)
+{
+    if (m_temporary.isEmpty()) {
+        SetError(error, QStringLiteral("Cannot write %1: nothing was prepared.").arg(path));
+        return NewFileWrite::Failed;
+    }
+    const NewFileWrite result = PublishNewFile(m_temporary, QFile::encodeName(path));
+    const int publishError = errno;
+    switch (result) {
+    case NewFileWrite::Written:
+        m_temporary.clear();
+        break;
+    case NewFileWrite::NameTaken:
+        SetError(error, QStringLiteral("%1 already exists; it was left as it is.").arg(path));
+        break;
+    case NewFileWrite::Failed:
+        Remove();
+        SetError(error, QStringLiteral("Cannot write %1: %2.").arg(path, ErrnoText(publishError)));
+        break;
+    }
+    return result;
+}

@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "fileio/PreparedNewFile.h"
+
+namespace {
+
+QByteArray Read(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList Everything(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+TEST(PreparedNewFileTest, APreparedFileTakesAFreeNameAndMovesOnFromATakenOne)
+{
+    QTemporaryDir folder;
+    const QString taken = folder.filePath(QStringLiteral("00001.bmp"));
+    QFile other(taken);
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("theirs");
+    other.close();
+
+    QString reason;
+    PreparedNewFile page = PreparedNewFile::Prepare(folder.path(), QByteArray("ours"), &reason);
+    ASSERT_TRUE(page.IsReady()) << reason.toStdString();
+    EXPECT_EQ(page.Publish(taken), NewFileWrite::NameTaken);
+    EXPECT_EQ(Read(taken), QByteArray("theirs"));
+    EXPECT_TRUE(page.IsReady());
+    EXPECT_EQ(page.Publish(folder.filePath(QStringLiteral("00002.bmp"))), NewFileWrite::Written);
+    EXPECT_FALSE(page.IsReady());
+    EXPECT_EQ(Read(folder.filePath(QStringLiteral("00002.bmp"))), QByteArray("ours"));
+    EXPECT_EQ(Everything(folder.path()), (QStringList{"00001.bmp", "00002.bmp"}));
+}
+
+TEST(PreparedNewFileTest, AFileNeverPublishedLeavesNothing)
+{
+    QTemporaryDir folder;
+    {
+        PreparedNewFile page = PreparedNewFile::Prepare(folder.path(), QByteArray("page"));
+        ASSERT_TRUE(page.IsReady());
+        EXPECT_EQ(Everything(folder.path()).size(), 1); // the hidden file
+        PreparedNewFile moved = std::move(page);
+        EXPECT_FALSE(page.IsReady());
+        EXPECT_TRUE(moved.IsReady());
+    }
+    EXPECT_TRUE(Everything(folder.path()).isEmpty());
+}
+
+TEST(PreparedNewFileTest, AFolderThatCannotTakeFilesSaysWhy)
+{
+    QString reason;
+    const PreparedNewFile page = PreparedNewFile::Prepare(QStringLiteral("/nonexistent/folder"), "x", &reason);
+    EXPECT_FALSE(page.IsReady());
+    EXPECT_FALSE(reason.isEmpty());
+}
+
+} // namespace
