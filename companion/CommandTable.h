@@ -18,7 +18,7 @@ struct CommandEntry {
 
 inline constexpr CommandEntry kCommands[] = {
     {"convert", "turn one picture into one device page", kConvertProgram},
-    {"add", "add pictures and text files to the work folder as pages", kCommandsProgram},
+    {"add", "add pictures, text, PDFs, archives and folders to the work folder as pages", kCommandsProgram},
     {"list", "list the pages of the work folder", kCommandsProgram},
     {"send", "copy the pages of the work folder to the device", kCommandsProgram},
 };
