@@ -517,7 +517,7 @@ private:
         uchar* out = m_rows.data() + std::size_t(y % 2) * std::size_t(m_width) * 4;
         switch (m_channels) {
         case 1:
-            for (int x = 0; x < m_width; ++x) {
+            for (qsizetype x = 0; x < m_width; ++x) {
                 const uchar v = row[x];
                 out[4 * x] = v;
                 out[4 * x + 1] = v;
@@ -526,7 +526,7 @@ private:
             }
             break;
         case 3:
-            for (int x = 0; x < m_width; ++x) {
+            for (qsizetype x = 0; x < m_width; ++x) {
                 out[4 * x] = row[3 * x + 2];
                 out[4 * x + 1] = row[3 * x + 1];
                 out[4 * x + 2] = row[3 * x];
@@ -534,7 +534,7 @@ private:
             }
             break;
         default:
-            for (int x = 0; x < m_width; ++x) {
+            for (qsizetype x = 0; x < m_width; ++x) {
                 out[4 * x] = row[4 * x + 2];
                 out[4 * x + 1] = row[4 * x + 1];
                 out[4 * x + 2] = row[4 * x];

@@ -221,7 +221,7 @@ TEST_F(HostileCliTest, ATextTooLargeForTheMemoryIsRefused)
     {
         QFile file(big);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_TRUE(file.resize(200 * 1024 * 1024)); // sparse
+        ASSERT_TRUE(file.resize(qint64(200) * 1024 * 1024)); // sparse
     }
     CompanionRunner limited(m_dir.filePath("home"));
     limited.childSetup = [] {
@@ -263,7 +263,7 @@ TEST_F(HostileCliTest, APictureTooLargeForTheMemoryIsRefused)
 // Before, a full disk said "Unknown error".
 TEST_F(HostileCliTest, AFullDiskSaysWhatTheSystemSaid)
 {
-    TmpfsVolume volume(300 * 1024);
+    TmpfsVolume volume(qint64(300) * 1024);
     if (!volume.IsMounted())
         GTEST_SKIP() << "cannot mount a tmpfs here: " << volume.Error().toStdString();
     const QString work = volume.Root() + "work";

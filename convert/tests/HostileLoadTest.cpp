@@ -200,7 +200,7 @@ TEST(ClaimTest, AnSvgzThatUnpacksPastTheLimitIsRefused)
     // About 100 KB that unpack to 80 MB: a drawing with a long comment.
     const QByteArray svg =
         QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"><!--") +
-        QByteArray(80 * 1024 * 1024, ' ') + "--></svg>";
+        QByteArray(qsizetype(80) * 1024 * 1024, ' ') + "--></svg>";
     ConversionFolder folder;
     const QString path = folder.Path(QStringLiteral("bomb.svgz"));
     ASSERT_TRUE(WriteFile(path, Gzip(svg)));

@@ -107,7 +107,7 @@ protected:
     }
     QString Dropped(const QString& name)
     {
-        const QString path = folders.root.filePath(name);
+        QString path = folders.root.filePath(name);
         WriteText(path, "x");
         return path;
     }
@@ -120,7 +120,7 @@ protected:
         return nullptr;
     }
     // Runs check on the GUI thread while the intake runs, once condition holds (or 5 s passed).
-    void WhenRunning(std::function<bool()> condition, std::function<void()> check)
+    void WhenRunning(const std::function<bool()>& condition, const std::function<void()>& check)
     {
         QTimer::singleShot(10, window.get(), [this, condition, check] {
             QElapsedTimer waited;

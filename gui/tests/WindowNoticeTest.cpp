@@ -46,7 +46,7 @@ protected:
     }
     QString Dropped(const QString& name, const QByteArray& bytes)
     {
-        const QString path = folders.root.filePath("dropped/" + name);
+        QString path = folders.root.filePath("dropped/" + name);
         QDir().mkpath(folders.root.filePath("dropped"));
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
