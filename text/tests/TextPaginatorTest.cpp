@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include "pagefolder/WorkFolder.h"
@@ -124,7 +125,11 @@ TEST_F(TextPaginatorTest, SameTextInEveryEncodingGivesTheSamePages)
                             "826082618262206162632081605c"
                             "0a0a"
                             "82c782b182c590b682ea82bd82a9");
-    const QList<QByteArray> encodings{shiftJis, text.toUtf8(), QByteArray("\xEF\xBB\xBF") + text.toUtf8()};
+    // UTF-16 in both byte orders, each with its byte-order mark.
+    QStringEncoder littleEndian(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+    QStringEncoder bigEndian(QStringConverter::Utf16BE, QStringConverter::Flag::WriteBom);
+    const QList<QByteArray> encodings{shiftJis, text.toUtf8(), QByteArray("\xEF\xBB\xBF") + text.toUtf8(),
+                                      littleEndian.encode(text), bigEndian.encode(text)};
     QList<QByteArray> pages;
     for (int i = 0; i < encodings.size(); ++i) {
         WorkFolder folder(m_work, 10 * i);
@@ -134,8 +139,8 @@ TEST_F(TextPaginatorTest, SameTextInEveryEncodingGivesTheSamePages)
         pages.append(Contents(folder.PagePath(10 * i + 1)));
     }
     ASSERT_FALSE(pages[0].isEmpty());
-    EXPECT_EQ(pages[0], pages[1]);
-    EXPECT_EQ(pages[1], pages[2]);
+    for (qsizetype i = 1; i < pages.size(); ++i)
+        EXPECT_EQ(pages[0], pages[i]) << i;
 }
 
 TEST_F(TextPaginatorTest, DitherSwitchReachesTheConverter)
