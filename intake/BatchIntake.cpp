@@ -12,6 +12,7 @@
 #include <new>
 #include <sched.h>
 #include <thread>
+#include <utility>
 
 #include "convert/PagePipeline.h"
 #include "fileio/NewFileWrite.h"
@@ -38,7 +39,16 @@ constexpr int kPageJobsPerDocument = 4;
 // waiting for the next page name; or why its bytes could not be written.
 struct QueuedPage {
     PreparedNewFile file;
-    QString reason; // what the system said, when file is not ready
+    QString reason;         // what the system said, when file is not ready
+    bool made = true;       // false while its picture waits to be converted (a ConversionTask)
+    ConvertOutcome failure; // the picture could not be made a page
+};
+
+// A picture a source handed over, to be converted into the page waiting for it. The raster
+// shares the source's pixels (copy on write), so the source may go on at once.
+struct ConversionTask {
+    Raster picture;
+    QueuedPage* page; // in its item's queue; elements of a deque stay where they are
 };
 
 // One item of the batch, in sorted order.
@@ -59,6 +69,8 @@ struct Shared {
     std::condition_variable pageReady;     // writer: a page or an end arrived
     std::condition_variable spaceFreed;    // producers: their queue shrank
     std::vector<Item> items;
+    std::deque<ConversionTask> tasks; // pictures waiting for any thread to convert them
+    int producing = 0;                // sources in Produce now
     int nextToStart = 0;
     int writing = 0; // index of the item whose pages are being written
     int lookahead = 1;
@@ -69,37 +81,62 @@ struct Shared {
     bool Cancelled() const { return cancel && cancel->load(); }
 };
 
+// Converts one waiting picture, if there is one, with the lock released meanwhile: its page
+// bytes go to the disk under a hidden name. False when none was waiting.
+bool RunOneTask(Shared& shared, std::unique_lock<std::mutex>& lock)
+{
+    if (shared.tasks.empty())
+        return false;
+    ConversionTask task = std::move(shared.tasks.front());
+    shared.tasks.pop_front();
+    lock.unlock();
+    QueuedPage made;
+    QByteArray bytes;
+    try {
+        made.failure = EncodeLoadedPicture(task.picture, shared.dither, bytes);
+    } catch (const std::bad_alloc&) {
+        made.failure = {ConvertError::TooLarge, QStringLiteral("Not enough memory to make the page.")};
+    }
+    task.picture.Destroy();
+    if (made.failure.Written())
+        made.file = PreparedNewFile::Prepare(shared.folderPath, bytes, &made.reason);
+    bytes = QByteArray();
+    lock.lock();
+    task.page->file = std::move(made.file);
+    task.page->reason = std::move(made.reason);
+    task.page->failure = made.failure;
+    task.page->made = true;
+    shared.pageReady.notify_all();
+    return true;
+}
+
 class QueueSink final : public PageSink {
 public:
     QueueSink(Shared& shared, int index) : m_shared(shared), m_index(index) {}
 
+    // The picture is converted by whichever thread is free (a worker with nothing to start, the
+    // writing thread while it waits, this one while its queue is full), so a long text or
+    // document uses several cores; the pages still come out in their order.
     bool TakePicture(const Raster& picture) override
     {
-        if (Stopping())
+        std::unique_lock lock(m_shared.mutex);
+        Item& item = m_shared.items[size_t(m_index)];
+        if (!WaitForRoom(lock, item) || !item.pageFailure.Written())
             return false;
-        QByteArray bytes;
-        ConvertOutcome converted;
-        try {
-            converted = EncodeLoadedPicture(picture, m_shared.dither, bytes);
-        } catch (const std::bad_alloc&) {
-            converted = {ConvertError::TooLarge, QStringLiteral("Not enough memory to make the page.")};
-        }
-        if (!converted.Written()) {
-            std::lock_guard lock(m_shared.mutex);
-            m_shared.items[size_t(m_index)].pageFailure = converted;
-            return false;
-        }
-        return TakePage(std::move(bytes));
+        item.pages.push_back(QueuedPage{});
+        QueuedPage& page = item.pages.back();
+        page.made = false;
+        m_shared.tasks.push_back(ConversionTask{picture, &page});
+        m_shared.workAvailable.notify_one();
+        m_shared.pageReady.notify_all();
+        return true;
     }
 
     bool TakePage(QByteArray pageBytes) override
     {
         std::unique_lock lock(m_shared.mutex);
         Item& item = m_shared.items[size_t(m_index)];
-        m_shared.spaceFreed.wait(lock, [&] {
-            return m_shared.stop || m_shared.Cancelled() || item.pages.size() < kPagesQueuedPerSource;
-        });
-        if (m_shared.stop || m_shared.Cancelled())
+        if (!WaitForRoom(lock, item))
             return false;
         lock.unlock();
         // Only this source fills its queue, so the room waited for is still there.
@@ -123,20 +160,44 @@ public:
     }
 
 private:
+    // Waits until the item's queue has room, converting waiting pictures meanwhile; false when
+    // the batch stops.
+    bool WaitForRoom(std::unique_lock<std::mutex>& lock, Item& item)
+    {
+        for (;;) {
+            if (m_shared.stop || m_shared.Cancelled())
+                return false;
+            if (item.pages.size() < kPagesQueuedPerSource)
+                return true;
+            if (!RunOneTask(m_shared, lock))
+                m_shared.spaceFreed.wait_for(lock, kCancelPoll);
+        }
+    }
+
     Shared& m_shared;
     int m_index;
 };
 
 void RunWorker(Shared& shared)
 {
+    std::unique_lock lock(shared.mutex);
     for (;;) {
-        std::unique_lock lock(shared.mutex);
         shared.workAvailable.wait(lock, [&] {
-            return shared.stop || shared.nextToStart >= int(shared.items.size()) ||
-                   shared.nextToStart < shared.writing + shared.lookahead;
+            const bool itemsLeft = shared.nextToStart < int(shared.items.size());
+            return shared.stop || !shared.tasks.empty() ||
+                   (itemsLeft && shared.nextToStart < shared.writing + shared.lookahead) ||
+                   (!itemsLeft && shared.producing == 0);
         });
-        if (shared.stop || shared.nextToStart >= int(shared.items.size()))
+        if (shared.stop)
             return;
+        // Pictures handed over come first: the pages before them wait for them.
+        if (RunOneTask(shared, lock))
+            continue;
+        if (shared.nextToStart >= int(shared.items.size())) {
+            if (shared.producing == 0)
+                return;
+            continue;
+        }
         const int index = shared.nextToStart++;
         Item& item = shared.items[size_t(index)];
         if (!item.source) {
@@ -145,6 +206,7 @@ void RunWorker(Shared& shared)
             continue;
         }
         PageSource& source = *item.source;
+        ++shared.producing;
         lock.unlock();
 
         QueueSink sink(shared, index);
@@ -162,8 +224,12 @@ void RunWorker(Shared& shared)
         item.outcome = std::move(outcome);
         item.skipped = std::move(skipped);
         item.finished = true;
+        --shared.producing;
+        lock.unlock();
         item.source.reset(); // whatever the source still holds goes now, not at the batch's end
+        lock.lock();
         shared.pageReady.notify_all();
+        shared.workAvailable.notify_all(); // idle workers may be waiting for the last source
     }
 }
 
@@ -389,7 +455,8 @@ IntakeReport TakeInBatch(const QStringList& paths, const PageSettings& settings,
     }
 
     const int itemCount = int(shared.items.size());
-    const int jobs = std::max(1, std::min(options.jobs > 0 ? options.jobs : DefaultBatchJobs(), itemCount));
+    // Not fewer workers for fewer items: a text or a document hands its pages to any free worker.
+    const int jobs = std::max(1, JobsOf(options));
     shared.lookahead = jobs * kLookaheadPerWorker;
 
     IntakeReport report;
@@ -405,8 +472,12 @@ IntakeReport TakeInBatch(const QStringList& paths, const PageSettings& settings,
             Item& item = shared.items[size_t(index)];
             int failures = 0;
             for (;;) {
-                while (!shared.Cancelled() && item.pages.empty() && !item.finished)
-                    shared.pageReady.wait_for(lock, kCancelPoll);
+                // Waiting for the next page, this thread converts pictures handed over too.
+                while (!shared.Cancelled() &&
+                       !(item.pages.empty() ? item.finished : item.pages.front().made)) {
+                    if (!RunOneTask(shared, lock))
+                        shared.pageReady.wait_for(lock, kCancelPoll);
+                }
                 if (shared.Cancelled()) {
                     report.cancelled = true;
                     break;
@@ -416,6 +487,13 @@ IntakeReport TakeInBatch(const QStringList& paths, const PageSettings& settings,
                 QueuedPage page = std::move(item.pages.front());
                 item.pages.pop_front();
                 shared.spaceFreed.notify_all();
+                if (!page.failure.Written() || !item.pageFailure.Written()) {
+                    // A picture that could not be made a page ends the item there, as when it
+                    // was converted on the spot; what its source made after it is dropped.
+                    if (item.pageFailure.Written())
+                        item.pageFailure = page.failure;
+                    continue;
+                }
                 lock.unlock();
 
                 QString pagePath;
