@@ -61,10 +61,25 @@ RealDisplay::RealDisplay()
     ::setenv("DISPLAY", (":" + number).c_str(), 1);
     ::setenv("QT_QPA_PLATFORM", "xcb", 1);
     g_available = true;
+
+    const QString manager = QStandardPaths::findExecutable(qEnvironmentVariable("INKFERRY_REAL_WM"));
+    if (!qEnvironmentVariableIsEmpty("INKFERRY_REAL_WM") && !manager.isEmpty()) {
+        const std::string managerPath = manager.toStdString();
+        m_windowManager = ::fork();
+        if (m_windowManager == 0) {
+            ::execl(managerPath.c_str(), managerPath.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::usleep(700 * 1000); // time to take the display over before the first window maps
+    }
 }
 
 RealDisplay::~RealDisplay()
 {
+    if (m_windowManager > 0) {
+        ::kill(m_windowManager, SIGTERM);
+        ::waitpid(m_windowManager, nullptr, 0);
+    }
     if (m_server > 0) {
         ::kill(m_server, SIGTERM);
         ::waitpid(m_server, nullptr, 0);

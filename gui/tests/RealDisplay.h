@@ -2,6 +2,8 @@
 // A real X display for the checks that only a real window shows (stacking, which window takes
 // the keyboard, where a click lands): a private Xvfb started before the application and stopped
 // after it. When Xvfb or xdotool is not installed, Available() is false and the checks skip.
+// With INKFERRY_REAL_WM naming a window manager (openbox, say), it runs on that display too, so
+// that the same checks run with a window manager as well as without.
 
 #include <QString>
 #include <sys/types.h>
@@ -24,4 +26,5 @@ public:
 
 private:
     pid_t m_server = -1;
+    pid_t m_windowManager = -1;
 };
