@@ -34,6 +34,8 @@ constexpr auto kCancelPoll = std::chrono::milliseconds(20);
 // Pages of one document made at once: a long PDF or archive uses several cores, while the memory
 // it holds stays a few pages.
 constexpr int kPageJobsPerDocument = 4;
+// A PDF page is drawn at its small fitted size, so a PDF may make more of them at once.
+constexpr int kPageJobsPerPdf = 8;
 
 // A finished page, its bytes on the disk under a hidden name (the slow part, done by the worker),
 // waiting for the next page name; or why its bytes could not be written.
@@ -295,8 +297,10 @@ std::unique_ptr<PageSource> SourceFor(IntakeEntry& entry, const PageSettings& se
     case IntakeRoute::Picture:
         if (const DocumentKind kind = DocumentKindOf(entry.sourcePath); kind != DocumentKind::None) {
             entry.route = IntakeRoute::Document;
-            return std::make_unique<DocumentPageSource>(entry.sourcePath, kind, options.documents,
-                                                        std::min(kPageJobsPerDocument, JobsOf(options)));
+            return std::make_unique<DocumentPageSource>(
+                entry.sourcePath, kind, options.documents,
+                std::min(kind == DocumentKind::Pdf ? kPageJobsPerPdf : kPageJobsPerDocument,
+                         JobsOf(options)));
         }
         return std::make_unique<PictureFileSource>(entry.sourcePath, settings.Dither);
     case IntakeRoute::Skipped:

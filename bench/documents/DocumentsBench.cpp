@@ -192,7 +192,13 @@ void BM_PdfThroughBatch(benchmark::State& state)
 {
     Batch(state, {Files().pdf});
 }
-BENCHMARK(BM_PdfThroughBatch)->ArgName("jobs")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PdfThroughBatch)
+    ->ArgName("jobs")
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(8)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_EightPdfsThroughBatch(benchmark::State& state)
 {
