@@ -5,7 +5,9 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
+#include <atomic>
 
+#include "intake/BatchIntake.h"
 #include "intake/Intake.h"
 #include "pagefolder/PageListing.h"
 #include "settings/PageSettings.h"
@@ -220,6 +222,39 @@ TEST_F(IntakeTest, PastedTextBecomesTheSamePagesAsTheFile)
     QFile first(m_work + "/00001.bmp"), second(m_work + "/00002.bmp");
     ASSERT_TRUE(first.open(QIODevice::ReadOnly) && second.open(QIODevice::ReadOnly));
     EXPECT_EQ(first.readAll(), second.readAll());
+}
+
+TEST_F(IntakeTest, PastedTextTakenAsABatchGivesTheSamePagesAndCanBeStopped)
+{
+    const QString text = QString::fromUtf8("貼り付け\tpaste\n") + QStringLiteral("line\n").repeated(200);
+    WorkFolder folder(m_work);
+    const IntakeEntry pasted = TakeInPastedText(text, m_settings, folder);
+    ASSERT_GE(pasted.pagesWritten.size(), 2);
+
+    int reports = 0;
+    BatchOptions options;
+    options.progress = [&](const BatchProgress& step) { reports += step.fileCount == 1; };
+    const IntakeReport batch = TakeInPastedTextAsBatch(text, m_settings, folder, options);
+    ASSERT_EQ(batch.entries.size(), 1);
+    const QStringList pages = batch.entries[0].pagesWritten;
+    ASSERT_EQ(pages.size(), pasted.pagesWritten.size());
+    EXPECT_GT(reports, 0);
+    for (int i = 0; i < pages.size(); ++i) {
+        QFile first(pasted.pagesWritten[i]), second(pages[i]);
+        ASSERT_TRUE(first.open(QIODevice::ReadOnly) && second.open(QIODevice::ReadOnly));
+        EXPECT_EQ(first.readAll(), second.readAll()) << i;
+    }
+    EXPECT_EQ(batch.listing.pageCounter, 2 * pages.size());
+
+    // Stopped after the first page: that page is kept, the rest is not made.
+    std::atomic_bool cancel{false};
+    BatchOptions stopping;
+    stopping.cancel = &cancel;
+    stopping.pageWritten = [&](const IntakeEntry&, const QString&) { cancel = true; };
+    const IntakeReport stopped = TakeInPastedTextAsBatch(text, m_settings, folder, stopping);
+    EXPECT_TRUE(stopped.cancelled);
+    ASSERT_EQ(stopped.entries.size(), 1);
+    EXPECT_EQ(stopped.entries[0].pagesWritten.size(), 1);
 }
 
 TEST_F(IntakeTest, PastedTextWhenTheTemporaryFileCannotBeMade)
