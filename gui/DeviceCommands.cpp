@@ -9,6 +9,7 @@
 #include <QEventLoop>
 #include <QMessageBox>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QThread>
 #include <QUrl>
 #include <QWidget>
@@ -141,6 +142,11 @@ std::optional<SendReport> DeviceCommands::Send(const QString& workFolder, int pa
         const OverrideCursor wait(Qt::WaitCursor);
         QProgressDialog progress(tr("WG-N10に送っています..."), tr("キャンセル"), 0, 0, m_owner);
         progress.setWindowTitle(tr("送る"));
+        // Enter, pressed once more for a replace question that has just closed, must not stop the
+        // send: only a click, Space on the button or Esc cancels.
+        auto* cancelButton = new QPushButton(tr("キャンセル"));
+        cancelButton->setAutoDefault(false);
+        progress.setCancelButton(cancelButton);
         progress.setWindowModality(Qt::WindowModal);
         progress.setMinimumDuration(500);
         progress.setAutoReset(false);

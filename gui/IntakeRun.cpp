@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QThread>
 #include <QTimer>
 #include <atomic>
@@ -51,7 +52,11 @@ IntakeReport RunIntake(QWidget* owner, const IntakeJob& job)
 
     QProgressDialog progress(owner);
     progress.setWindowTitle(QCoreApplication::translate("IntakeRun", "取り込み"));
-    progress.setCancelButtonText(QCoreApplication::translate("IntakeRun", "キャンセル"));
+    // Enter, pressed for a question that closed a moment before, must not stop the intake: only a
+    // click, Space on the button or Esc cancels.
+    auto* cancelButton = new QPushButton(QCoreApplication::translate("IntakeRun", "キャンセル"));
+    cancelButton->setAutoDefault(false);
+    progress.setCancelButton(cancelButton);
     progress.setWindowModality(Qt::WindowModal);
     progress.setAutoReset(false);
     progress.setAutoClose(false);

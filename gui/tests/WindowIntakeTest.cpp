@@ -9,6 +9,7 @@
 #include <QMimeData>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <atomic>
 #include <condition_variable>
@@ -185,6 +186,25 @@ TEST_F(WindowIntakeTest, AProgressDialogShowsTheFilesAndPagesAndCancelKeepsEvery
     EXPECT_EQ(pages.first(), "00001.bmp");
     EXPECT_EQ(List()->count(), pages.size());
     EXPECT_EQ(Progress(), nullptr);
+}
+
+TEST_F(WindowIntakeTest, EnterOnTheProgressDialogDoesNotCancel)
+{
+    const QString path = Dropped("a.gate2");
+    gate->Permit(1);
+    bool pressed = false;
+    WhenRunning([this] { return Progress() != nullptr && QApplication::activeWindow() == Progress(); },
+                [&] {
+                    QWidget* focus = QApplication::focusWidget();
+                    if (focus) {
+                        QTest::keyClick(focus, Qt::Key_Return);
+                        pressed = true;
+                    }
+                    gate->Permit(1);
+                });
+    window->OnDropFiles({path});
+    EXPECT_TRUE(pressed);
+    EXPECT_EQ(FileNames(folders.work), (QStringList{"00001.bmp", "00002.bmp"}));
 }
 
 TEST_F(WindowIntakeTest, NothingElseStartsWhileAnIntakeRuns)
