@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QGlyphRun>
 #include <QPainter>
+#include <algorithm>
 #include <new>
 
 #include "fileio/SourceFile.h"
@@ -198,7 +199,16 @@ bool ReadTextFile(const QString& path, QByteArray& bytes, PaginateReport& report
     case SourceOpen::CannotOpen:
         return false;
     }
-    bytes = file.read(kMaxTextFileBytes + 1);
+    // In pieces: asking for the whole cap at once would reserve all of it, whatever the file's size.
+    constexpr qint64 kPieceBytes = qint64(1) << 20;
+    bytes.clear();
+    bytes.reserve(std::min(file.size(), kMaxTextFileBytes) + 1);
+    while (bytes.size() <= kMaxTextFileBytes) {
+        const QByteArray piece = file.read(std::min(kPieceBytes, kMaxTextFileBytes + 1 - bytes.size()));
+        if (piece.isEmpty())
+            break;
+        bytes += piece;
+    }
     if (file.error() != QFileDevice::NoError) {
         report.error = QStringLiteral("%1 cannot be read: %2").arg(path, file.errorString());
         return false;

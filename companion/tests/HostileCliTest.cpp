@@ -233,6 +233,33 @@ TEST_F(HostileCliTest, ATextTooLargeForTheMemoryIsRefused)
     EXPECT_TRUE(run.Err().contains("too large for the memory available")) << run.Err().toStdString();
 }
 
+// Before, reading a text reserved room for the largest text allowed, so under a limit that leaves
+// plenty for the work a text of a few bytes was refused as too large.
+TEST_F(HostileCliTest, ASmallTextUnderAMemoryLimitBecomesAPage)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#endif
+#endif
+    const QString small = In("small.txt");
+    {
+        QFile file(small);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_GT(file.write("A short note.\n"), 0);
+    }
+    CompanionRunner limited(m_dir.filePath("home"));
+    limited.childSetup = [] {
+        rlimit limit{400ul << 20, 400ul << 20};
+        ::setrlimit(RLIMIT_AS, &limit);
+    };
+    const CompanionRun run = limited.Run({"add", "--work", m_work, "--jobs", "1", small});
+    EXPECT_EQ(run.exitCode, 0) << run.Err().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(m_work + QStringLiteral("/00001.bmp"))) << run.Err().toStdString();
+}
+
 // Before, a picture that found no memory for its decoding was "not a picture that can be read".
 TEST_F(HostileCliTest, APictureTooLargeForTheMemoryIsRefused)
 {
