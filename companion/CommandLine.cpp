@@ -163,6 +163,8 @@ std::optional<int> ParseSubcommand(QCommandLineParser& parser, const QStringList
     const QCommandLineOption verbose(
         kVerboseOption, QStringLiteral("Show the messages of Qt and its picture plugins on stderr."));
     parser.addOptions({help, version, verbose});
+    // "-word" is one option, as Qt's own programs take it, so a mistyped option is named whole.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QString command = CommandName(arguments);
     if (!parser.parse(arguments))
         return UsageError(parser, QStringLiteral("%1: %2").arg(command, parser.errorText()));

@@ -123,6 +123,10 @@ INSTANTIATE_TEST_SUITE_P(
             "AddUnknownOption", {"add", "--colour", "a.png"}, "inkferry-pages add: Unknown option 'colour'."},
         UsageCase{"ListUnknownOption", {"list", "-x"}, "inkferry-pages list: Unknown option 'x'."},
         UsageCase{"SendUnknownOption", {"send", "--now"}, "inkferry-pages send: Unknown option 'now'."},
+        // One dash and a word is one unknown option, not a list of its letters.
+        UsageCase{"AddUnknownWordOption",
+                  {"add", "-platformpluginpath", "/tmp", "a.txt"},
+                  "inkferry-pages add: Unknown option 'platformpluginpath'."},
         UsageCase{"ConvertFromStandardInput",
                   {"convert", "-", "a.bmp"},
                   "inkferry-pages convert: '-' (standard input or output) is not supported; name the files"},
