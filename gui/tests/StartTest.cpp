@@ -117,6 +117,16 @@ TEST_F(StartTest, HelpAndVersionPrintAndEndWithoutADisplay)
     EXPECT_FALSE(QFile::exists(Work()));
 }
 
+// Before, Qt's abort ended the process with a core dump and a paragraph about platform plugins.
+TEST_F(StartTest, WithoutADisplayTheWindowSaysSoAndFails)
+{
+    const Outcome outcome = RunToEnd({}, false);
+    EXPECT_EQ(outcome.exitCode, 1) << outcome.err.toStdString();
+    EXPECT_TRUE(
+        outcome.err.contains(QStringLiteral("inkferry: the window cannot be opened: no display answers")))
+        << outcome.err.toStdString();
+}
+
 TEST_F(StartTest, AnUnknownOptionIsOneLineAndAPointerToTheHelp)
 {
     const Outcome outcome = RunToEnd({QStringLiteral("--frobnicate")}, false);
