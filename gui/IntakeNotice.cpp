@@ -38,7 +38,8 @@ QString IntakeNotice::Reason(IntakeRefusal refusal)
     case IntakeRefusal::NoExtension:
         return tr("拡張子がありません");
     case IntakeRefusal::Folder:
-        return tr("フォルダーです");
+        // A folder is taken as its files; this one held none that could be taken.
+        return tr("取り込めるファイルのないフォルダーです");
     case IntakeRefusal::CannotRead:
         return tr("読み込めません");
     case IntakeRefusal::CannotWrite:
@@ -54,19 +55,34 @@ QString IntakeNotice::Reason(IntakeRefusal refusal)
 QString IntakeNotice::Text(const IntakeReport& report, bool pasted)
 {
     QStringList lines;
+    QStringList skipped;
     for (const IntakeEntry& entry : report.entries) {
         if (Refused(entry))
             lines << tr("%1: %2").arg(NameOf(entry, pasted), Reason(entry.refusal));
+        if (!entry.skipped.isEmpty())
+            skipped << tr("%1: %2").arg(NameOf(entry, pasted), entry.skipped.join(QStringLiteral(", ")));
     }
-    if (lines.isEmpty())
-        return {};
-    const qsizetype refused = lines.size();
-    if (lines.size() > kNoticeLines) {
-        lines = lines.mid(0, kNoticeLines);
-        lines << tr("ほか %1 個").arg(refused - kNoticeLines);
+    QStringList parts;
+    if (!lines.isEmpty()) {
+        const qsizetype refused = lines.size();
+        if (lines.size() > kNoticeLines) {
+            lines = lines.mid(0, kNoticeLines);
+            lines << tr("ほか %1 個").arg(refused - kNoticeLines);
+        }
+        parts << tr("次の %1 個のファイルからはページを作れませんでした。").arg(refused) +
+                     QStringLiteral("\n\n") + lines.join(QLatin1Char('\n'));
     }
-    return tr("次の %1 個のファイルからはページを作れませんでした。").arg(refused) + QStringLiteral("\n\n") +
-           lines.join(QLatin1Char('\n'));
+    // An archive's entries that are no pictures are left out on purpose, but the user is told which.
+    if (!skipped.isEmpty()) {
+        const qsizetype archives = skipped.size();
+        if (skipped.size() > kNoticeLines) {
+            skipped = skipped.mid(0, kNoticeLines);
+            skipped << tr("ほか %1 個").arg(archives - kNoticeLines);
+        }
+        parts << tr("次のアーカイブの画像でない項目は飛ばしました。") + QStringLiteral("\n\n") +
+                     skipped.join(QLatin1Char('\n'));
+    }
+    return parts.join(QStringLiteral("\n\n"));
 }
 
 QString IntakeNotice::Details(const IntakeReport& report)
@@ -76,6 +92,8 @@ QString IntakeNotice::Details(const IntakeReport& report)
         if (Refused(entry))
             lines << QStringLiteral("%1\n    %2 (%3)")
                          .arg(entry.sourcePath, Reason(entry.refusal), entry.error);
+        for (const QString& name : entry.skipped)
+            lines << QStringLiteral("%1\n    %2").arg(entry.sourcePath, name);
     }
     return lines.join(QLatin1Char('\n'));
 }

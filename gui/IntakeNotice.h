@@ -1,7 +1,7 @@
 #pragma once
 // IntakeNotice: the one message after an intake that refused anything: each file that gave no
-// page (or not all of them) and why, in the window's language. Items the user stopped with
-// キャンセル are not refusals and are left out.
+// page (or not all of them) and why, then the archives' entries skipped as no pictures, in the
+// window's language. Items the user stopped with キャンセル are not refusals and are left out.
 
 #include <QCoreApplication>
 #include <QString>
@@ -12,7 +12,7 @@ class IntakeNotice {
     Q_DECLARE_TR_FUNCTIONS(IntakeNotice)
 
 public:
-    // Empty when nothing was refused. pasted: the report is a paste's, whose temporary file is
+    // Empty when nothing was refused or skipped. pasted: the report is a paste's, whose temporary file is
     // named as the pasted content rather than by its file name.
     static QString Text(const IntakeReport& report, bool pasted = false);
     // The same list with the full paths and the core's own sentences, for the details.

@@ -264,10 +264,6 @@ Replace it?</translation>
         <translation>no extension</translation>
     </message>
     <message>
-        <source>フォルダーです</source>
-        <translation>a folder</translation>
-    </message>
-    <message>
         <source>読み込めません</source>
         <translation>cannot be read</translation>
     </message>
@@ -294,6 +290,14 @@ Replace it?</translation>
     <message>
         <source>次の %1 個のファイルからはページを作れませんでした。</source>
         <translation>No pages could be made from these %1 files.</translation>
+    </message>
+    <message>
+        <source>取り込めるファイルのないフォルダーです</source>
+        <translation>a folder without files to take in</translation>
+    </message>
+    <message>
+        <source>次のアーカイブの画像でない項目は飛ばしました。</source>
+        <translation>These archives' entries are no pictures and were left out.</translation>
     </message>
 </context>
 <context>

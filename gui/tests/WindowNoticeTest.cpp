@@ -10,6 +10,7 @@
 #include "WindowTestSupport.h"
 #include "gui/CVellumoDlg.h"
 #include "gui/DeviceCommands.h"
+#include "gui/IntakeNotice.h"
 #include "testsupport/TestVolume.h"
 
 namespace {
@@ -86,6 +87,33 @@ TEST_F(WindowNoticeTest, AnIntakeThatRefusedFilesNamesEachOnceWithItsReason)
     EXPECT_TRUE(text.contains(QStringLiteral("cut.png: "))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("good.png")));
     EXPECT_TRUE(notices[0].details.contains(paths[1])) << notices[0].details.toStdString();
+}
+
+// Before, an archive's skipped entries were listed by add but not by the window, and an empty
+// folder was "a folder" though folders are taken in.
+TEST(IntakeNoticeText, NamesSkippedArchiveEntriesAndEmptyFolders)
+{
+    IntakeReport report;
+    IntakeEntry book;
+    book.sourcePath = QStringLiteral("/in/book.cbz");
+    book.route = IntakeRoute::Document;
+    book.pagesWritten = {QStringLiteral("/w/00001.bmp")};
+    book.skipped = {QStringLiteral("readme.txt"), QStringLiteral("cover.nfo")};
+    IntakeEntry empty;
+    empty.sourcePath = QStringLiteral("/in/scans");
+    empty.refusal = IntakeRefusal::Folder;
+    empty.error = QStringLiteral("The folder /in/scans holds no files to take in.");
+    report.entries = {book, empty};
+
+    const QString text = IntakeNotice::Text(report);
+    EXPECT_TRUE(text.contains(QStringLiteral("1 個のファイル"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("scans: 取り込めるファイルのないフォルダーです")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("book.cbz: readme.txt, cover.nfo"))) << text.toStdString();
+    EXPECT_TRUE(IntakeNotice::Details(report).contains(QStringLiteral("readme.txt")));
+
+    report.entries = {book}; // skipped entries alone still make a notice
+    EXPECT_TRUE(IntakeNotice::Text(report).contains(QStringLiteral("book.cbz: readme.txt")));
 }
 
 TEST_F(WindowNoticeTest, AnIntakeThatRefusedNothingSaysNothing)
