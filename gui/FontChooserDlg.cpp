@@ -7,8 +7,10 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <utility>
 
 #include "gui/FixedPitchFaces.h"
 
@@ -157,7 +159,16 @@ void FontChooserDlg::ShowStyles(const QString& preferredStyle)
     const QString face = Face();
     const bool italic = m_initial.italic();
     m_styles->clear();
-    m_styles->addItems(QFontDatabase::styles(face));
+    // Lightest first, upright before slanted, as font choosers order them; fontconfig's own order
+    // is whatever the files were found in.
+    QStringList styles = QFontDatabase::styles(face);
+    std::stable_sort(styles.begin(), styles.end(), [&face](const QString& a, const QString& b) {
+        const auto key = [&face](const QString& style) {
+            return std::pair(QFontDatabase::weight(face, style), Slanted(face, style));
+        };
+        return key(a) < key(b);
+    });
+    m_styles->addItems(styles);
     // Keep the style the user had, or the one nearest the font the chooser opened with.
     QListWidgetItem* item = FindItem(m_styles, preferredStyle);
     if (!item)

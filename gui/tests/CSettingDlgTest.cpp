@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -330,6 +331,24 @@ INSTANTIATE_TEST_SUITE_P(
                     "Bold Oblique"},
         OpeningCase{"PlainFace", RecordWithFace("DejaVu Sans Mono", 400, false), "DejaVu Sans Mono", "Book"}),
     [](const ::testing::TestParamInfo<OpeningCase>& info) { return std::string(info.param.name); });
+
+// Before, a face's styles came in fontconfig's order (Oblique, Book, Bold Oblique, Bold).
+TEST_F(SettingDlgTest, TheChooserListsStylesLightestFirstUprightBeforeSlanted)
+{
+    if (!QFontDatabase::families().contains(QStringLiteral("DejaVu Sans Mono")))
+        GTEST_SKIP() << "DejaVu Sans Mono is not installed";
+    dialog->Font = RecordWithFace("DejaVu Sans Mono", 400, false);
+    QStringList shown;
+    OnChooser(dialog.get(), [&](QDialog* chooser) {
+        auto* styles = chooser->findChild<QListWidget*>("styleList");
+        ASSERT_NE(styles, nullptr);
+        for (int row = 0; row < styles->count(); ++row)
+            shown << styles->item(row)->text();
+        chooser->reject();
+    });
+    dialog->findChild<QPushButton*>("browseFontButton")->click();
+    EXPECT_EQ(shown, (QStringList{"Book", "Oblique", "Bold", "Bold Oblique"}));
+}
 
 struct ChoiceCase {
     const char* name;
