@@ -1,6 +1,7 @@
 // inkferry-pages send: copies the pages of the work folder into the device's IMPORT, as the
 // window's "送る" does, without questions: a file of the same name on the device is kept unless
-// --replace is given. Prints each page copied on stdout; failures on stderr.
+// --replace is given, and a file that takes a page's name during the send is always kept. Prints
+// each page copied on stdout; failures on stderr.
 
 #include "companion/CommandLine.h"
 #include "companion/Subcommand.h"
@@ -117,6 +118,9 @@ int RunSend(int argc, char** argv)
     callbacks.askReplace = [replacing](const QString&) {
         return replacing ? ReplaceAnswer::YesToAll : ReplaceAnswer::NoToAll;
     };
+    // --replace is about the pages on the device when the send looks; a file that takes a page's
+    // name meanwhile (another send, another program) is kept and reported.
+    callbacks.askReplaceTaken = [](const QString&) { return ReplaceAnswer::No; };
     callbacks.cancelRequested = [] { return g_interrupted != 0; };
     callbacks.pageCopied = [showProgress](const QString& name) {
         if (showProgress)

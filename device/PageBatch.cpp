@@ -1,12 +1,12 @@
 #include "device/PageBatch.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <utility>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "device/BatchFlush.h"
@@ -38,11 +38,12 @@ qint64 PageBatch::Now() const
 }
 
 void PageBatch::Add(const QString& name, const QByteArray& finalName, const QByteArray& partName,
-                    UniqueFd file, qint64 bytes, bool mayReplace)
+                    UniqueFd file, qint64 bytes, std::optional<FileIdentity> replacing)
 {
     if (m_pending.empty())
         m_firstPendingAt = Now();
-    m_pending.push_back(Pending{name, finalName, partName, std::move(file), mayReplace});
+    UniqueFd lock(::fcntl(file.Get(), F_DUPFD_CLOEXEC, 0));
+    m_pending.push_back(Pending{name, finalName, partName, std::move(file), std::move(lock), replacing});
     m_pendingBytes += bytes;
     if (m_pending.size() >= kBatchFiles || m_pendingBytes >= kBatchBytes)
         Finish();
@@ -54,14 +55,6 @@ void PageBatch::FinishIfDue()
 {
     if (!m_pending.empty() && Now() - m_firstPendingAt >= kBatchMilliseconds)
         Finish();
-}
-
-bool PageBatch::HoldsPart(const QByteArray& partName) const
-{
-    return std::any_of(m_pending.begin(), m_pending.end(), [&](const Pending& pending) {
-        return QString::fromUtf8(pending.partName)
-                   .compare(QString::fromUtf8(partName), Qt::CaseInsensitive) == 0;
-    });
 }
 
 void PageBatch::Finish()
@@ -107,14 +100,8 @@ void PageBatch::Finish()
 
 PageBatch::Naming PageBatch::Name(Pending& pending)
 {
-    const auto replace = [&] {
-        if (::renameat(m_folder, pending.partName.constData(), m_folder, pending.finalName.constData()) == 0)
-            return Naming::Named;
-        Abandon(pending, DeviceFailure(pending.name, errno, "name the page"));
-        return Naming::Failed;
-    };
-    if (pending.mayReplace)
-        return replace();
+    if (pending.replacing)
+        return Replace(pending);
     const QByteArray folder = m_folderPath + '/';
     switch (PublishNewFile(folder + pending.partName, folder + pending.finalName)) {
     case NewFileWrite::Written:
@@ -125,12 +112,58 @@ PageBatch::Naming PageBatch::Name(Pending& pending)
     case NewFileWrite::NameTaken:
         break;
     }
-    // Something took the name after the page was looked up: the user decides, as for a file
-    // that was there before.
+    return AskWhenTaken(pending);
+}
+
+PageBatch::Naming PageBatch::Replace(Pending& pending)
+{
+    const char* part = pending.partName.constData();
+    const char* final = pending.finalName.constData();
+    if (::renameat2(m_folder, part, m_folder, final, RENAME_EXCHANGE) == 0) {
+        // The page stands under its name now and the file it displaced under the temporary's.
+        struct stat displaced {};
+        if (::fstatat(m_folder, part, &displaced, AT_SYMLINK_NOFOLLOW) == 0 &&
+            displaced.st_dev == pending.replacing->device && displaced.st_ino == pending.replacing->inode) {
+            ::unlinkat(m_folder, part, 0);
+            return Naming::Named;
+        }
+        // Not the file the user agreed to replace (another send or program put it there since):
+        // it goes back under its name, and is asked about.
+        if (::renameat2(m_folder, part, m_folder, final, RENAME_EXCHANGE) != 0) {
+            // The other file keeps the temporary's name; it is not removed as ours.
+            m_report.failed << DeviceFailure(pending.name, errno, "name the page");
+            return Naming::Failed;
+        }
+        pending.replacing.reset();
+        return AskWhenTaken(pending);
+    }
+    if (errno == ENOENT) {
+        // The file agreed to replace has gone: the name is taken as a free one.
+        pending.replacing.reset();
+        return Name(pending);
+    }
+    if (errno == EINVAL || errno == ENOSYS || errno == ENOTSUP || errno == EOPNOTSUPP)
+        return PlainReplace(pending); // the file system cannot swap two names
+    Abandon(pending, DeviceFailure(pending.name, errno, "name the page"));
+    return Naming::Failed;
+}
+
+PageBatch::Naming PageBatch::PlainReplace(Pending& pending)
+{
+    if (::renameat(m_folder, pending.partName.constData(), m_folder, pending.finalName.constData()) == 0)
+        return Naming::Named;
+    Abandon(pending, DeviceFailure(pending.name, errno, "name the page"));
+    return Naming::Failed;
+}
+
+// Something took the name after the page was looked up: the user decides, as for a file that was
+// there before.
+PageBatch::Naming PageBatch::AskWhenTaken(Pending& pending)
+{
     switch (m_askWhenTaken ? m_askWhenTaken(pending.name) : ReplaceAnswer::No) {
     case ReplaceAnswer::Yes:
     case ReplaceAnswer::YesToAll:
-        return replace();
+        return PlainReplace(pending);
     case ReplaceAnswer::Cancel:
         m_cancelled = true;
         ::unlinkat(m_folder, pending.partName.constData(), 0);

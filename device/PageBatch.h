@@ -24,7 +24,12 @@
 // second before.
 //
 // A page whose name was free when it was looked up takes it with a rename that never replaces
-// (PublishNewFile); when the name has been taken meanwhile, askWhenTaken decides.
+// (PublishNewFile). A page agreed to replace a file swaps places with it (RENAME_EXCHANGE) and
+// removes it only when it is the file seen when the question was asked; when the name has been
+// taken meanwhile, or holds another file than that one, the swap is undone and askWhenTaken
+// decides. Where the file system cannot swap, a plain rename replaces. Each temporary's flock
+// (taken when it was made) is held until the page is named or abandoned, so that another send
+// never takes it for a leftover.
 //
 // The shortcut is taken only where BatchFlushIsSound says so; elsewhere each temporary is
 // flushed with its own fdatasync(). When syncfs() reports an error, each temporary of the batch
@@ -36,10 +41,19 @@
 #include <QString>
 #include <QtGlobal>
 #include <functional>
+#include <optional>
 #include <vector>
+
+#include <sys/types.h>
 
 #include "device/PageCopier.h"
 #include "fileio/UniqueFd.h"
+
+// Which file a name stood for: device and inode.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+};
 
 class PageBatch {
 public:
@@ -52,18 +66,16 @@ public:
               Asker askWhenTaken);
 
     // Takes a page whose data has been written to partName; finishes the batch when it is full or
-    // due. mayReplace: the user agreed to replace a file of that name.
+    // due. replacing: the file under the page's name that the user agreed to replace; none when
+    // the name was free.
     void Add(const QString& name, const QByteArray& finalName, const QByteArray& partName, UniqueFd file,
-             qint64 bytes, bool mayReplace);
+             qint64 bytes, std::optional<FileIdentity> replacing);
 
     bool IsEmpty() const { return m_pending.empty(); }
     // Finishes the batch when its first page has waited its time.
     void FinishIfDue();
     // The answer for a page whose name was taken meanwhile was Cancel.
     bool CancelRequested() const { return m_cancelled; }
-    // A temporary of this batch has partName, compared ignoring case (a case-insensitive device
-    // folds two names into one).
-    bool HoldsPart(const QByteArray& partName) const;
 
     // Makes the batch's temporaries durable, renames them onto their page names and makes the
     // names durable. Pages that fail on the way lose their temporary and are reported.
@@ -75,7 +87,8 @@ private:
         QByteArray finalName;
         QByteArray partName;
         UniqueFd file;
-        bool mayReplace = false;
+        UniqueFd lock; // the same open file: keeps the flock once file is closed, until naming
+        std::optional<FileIdentity> replacing;
     };
 
     enum class Naming { Named, Kept, Failed };
@@ -83,6 +96,9 @@ private:
     qint64 Now() const;
     void FlushEach(int (*flush)(int));
     Naming Name(Pending& pending);
+    Naming Replace(Pending& pending);
+    Naming PlainReplace(Pending& pending);
+    Naming AskWhenTaken(Pending& pending);
     void Abandon(Pending& pending, FailedPage failure);
 
     int m_folder;

@@ -28,7 +28,7 @@ namespace {
 class Sender {
 public:
     Sender(QString workFolder, const SendCallbacks& callbacks)
-        : m_workFolder(std::move(workFolder)), m_callbacks(callbacks)
+        : m_workFolder(std::move(workFolder)), m_callbacks(callbacks), m_tag(NewSendTag())
     {
     }
 
@@ -50,15 +50,19 @@ public:
             return std::move(m_report);
         }
         // Shared while this send runs; only a send that finds no other one running clears the
-        // leftovers, which would otherwise be the other send's pages on their way.
+        // leftovers, which would otherwise be the other send's pages on their way. The shared
+        // lock is waited for: another send may be clearing leftovers for a moment.
         if (::flock(m_folder.Get(), LOCK_EX | LOCK_NB) == 0) {
             RemoveLeftovers();
-            ::flock(m_folder.Get(), LOCK_SH);
-        } else {
-            ::flock(m_folder.Get(), LOCK_SH | LOCK_NB);
+            RetryOnInterrupt([&] { return ::flock(m_folder.Get(), LOCK_SH); });
+        } else if (errno == EWOULDBLOCK) {
+            RetryOnInterrupt([&] { return ::flock(m_folder.Get(), LOCK_SH); });
         }
         PageBatch batch(m_folder.Get(), QFile::encodeName(importFolder), m_report, m_callbacks,
-                        [this](const QString& name) { return Ask(name); });
+                        [this](const QString& name) {
+                            return m_callbacks.askReplaceTaken ? m_callbacks.askReplaceTaken(name)
+                                                               : AskTaken(name);
+                        });
         m_batch = &batch;
 
         int index = 0;
@@ -110,7 +114,7 @@ private:
     Step TryPage(const QString& name, bool afterBatch)
     {
         const QByteArray finalName = QFile::encodeName(name);
-        const QByteArray partName = QFile::encodeName(PartialFileName(name));
+        const QByteArray partName = QFile::encodeName(PartialFileName(name, m_tag));
 
         bool mayReplace = false;
         struct stat existing {};
@@ -183,48 +187,82 @@ private:
         // start: durability still comes from the batch's flush.
         ::sync_file_range(part.Get(), 0, 0, SYNC_FILE_RANGE_WRITE);
 
-        m_batch->Add(name, finalName, partName, std::move(part), sourceInfo.st_size, mayReplace);
+        std::optional<FileIdentity> replacing;
+        if (mayReplace)
+            replacing = FileIdentity{existing.st_dev, existing.st_ino};
+        m_batch->Add(name, finalName, partName, std::move(part), sourceInfo.st_size, replacing);
         return Step::Done;
     }
 
     // Our temporaries in IMPORT, left by a send that was killed or lost its device: hidden regular
-    // files named as PartialFileName names them. They were never pages.
+    // files named as PartialFileName names them (or as earlier versions did, without a tag). They
+    // were never pages. Called only while no other send holds IMPORT; a temporary whose flock is
+    // held all the same (a send that does not lock the folder) stays.
     void RemoveLeftovers()
     {
         static const QRegularExpression ours(
-            QStringLiteral("^\\..+\\.bmp\\.part$|^\\.inkferry-[0-9a-f]{16}\\.part$"),
+            QStringLiteral(
+                "^\\..+\\.bmp(\\.[0-9a-f]{16})?\\.part$|^\\.inkferry-[0-9a-f]{16}(\\.[0-9a-f]{16})?\\.part$"),
             QRegularExpression::CaseInsensitiveOption);
         DIR* listing = ::fdopendir(::dup(m_folder.Get()));
         if (!listing)
             return;
         while (const dirent* entry = ::readdir(listing)) {
-            if (!ours.match(QFile::decodeName(entry->d_name)).hasMatch())
-                continue;
-            struct stat info {};
-            if (::fstatat(m_folder.Get(), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-                S_ISREG(info.st_mode))
-                ::unlinkat(m_folder.Get(), entry->d_name, 0);
+            if (ours.match(QFile::decodeName(entry->d_name)).hasMatch())
+                RemoveIfUnheld(entry->d_name);
         }
         ::closedir(listing);
     }
 
+    // Removes name when it is a regular file whose flock nobody holds. The lock is held until the
+    // entry is gone, so a send that creates a temporary and then takes its lock (CreatePart)
+    // either keeps it or finds it gone and makes another.
+    void RemoveIfUnheld(const char* name)
+    {
+        const UniqueFd file(
+            ::openat(m_folder.Get(), name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        struct stat opened {};
+        if (!file.IsOpen() || ::fstat(file.Get(), &opened) != 0 || !S_ISREG(opened.st_mode))
+            return;
+        if (::flock(file.Get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+            return; // a live send's page on its way
+        struct stat named {};
+        if (::fstatat(m_folder.Get(), name, &named, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(opened, named))
+            ::unlinkat(m_folder.Get(), name, 0);
+    }
+
+    static bool SameFile(const struct stat& a, const struct stat& b)
+    {
+        return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    }
+
+    // The page's temporary, new and locked. Fails with EEXIST when the name is taken, which for
+    // a name of this send's own tag means a temporary of this batch under a name the device
+    // folds into the same one.
     UniqueFd CreatePart(const QByteArray& partName)
     {
-        const auto create = [&] {
-            return RetryOnInterrupt([&] {
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            UniqueFd part(RetryOnInterrupt([&] {
                 return ::openat(m_folder.Get(), partName.constData(),
                                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-            });
-        };
-        UniqueFd part(create());
-        if (!part.IsOpen() && errno == EEXIST && !m_batch->HoldsPart(partName)) {
-            // Left by an earlier send that was interrupted; it was never a page.
-            if (::unlinkat(m_folder.Get(), partName.constData(), 0) == 0)
-                part = UniqueFd(create());
-            else
-                errno = EEXIST;
+            }));
+            if (!part.IsOpen())
+                return part;
+            // A send clearing leftovers may have opened it before the lock was taken; it holds
+            // the lock until it has decided, so the name is looked at once the lock is ours. File
+            // systems without flock leave the file unlocked; the folder's lock still keeps other
+            // sends from clearing it.
+            if (::flock(part.Get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+                RetryOnInterrupt([&] { return ::flock(part.Get(), LOCK_EX); });
+            struct stat opened {};
+            struct stat named {};
+            if (::fstat(part.Get(), &opened) == 0 &&
+                ::fstatat(m_folder.Get(), partName.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+                SameFile(opened, named))
+                return part;
         }
-        return part;
+        errno = EBUSY;
+        return UniqueFd();
     }
 
     ReplaceAnswer Ask(const QString& name)
@@ -244,6 +282,21 @@ private:
         return answer;
     }
 
+    // The question for a name taken since the page was looked up: about another file than any
+    // answered for that name, so only an answer "to all" stands for it.
+    ReplaceAnswer AskTaken(const QString& name)
+    {
+        if (m_replaceAll)
+            return ReplaceAnswer::Yes;
+        if (m_keepAll)
+            return ReplaceAnswer::No;
+        const ReplaceAnswer answer =
+            m_callbacks.askReplace ? m_callbacks.askReplace(name) : ReplaceAnswer::No;
+        m_replaceAll = answer == ReplaceAnswer::YesToAll;
+        m_keepAll = answer == ReplaceAnswer::NoToAll;
+        return answer;
+    }
+
     QString m_workFolder;
     const SendCallbacks& m_callbacks;
     SendReport m_report;
@@ -254,6 +307,7 @@ private:
     QString m_answeredName;
     ReplaceAnswer m_answered = ReplaceAnswer::No;
     std::vector<char> m_buffer;
+    QString m_tag; // this send's temporaries carry it
 };
 
 } // namespace

@@ -7,16 +7,22 @@
 // page keeps its own name in IMPORT. Nothing in the work folder is changed.
 //
 // A page name in IMPORT only ever holds a whole page. Each page is written to a hidden
-// ".<name>.part" beside its final name and renamed onto it only once its data is on the device
-// (durable, not merely cached); see PageBatch.h for how the flush is batched. A page that fails
-// or is cancelled leaves no temporary file behind; pages already copied stay on the device. A
-// written page waits at most about a second for its name, however slow the device. A send
-// first removes the temporaries a killed send left (our hidden ".<name>.bmp.part" and
-// ".inkferry-<hash>.part" files), unless another send into the same IMPORT is running.
+// ".<name>.<tag>.part" beside its final name and renamed onto it only once its data is on the
+// device (durable, not merely cached); see PageBatch.h for how the flush is batched. The tag is
+// drawn afresh for every send, so two sends into one IMPORT at once never write, rename or
+// remove each other's files; each temporary is created new (never through a link) and holds an
+// exclusive flock while the send has it. A page that fails or is cancelled leaves no temporary
+// file behind; pages already copied stay on the device. A written page waits at most about a
+// second for its name, however slow the device. A send first removes the temporaries a killed
+// send left (ours by their names, ".<name>.bmp[.<tag>].part" and ".inkferry-<hash>[.<tag>].part"),
+// and only those no live send holds: none while another send into the same IMPORT is running,
+// and never one whose flock is held.
 //
-// A page is replaced only on a yes to the question: a page that had no file when it was looked
-// up takes its name with a rename that never replaces, and when a file has turned up there
-// meanwhile (another send, another program) the question is asked then.
+// A page is replaced only on a yes to the question, and only the file seen when the question was
+// asked: a page that had no file when it was looked up takes its name with a rename that never
+// replaces, and when a different file stands under the name by the time the page is named
+// (another send, another program) that is asked about (askReplaceTaken) instead. So a page is
+// reported as copied only when the file under its name is the one this send wrote.
 //
 // Results, not exceptions: SendPages returns a SendReport naming every page that did not reach
 // the device and why. Callbacks let the window (progress dialog, replace question) and the
@@ -64,6 +70,10 @@ struct SendCallbacks {
     // Polled before each page; true stops the send (the pages not yet taken are reported as
     // Cancelled, those already written are finished and stay).
     std::function<bool()> cancelRequested;
+    // Asked when IMPORT holds a file under the page's name that was not there when the page was
+    // looked up (or not the one agreed to be replaced). Unset: as askReplace, with the answers
+    // "to all" given there.
+    std::function<ReplaceAnswer(const QString& name)> askReplaceTaken;
     // Called for each page once it is durably in IMPORT under its own name.
     std::function<void(const QString& name)> pageCopied;
     // Milliseconds of a steady clock, which bounds how long a written page waits for its name.
@@ -78,6 +88,10 @@ QStringList ListSendablePages(const QString& workFolder);
 // IMPORT that cannot be opened fails every page with CannotWrite.
 SendReport SendPages(const QString& workFolder, const QString& importFolder, const SendCallbacks& callbacks);
 
-// The temporary name a page is written under inside IMPORT before it is renamed: ".<name>.part",
-// or a shorter hidden name when that would be too long for the file system.
-QString PartialFileName(const QString& pageName);
+// The temporary name a page is written under inside IMPORT before it is renamed:
+// ".<name>.<sendTag>.part", or a shorter hidden name when that would be too long for the file
+// system. Earlier versions used no tag (".<name>.part"); their leftovers are removed too.
+QString PartialFileName(const QString& pageName, const QString& sendTag);
+
+// A fresh tag for one send's temporaries: 16 hexadecimal digits.
+QString NewSendTag();

@@ -1,6 +1,7 @@
 #include "device/PageCopier.h"
 
 #include <QDir>
+#include <QRandomGenerator>
 #include <algorithm>
 
 #include "fileio/TemporaryName.h"
@@ -19,9 +20,12 @@ QStringList ListSendablePages(const QString& workFolder)
     return names;
 }
 
-QString PartialFileName(const QString& pageName)
+QString PartialFileName(const QString& pageName, const QString& sendTag)
 {
-    // One name per page, not a unique one: a send that was cut off leaves it, and the next one
-    // recognises and removes it.
-    return HiddenTemporaryName(pageName);
+    return HiddenTemporaryName(pageName, sendTag);
+}
+
+QString NewSendTag()
+{
+    return QStringLiteral("%1").arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
 }

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QProcessEnvironment>
+#include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -132,6 +133,65 @@ TEST_F(SendCommandTest, AMissingWorkFolderFails)
         Run({QStringLiteral("--work"), m_work + QStringLiteral("/none"), QStringLiteral("--device"), m_root});
     EXPECT_EQ(outcome.exitCode, 1);
     EXPECT_FALSE(outcome.err.isEmpty());
+}
+
+// Two sends into one device at the same moment, each of its own work folder with the same page
+// names and other content. Whatever the interleaving: each page is copied by one send and kept
+// by the other, every page a send prints holds that send's bytes, no failure is reported and no
+// temporary is left. With --replace over pages already there, each page ends up holding the
+// bytes of a send that printed it.
+TEST_F(SendCommandTest, TwoSendsAtOnceEachPrintOnlyPagesHoldingTheirOwnBytes)
+{
+    ASSERT_TRUE(MakeDeviceFolders(m_root));
+    const QString works[2] = {m_home.filePath(QStringLiteral("a")), m_home.filePath(QStringLiteral("b"))};
+    QStringList pages;
+    for (int i = 1; i <= 300; ++i)
+        pages << QStringLiteral("%1.bmp").arg(i, 5, 10, QLatin1Char('0'));
+    for (int run = 0; run < 2; ++run) {
+        ASSERT_TRUE(QDir().mkpath(works[run]));
+        for (int i = 0; i < pages.size(); ++i)
+            ASSERT_TRUE(WriteFile(works[run] + '/' + pages[i], PageBytes(run * 1000 + i, 2000)));
+    }
+    const auto send = [&](const QStringList& more) {
+        QList<QStringList> runs;
+        for (const QString& work : works)
+            runs << QStringList{QStringLiteral("send"), QStringLiteral("--work"), work,
+                                QStringLiteral("--device"), m_root} +
+                        more;
+        return RunCompanionsTogether(runs, QProcessEnvironment::systemEnvironment());
+    };
+
+    const QList<CompanionRun> first = send({});
+    ASSERT_EQ(first.size(), 2);
+    QSet<QString> copiedBy[2];
+    for (int run = 0; run < 2; ++run) {
+        EXPECT_EQ(first[run].exitCode, 0) << first[run].Err().toStdString();
+        EXPECT_FALSE(first[run].Err().contains(QStringLiteral("Cannot"))) << first[run].Err().toStdString();
+        for (const QString& name : first[run].OutLines()) {
+            copiedBy[run].insert(name);
+            EXPECT_EQ(ReadFile(Import() + '/' + name), ReadFile(works[run] + '/' + name))
+                << run << ' ' << name.toStdString();
+        }
+    }
+    for (const QString& name : pages)
+        EXPECT_NE(copiedBy[0].contains(name), copiedBy[1].contains(name)) << name.toStdString();
+    EXPECT_EQ(FolderContents(Import()).keys(), pages);
+
+    const QList<CompanionRun> replaced = send({QStringLiteral("--replace")});
+    ASSERT_EQ(replaced.size(), 2);
+    QSet<QString> printed[2];
+    for (int run = 0; run < 2; ++run) {
+        EXPECT_EQ(replaced[run].exitCode, 0) << replaced[run].Err().toStdString();
+        const QStringList lines = replaced[run].OutLines();
+        printed[run] = QSet<QString>(lines.begin(), lines.end());
+    }
+    for (const QString& name : pages) {
+        const QByteArray now = ReadFile(Import() + '/' + name);
+        const bool fromA = printed[0].contains(name) && now == ReadFile(works[0] + '/' + name);
+        const bool fromB = printed[1].contains(name) && now == ReadFile(works[1] + '/' + name);
+        EXPECT_TRUE(fromA || fromB) << name.toStdString();
+    }
+    EXPECT_EQ(FolderContents(Import()).keys(), pages);
 }
 
 } // namespace

@@ -1,9 +1,17 @@
 #include "device/PageCopier.h"
 #include "testsupport/TestVolume.h"
 
+#include "fileio/UniqueFd.h"
+
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -196,7 +204,10 @@ TEST_F(SendPagesTest, AFolderOfThePageNameOnTheDeviceFailsThatPageOnly)
 TEST_F(SendPagesTest, ATemporaryLeftByAnInterruptedSendIsReplacedAndGone)
 {
     AddPages({QStringLiteral("00001.bmp")});
-    ASSERT_TRUE(WriteFile(DeviceFile(PartialFileName(QStringLiteral("00001.bmp"))), "half a pa"));
+    // One of a send of this version, one of an earlier version (no tag).
+    ASSERT_TRUE(
+        WriteFile(DeviceFile(PartialFileName(QStringLiteral("00001.bmp"), NewSendTag())), "half a pa"));
+    ASSERT_TRUE(WriteFile(DeviceFile(PartialFileName(QStringLiteral("00001.bmp"), QString())), "half a pa"));
     const SendReport report = SendPages(Work(), m_import, {});
     EXPECT_TRUE(report.Complete());
     EXPECT_EQ(FolderContents(m_import).keys(), QStringList{QStringLiteral("00001.bmp")});
@@ -337,28 +348,33 @@ TEST_F(SlowDeviceTest, AFinishedPageGetsItsNameWithinAboutASecondNotAtTheEndOfIt
 TEST_F(SendPagesTest, LeftoversOfAnInterruptedSendAreRemovedFirst)
 {
     AddPages({QStringLiteral("00001.bmp")});
-    const QStringList leftovers{PartialFileName(QStringLiteral("00007.bmp")),
-                                PartialFileName(QStringLiteral("SCAN.BMP")),
-                                PartialFileName(QString(260, QLatin1Char('p')) + QStringLiteral(".bmp"))};
+    const QString tag = NewSendTag();
+    const QStringList leftovers{
+        PartialFileName(QStringLiteral("00007.bmp"), tag), PartialFileName(QStringLiteral("SCAN.BMP"), tag),
+        PartialFileName(QString(260, QLatin1Char('p')) + QStringLiteral(".bmp"), tag),
+        PartialFileName(QStringLiteral("00006.bmp"), QString()),
+        PartialFileName(QString(260, QLatin1Char('q')) + QStringLiteral(".bmp"), QString())};
     for (const QString& leftover : leftovers)
         ASSERT_TRUE(WriteFile(DeviceFile(leftover), "half a pa"));
     // Not ours: the user's own files stay.
     ASSERT_TRUE(WriteFile(DeviceFile(QStringLiteral(".notes.part")), "mine"));
     ASSERT_TRUE(WriteFile(DeviceFile(QStringLiteral("00009.bmp.part")), "mine too"));
-    ASSERT_TRUE(QDir(m_import).mkdir(PartialFileName(QStringLiteral("00008.bmp"))));
+    ASSERT_TRUE(WriteFile(DeviceFile(QStringLiteral(".00009.bmp.mine.part")), "and mine"));
+    const QString folder = PartialFileName(QStringLiteral("00008.bmp"), tag);
+    ASSERT_TRUE(QDir(m_import).mkdir(folder));
 
     const SendReport report = SendPages(Work(), m_import, {});
 
     EXPECT_TRUE(report.Complete());
     EXPECT_EQ(FolderContents(m_import).keys(),
-              (QStringList{QStringLiteral(".00008.bmp.part"), QStringLiteral(".notes.part"),
+              (QStringList{folder, QStringLiteral(".00009.bmp.mine.part"), QStringLiteral(".notes.part"),
                            QStringLiteral("00001.bmp"), QStringLiteral("00009.bmp.part")}));
 }
 
 TEST_F(SendPagesTest, LeftoversStayWhileAnotherSendIsRunning)
 {
     AddPages({QStringLiteral("00001.bmp")});
-    const QString other = PartialFileName(QStringLiteral("00007.bmp"));
+    const QString other = PartialFileName(QStringLiteral("00007.bmp"), NewSendTag());
     SendCallbacks outer;
     bool innerRan = false;
     outer.progress = [&](int index, int, const QString&) {
@@ -432,5 +448,141 @@ INSTANTIATE_TEST_SUITE_P(Answers, NameTakenMeanwhile,
                          [](const testing::TestParamInfo<TakenMeanwhile>& info) {
                              return std::string(info.param.name);
                          });
+
+} // namespace
+
+namespace {
+
+TEST_F(SendPagesTest, ATemporaryAnotherSendHoldsIsNoLeftover)
+{
+    AddPages({QStringLiteral("00001.bmp")});
+    const QString held = PartialFileName(QStringLiteral("00005.bmp"), NewSendTag());
+    ASSERT_TRUE(WriteFile(DeviceFile(held), "a page on its way"));
+    {
+        // Held as a send holds its temporaries, though that send does not lock the folder.
+        const UniqueFd holder(::open(QFile::encodeName(DeviceFile(held)).constData(), O_RDONLY | O_CLOEXEC));
+        ASSERT_TRUE(holder.IsOpen());
+        ASSERT_EQ(::flock(holder.Get(), LOCK_EX | LOCK_NB), 0);
+        EXPECT_TRUE(SendPages(Work(), m_import, {}).copied.contains(QStringLiteral("00001.bmp")));
+        EXPECT_TRUE(FolderContents(m_import).contains(held));
+    }
+    // Its send is gone: now it is a leftover.
+    SendPages(Work(), m_import, {});
+    EXPECT_FALSE(FolderContents(m_import).contains(held));
+}
+
+// Another program puts a new file under a page's name after the user agreed to replace the one
+// that was there: that new file is not replaced without a question of its own.
+struct SwappedCase {
+    const char* name;
+    bool ownQuestion;   // askReplaceTaken is set (else askReplace is asked again)
+    ReplaceAnswer then; // the answer about the new file
+    bool replaced;
+};
+
+void PrintTo(const SwappedCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ReplacedFileSwapped : public SendPagesTest, public testing::WithParamInterface<SwappedCase> {};
+
+TEST_P(ReplacedFileSwapped, IsAskedAboutAgain)
+{
+    const SwappedCase& c = GetParam();
+    const QString page = QStringLiteral("00001.bmp");
+    AddPages({page, QStringLiteral("00002.bmp")});
+    ASSERT_TRUE(WriteFile(DeviceFile(page), "the old page"));
+    QStringList asked;
+    QStringList askedTaken;
+    SendCallbacks callbacks;
+    callbacks.askReplace = [&](const QString& name) {
+        asked << name;
+        return asked.size() == 1 ? ReplaceAnswer::Yes : c.then;
+    };
+    if (c.ownQuestion) {
+        callbacks.askReplaceTaken = [&](const QString& name) {
+            askedTaken << name;
+            return c.then;
+        };
+    }
+    callbacks.progress = [&](int index, int, const QString&) {
+        if (index != 1)
+            return;
+        // Written beside and renamed over, as a careful program does: a new file under the name.
+        ASSERT_TRUE(WriteFile(DeviceFile(QStringLiteral("new.tmp")), "another program's"));
+        ASSERT_EQ(::rename(QFile::encodeName(DeviceFile(QStringLiteral("new.tmp"))).constData(),
+                           QFile::encodeName(DeviceFile(page)).constData()),
+                  0);
+    };
+    const SendReport report = SendPages(Work(), m_import, callbacks);
+
+    EXPECT_EQ(asked, c.ownQuestion ? QStringList{page} : (QStringList{page, page}));
+    EXPECT_EQ(askedTaken, c.ownQuestion ? QStringList{page} : QStringList());
+    EXPECT_EQ(ReadFile(DeviceFile(page)),
+              c.replaced ? ReadFile(WorkFile(page)) : QByteArray("another program's"));
+    EXPECT_EQ(report.copied.contains(page), c.replaced);
+    EXPECT_EQ(report.kept.contains(page), !c.replaced);
+    EXPECT_EQ(FolderContents(m_import).keys(), (QStringList{page, QStringLiteral("00002.bmp")}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, ReplacedFileSwapped,
+    testing::Values(SwappedCase{"OwnQuestionNoKeepsIt", true, ReplaceAnswer::No, false},
+                    SwappedCase{"AskedAgainNoKeepsIt", false, ReplaceAnswer::No, false},
+                    SwappedCase{"AskedAgainYesReplacesIt", false, ReplaceAnswer::Yes, true}),
+    [](const testing::TestParamInfo<SwappedCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SendPagesTest, AReplacedFileThatVanishedMeanwhileLeavesAFreeName)
+{
+    const QString page = QStringLiteral("00001.bmp");
+    AddPages({page, QStringLiteral("00002.bmp")});
+    ASSERT_TRUE(WriteFile(DeviceFile(page), "the old page"));
+    SendCallbacks callbacks;
+    callbacks.askReplace = [](const QString&) { return ReplaceAnswer::Yes; };
+    callbacks.progress = [&](int index, int, const QString&) {
+        if (index == 1)
+            QFile::remove(DeviceFile(page));
+    };
+    const SendReport report = SendPages(Work(), m_import, callbacks);
+    EXPECT_TRUE(report.Complete());
+    EXPECT_TRUE(report.copied.contains(page));
+    EXPECT_EQ(ReadFile(DeviceFile(page)), ReadFile(WorkFile(page)));
+    EXPECT_EQ(FolderContents(m_import).keys(), (QStringList{page, QStringLiteral("00002.bmp")}));
+}
+
+// Two sends into one IMPORT at the same moment, on two threads, of the same page names with
+// different content: whatever the interleaving, each page is copied by one of them and kept by
+// the other, holds the bytes of the send that reports it copied, and no temporary is left.
+TEST_F(SendPagesTest, TwoSendsAtOnceEachCopyOnlyTheirOwnPages)
+{
+    QTemporaryDir otherWork;
+    ASSERT_TRUE(otherWork.isValid());
+    QStringList pages;
+    for (int i = 1; i <= 200; ++i) {
+        const QString name = QStringLiteral("%1.bmp").arg(i, 5, 10, QLatin1Char('0'));
+        pages << name;
+        ASSERT_TRUE(WriteFile(WorkFile(name), PageBytes(i, 300)));
+        ASSERT_TRUE(WriteFile(otherWork.filePath(name), PageBytes(1000 + i, 300)));
+    }
+    const QString works[2] = {Work(), otherWork.path()};
+    SendReport reports[2];
+    std::thread other([&] { reports[1] = SendPages(works[1], m_import, {}); });
+    reports[0] = SendPages(works[0], m_import, {});
+    other.join();
+
+    for (int run = 0; run < 2; ++run) {
+        const SendReport& report = reports[run];
+        for (const FailedPage& page : report.failed)
+            ADD_FAILURE() << run << ' ' << page.name.toStdString() << ": " << page.reason.toStdString();
+        EXPECT_EQ(report.copied.size() + report.kept.size(), pages.size()) << run;
+        for (const QString& name : report.copied)
+            EXPECT_EQ(ReadFile(DeviceFile(name)), ReadFile(QDir(works[run]).filePath(name)))
+                << run << ' ' << name.toStdString();
+    }
+    for (const QString& name : pages)
+        EXPECT_NE(reports[0].copied.contains(name), reports[1].copied.contains(name)) << name.toStdString();
+    EXPECT_EQ(FolderContents(m_import).keys(), pages); // no temporary left
+}
 
 } // namespace
