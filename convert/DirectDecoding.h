@@ -50,5 +50,11 @@ public:
 std::unique_ptr<StreamedPicture> StreamJpeg(const uchar* data, std::size_t size, DirectDecode& result);
 std::unique_ptr<StreamedPicture> StreamPng(const uchar* data, std::size_t size, DirectDecode& result);
 
+// The size a JPEG's or PNG's header claims, read without decoding anything; false when it cannot
+// be read (the decoders then say why).
+bool HeaderSize(const uchar* data, std::size_t size, int& width, int& height);
+// The JPEG part of it (libjpeg reads the header).
+bool JpegHeaderSize(const uchar* data, std::size_t size, int& width, int& height);
+
 // The claimed size is within what Raster::Load takes (non-negative sizes).
 bool WithinDecodeLimits(qint64 width, qint64 height);

@@ -307,3 +307,15 @@ std::unique_ptr<StreamedPicture> StreamJpeg(const uchar* data, std::size_t size,
         return nullptr;
     return stream;
 }
+
+bool JpegHeaderSize(const uchar* data, std::size_t size, int& width, int& height)
+{
+    Decompressor d;
+    Prepare(d);
+    int orientation = 0;
+    if (ReadHeader(d, data, size, orientation) != DirectDecode::Decoded)
+        return false;
+    width = int(d.info.output_width);
+    height = int(d.info.output_height);
+    return true;
+}

@@ -143,6 +143,21 @@ bool StreamPage(const QString& sourcePath, int dither, Raster& page, ConvertOutc
     if (!data)
         return false;
 
+    // A page-sized picture is copied, a strip too thin for a page pixel leaves the page white:
+    // both from the whole picture, decided from the header before anything is decoded.
+    int claimedWidth = 0;
+    int claimedHeight = 0;
+    if (!HeaderSize(data, std::size_t(size), claimedWidth, claimedHeight))
+        return false;
+    {
+        const bool wide = IsLandscape(claimedWidth, claimedHeight);
+        const int uprightWidth = wide ? claimedHeight : claimedWidth;
+        const int uprightHeight = wide ? claimedWidth : claimedHeight;
+        if ((uprightWidth == kDevicePageWidth && uprightHeight == kDevicePageHeight) ||
+            FitTarget(uprightWidth, uprightHeight).isEmpty())
+            return false;
+    }
+
     DirectDecode opened = DirectDecode::Unsupported;
     std::unique_ptr<StreamedPicture> rows = format == SniffedFormat::Jpeg
                                                 ? StreamJpeg(data, std::size_t(size), opened)

@@ -16,3 +16,28 @@ bool WithinDecodeLimits(qint64 width, qint64 height)
 {
     return width <= kRasterMaxSide && height <= kRasterMaxSide && width * height <= kRasterMaxPixels;
 }
+
+bool HeaderSize(const uchar* data, std::size_t size, int& width, int& height)
+{
+    switch (SniffFormat(data, size)) {
+    case SniffedFormat::Jpeg:
+        return JpegHeaderSize(data, size, width, height);
+    case SniffedFormat::Png: {
+        if (size < 24 || std::memcmp(data + 12, "IHDR", 4) != 0)
+            return false;
+        const auto big32 = [](const uchar* at) {
+            return quint32(at[0]) << 24 | quint32(at[1]) << 16 | quint32(at[2]) << 8 | quint32(at[3]);
+        };
+        const quint32 w = big32(data + 16);
+        const quint32 h = big32(data + 20);
+        if (w == 0 || h == 0 || !WithinDecodeLimits(w, h))
+            return false;
+        width = int(w);
+        height = int(h);
+        return true;
+    }
+    case SniffedFormat::Other:
+        break;
+    }
+    return false;
+}
