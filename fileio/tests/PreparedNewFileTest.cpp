@@ -48,7 +48,7 @@ TEST(PreparedNewFileTest, AFileNeverPublishedLeavesNothing)
         ASSERT_TRUE(page.IsReady());
         EXPECT_EQ(Everything(folder.path()).size(), 1); // the hidden file
         PreparedNewFile moved = std::move(page);
-        EXPECT_FALSE(page.IsReady());
+        EXPECT_FALSE(page.IsReady()); // NOLINT(bugprone-use-after-move): the moved-from state is the point
         EXPECT_TRUE(moved.IsReady());
     }
     EXPECT_TRUE(Everything(folder.path()).isEmpty());
@@ -57,7 +57,8 @@ TEST(PreparedNewFileTest, AFileNeverPublishedLeavesNothing)
 TEST(PreparedNewFileTest, AFolderThatCannotTakeFilesSaysWhy)
 {
     QString reason;
-    const PreparedNewFile page = PreparedNewFile::Prepare(QStringLiteral("/nonexistent/folder"), "x", &reason);
+    const PreparedNewFile page =
+        PreparedNewFile::Prepare(QStringLiteral("/nonexistent/folder"), "x", &reason);
     EXPECT_FALSE(page.IsReady());
     EXPECT_FALSE(reason.isEmpty());
 }
