@@ -3,6 +3,7 @@
 #include "fileio/SourceFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <chrono>
 #include <condition_variable>
@@ -11,6 +12,7 @@
 #include <mutex>
 #include <new>
 #include <sched.h>
+#include <sys/statvfs.h>
 #include <thread>
 #include <utility>
 
@@ -29,6 +31,9 @@ namespace {
 constexpr size_t kPagesQueuedPerSource = 4;
 // How far ahead of the item being written the workers may start items, per worker.
 constexpr int kLookaheadPerWorker = 2;
+// Free room below which pages are written one after another by the writing thread rather than
+// ahead by the workers: far more than the pages that can wait at once (a few per item ahead).
+constexpr quint64 kRoomForWritesAhead = quint64(256) << 20;
 // How often the writing thread looks at the cancel flag while it waits.
 constexpr auto kCancelPoll = std::chrono::milliseconds(20);
 // Pages of one document made at once: a long PDF or archive uses several cores, while the memory
@@ -41,6 +46,7 @@ constexpr int kPageJobsPerPdf = 8;
 // waiting for the next page name; or why its bytes could not be written.
 struct QueuedPage {
     PreparedNewFile file;
+    QByteArray bytes;       // or the bytes themselves, written by the writing thread (little room)
     QString reason;         // what the system said, when file is not ready
     bool made = true;       // false while its picture waits to be converted (a ConversionTask)
     ConvertOutcome failure; // the picture could not be made a page
@@ -83,6 +89,20 @@ struct Shared {
     bool Cancelled() const { return cancel && cancel->load(); }
 };
 
+// Puts the page's bytes on the disk now, from this worker, when the folder's volume has room to
+// spare; on a volume nearly full they are kept for the writing thread, which writes each page
+// only when it names it, so that a page written ahead can never take the room an earlier page
+// needs (the pages a full disk lets through are then the serial intake's).
+void PreparePage(const QString& folder, QByteArray bytes, QueuedPage& page)
+{
+    struct statvfs volume {};
+    if (::statvfs(QFile::encodeName(folder).constData(), &volume) == 0 &&
+        quint64(volume.f_bavail) * volume.f_frsize >= kRoomForWritesAhead)
+        page.file = PreparedNewFile::Prepare(folder, bytes, &page.reason);
+    else
+        page.bytes = std::move(bytes);
+}
+
 // Converts one waiting picture, if there is one, with the lock released meanwhile: its page
 // bytes go to the disk under a hidden name. False when none was waiting.
 bool RunOneTask(Shared& shared, std::unique_lock<std::mutex>& lock)
@@ -101,10 +121,10 @@ bool RunOneTask(Shared& shared, std::unique_lock<std::mutex>& lock)
     }
     task.picture.Destroy();
     if (made.failure.Written())
-        made.file = PreparedNewFile::Prepare(shared.folderPath, bytes, &made.reason);
-    bytes = QByteArray();
+        PreparePage(shared.folderPath, std::move(bytes), made);
     lock.lock();
     task.page->file = std::move(made.file);
+    task.page->bytes = std::move(made.bytes);
     task.page->reason = std::move(made.reason);
     task.page->failure = made.failure;
     task.page->made = true;
@@ -143,8 +163,7 @@ public:
         lock.unlock();
         // Only this source fills its queue, so the room waited for is still there.
         QueuedPage page;
-        page.file = PreparedNewFile::Prepare(m_shared.folderPath, pageBytes, &page.reason);
-        pageBytes = QByteArray();
+        PreparePage(m_shared.folderPath, std::move(pageBytes), page);
         lock.lock();
         if (m_shared.stop)
             return false;
@@ -247,6 +266,19 @@ bool PublishNextPage(QueuedPage& page, WorkFolder& folder, QString& pagePath, QS
         if (slot.number == 0) {
             error = QStringLiteral("No page number is left in %1.").arg(folder.Path());
             return false;
+        }
+        if (!page.bytes.isEmpty()) {
+            switch (WriteNewFile(slot.path, page.bytes, &error)) {
+            case NewFileWrite::Written:
+                folder.PageWritten(slot);
+                pagePath = slot.path;
+                return true;
+            case NewFileWrite::NameTaken:
+                folder.PageWritten(slot);
+                continue;
+            case NewFileWrite::Failed:
+                return false;
+            }
         }
         if (!page.file.IsReady()) {
             error = QStringLiteral("Cannot write %1: %2.").arg(slot.path, page.reason);
