@@ -15,7 +15,7 @@ function(inkferry_library name)
   inkferry_warnings(${name})
 endfunction()
 
-# inkferry_test(name SOURCES ... LIBS ... [APPLICATION core|gui|widgets|own]): a GoogleTest binary
+# inkferry_test(name SOURCES ... LIBS ... [APPLICATION core|gui|widgets|own] [SERIAL]): a GoogleTest binary
 # run by ctest. Its main() is testsupport/TestMain.cpp, which makes the application object that
 # APPLICATION names (core when not given; see testsupport/TestMain.h). Every test runs on the
 # offscreen platform, so no display is needed. That is the one variable ctest sets: CMake 3.25's
@@ -25,7 +25,7 @@ function(inkferry_test name)
   if(NOT INKFERRY_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "APPLICATION" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "SERIAL" "APPLICATION" "SOURCES;LIBS" ${ARGN})
   if(NOT ARG_APPLICATION)
     set(ARG_APPLICATION core)
   endif()
@@ -36,9 +36,15 @@ function(inkferry_test name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} inkferry_testmain_${ARG_APPLICATION} GTest::gtest)
   inkferry_warnings(${name})
+  # SERIAL: real input and real timing on a display of its own, which a machine busy with the
+  # rest of the suite can starve; such tests run while nothing else does.
+  set(serial FALSE)
+  if(ARG_SERIAL)
+    set(serial TRUE)
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+    PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen RUN_SERIAL ${serial})
 endfunction()
 
 # inkferry_benchmark(name SOURCES ... LIBS ...): a Google Benchmark binary in build/bench.
