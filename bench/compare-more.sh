@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by bench/compare.sh for its set, batch and start comparisons: uses $mode, $runs,
 # $magick, $pages, $work, make_picture, median and $work/greys.png from there.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Times `inkferry-pages convert --dither` against the closest ImageMagick and libvips pipelines
 # (turn a landscape picture anticlockwise, fit on white 600 x 700 with box averaging, Rec.601
 # grey, 16 grey levels with Floyd-Steinberg, 4-bit BMP) on the same files, as whole processes.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Compares the pages of two inkferry-pages builds over a varied set of pictures made here:
 # JPEG of every sampling, progressive, grey, CMYK, tagged; PNG of every colour type and depth,
 # interlaced, with transparency; BMP, GIF, TIFF, WebP; page-sized, landscape, tiny and extreme

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fails when a library includes a header of a library above it in the stack.
 # Run as a test: cmake -DSOURCE_DIR=<root> -P CheckStack.cmake
 set(stack plainlist fileio settings convert pagefolder text fuzz documents intake thumbnails device gui companion)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared helpers for the per-subsystem CMakeLists.
 
 # inkferry_warnings(target): our code builds clean with these on.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Writes a manual page from a program's own --help texts, so the manual cannot drift from them.
 #
 #   cmake -DPROGRAM=<built program> -DTEMPLATE=<page.in> -DOUTPUT=<page> -DVERSION=<x.y.z>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # `cpack -G DEB` in the build folder makes inkferry_<version>_<arch>.deb, installable with
 # `apt-get install ./inkferry_*.deb` on Debian 12: the shared libraries are found by
 # dpkg-shlibdeps; what is loaded at run time only (Qt's image-format and SVG plugins, the Japanese

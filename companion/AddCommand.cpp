@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // inkferry-pages add: takes pictures, text files, documents, archives and folders in as pages,
 // exactly as a drop on the window does (sorted by name, folders taken as their files, routed by
 // extension, numbered after the pages already in the folder), converting on every core. Prints

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The companion's commands as the launcher knows them: name, summary, and which program runs it.
 // Plain C++ (no Qt), so that the launcher links nothing but the C++ runtime.

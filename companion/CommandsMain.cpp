@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // inkferry-pages-commands: runs any command of inkferry-pages (argv[1]), started by the launcher.
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // inkferry-pages convert [--dither] SOURCE PAGE: one picture file into one device page file.
 
 #include <algorithm>

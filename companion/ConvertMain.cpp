@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // inkferry-pages-convert: runs inkferry-pages convert, started by the launcher. It links the
 // converter alone, so none of the libraries behind documents and archives is loaded.
 

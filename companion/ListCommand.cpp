@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // inkferry-pages list: the page files of the work folder in the page list's order, one a line.
 
 #include "companion/CommandLine.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // inkferry-pages send: copies the pages of the work folder into the device's IMPORT, as the
 // window's "送る" does, without questions: a file of the same name on the device is kept unless
 // --replace is given, and a file that takes a page's name during the send is always kept. Prints

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The companion's subcommands. Each lives in its own file and makes the application object it
 // needs itself: picture work gets a QCoreApplication (no platform plugin); text work a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // inkferry-pages: Inkferry's jobs without a window, for scripts and batches.
 //
 // The launcher: it answers --help and --version itself and starts the program that runs the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The area-averaging stretch, with an optional quarter turn folded into it.
 //

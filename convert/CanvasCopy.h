@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Pixel copies onto the canvas: the exact-size copy (no resampling) and the white fill.
 

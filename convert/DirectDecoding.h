@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // JPEG and PNG decoded with their libraries directly (libjpeg-turbo, libpng), straight into
 // the raster layouts of Raster.h, with the same pixels Qt's image plugins give for the same file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // From the colour canvas to grey levels 0..15 on the page raster.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Raster::Load: decoding picture files into rasters.
 //
 // The first bytes choose the decoder: JPEG and PNG go to their libraries directly

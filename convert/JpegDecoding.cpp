@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // DecodeJpeg: libjpeg-turbo straight into a Format_RGB32 raster, upright.
 //
 // Settings as Qt's JPEG plugin reads at its default quality: JDCT_ISLOW and fancy upsampling

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // ConvertToDevicePage: one picture file in, one device page file out.
 //

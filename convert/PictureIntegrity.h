@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // PictureEndsEarly: whether a picture file's own structure shows that its data stops before the
 // picture does, for the formats whose Qt readers then still give a picture (the rest filled grey

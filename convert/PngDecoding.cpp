@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // DecodePng: libpng straight into the raster layouts, as Qt's PNG reader would give them.
 //
 // Qt's reader (the same libpng) makes grey files Grayscale8 or a grey colour table, palette

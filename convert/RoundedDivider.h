@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Divides by total with rounding to nearest, halves up, exactly. For totals up to 2^27 units
 // the quotient of (sum + total / 2) is taken from a double product: its error is below 1e-12,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The first pass of the area-averaging stretch: one source row reduced along its length.
 //

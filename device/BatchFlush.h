@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Whether one syncfs() of a folder's file system makes a whole batch of pages durable.
 //

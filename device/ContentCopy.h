@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Copying one open file's contents into another, as fast as the two file systems allow.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // PageBatch: the pages written to IMPORT under their temporary names and not yet named.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // PageCopier: sends the page files of the work folder to the device's IMPORT folder.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // ArchiveReader: the entries of a zip, rar or 7z archive (libarchive), read into memory.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // ArchiveSource: the pictures of a comic or picture archive (.cbz, .zip, .cbr, .rar, .cb7,
 // .7z), one page each, in natural name order (p2 before p10, folders in order).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // DocumentSource: an input file that gives several pages, each as a picture for the converter.
 //

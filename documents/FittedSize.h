@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The size to draw a document page at, so that the converter takes it as it stands.
 

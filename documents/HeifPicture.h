@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // HEIC, HEIF and AVIF photos, decoded by libheif with the converter's size limits.
 //

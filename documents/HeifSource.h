@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // HeifSource: a HEIC, HEIF or AVIF photo as one page, through the picture rule.
 

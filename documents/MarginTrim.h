@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Finding a document page's uniform margins, so that the page can be drawn without them.
 //

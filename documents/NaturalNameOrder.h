@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The order comic readers show the pages of an archive in: names compared folder by folder,
 // runs of digits by their value (p2 before p10), other characters without regard to case;

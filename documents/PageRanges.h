@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // PageRanges: which pages of a document to take, as written on a command line ("3-10,12").
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // PdfSource: the pages of a PDF, drawn by poppler at the size the converter fits them to.
 //

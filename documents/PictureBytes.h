@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Decoding a picture held in memory (an archive's entry), with the converter's size limits.
 //

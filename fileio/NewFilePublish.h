@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The publishing step of the never-replace write (NewFileWrite.h), open to tests.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writes a file whole under a name that nothing stands at, and never replaces a file that does.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The never-replace write (NewFileWrite.h) in its two steps, for writers that make many files
 // at once but must give them their names in an order of their own (the batch intake's pages):

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // OpenSourceFile: opens a file the user named, for reading, only when it is a regular file.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TemporaryFile: a hand-over file of ours in a folder, made new for one use and removed after it.
 //

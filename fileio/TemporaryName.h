@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one scheme for the hidden file a writer fills beside its final name: ".<name>.part", or
 // ".<name>.<tag>.part" when several writers may aim at one name at once (tag tells them apart).

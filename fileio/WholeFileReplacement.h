@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // WholeFileReplacement: the replace-whole write. The new content goes to a temporary file beside
 // the path (QSaveFile) and is renamed over the old file only once all of it is written and

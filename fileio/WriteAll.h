@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writing a whole buffer to a descriptor, and the EINTR retry every raw call needs.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The three ways the program writes a file, and who uses each. Every one of them writes beside
 // the final name and renames, so that a name only ever holds a whole file.

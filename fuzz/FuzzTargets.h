@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The bodies of the fuzzing harnesses: each takes one input of any bytes and feeds it to one of
 // the loaders that read what users and other programs give us. None may crash, hang, leak or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // inkferry-fuzz-seeds DIR: writes the seed corpus (SeedCorpus.h) as DIR/picture, DIR/text and
 // DIR/settings, one file per seed, for fuzz/run.sh to start a campaign from.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer's entry points for FuzzPictureLoader (fuzz/FuzzTargets.h). Built with clang only.
 
 #include "fuzz/FuzzTargets.h"

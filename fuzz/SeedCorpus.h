@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Small inputs of every kind each harness takes, made in code as the tests make their fixtures:
 // pictures in every format Qt writes (and a GIF by hand), drawings, texts in every encoding the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the fuzzing harnesses, each for a bounded time, in a clang build of their own with the
 # address and undefined-behaviour sanitizers on.
 #

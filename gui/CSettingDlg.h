@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // CSettingDlg: the settings dialog ("設定"). It edits copies of the PageSettings fields; the main
 // window copies them in before the run and back after a confirmed one (CopyFrom / CopyInto).

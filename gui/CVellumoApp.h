@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // CVellumoApp: the application object. Construction fixes the work folder (the documents
 // folder + "/Vellumo", created when missing) with PageCounter 0, and puts the texts in the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // CVellumoDlg: the main window. It holds the page list and the settings record and routes every
 // user action to one handler:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // DeviceCommands: the window's device buttons ("送る" and the three "...を開く").
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // FixedPitchFaces: the faces the font chooser offers for the pages.
 //

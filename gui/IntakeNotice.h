@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // IntakeNotice: the one message after an intake that refused anything: each file that gave no
 // page (or not all of them) and why, then the archives' entries skipped as no pictures, in the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // IntakeRun: one intake (a drop, a paste) run on a worker thread while the window goes on
 // painting.

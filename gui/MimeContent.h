@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a drop or the clipboard carries, read the way the window routes it:
 //   1. local files (text/uri-list with file: URLs), in the order given: taken as a file drop;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Opener: how the window hands a file or folder to the system ("open" in the file browser or
 // the viewer for its type). The window holds one; tests put in one that records instead.

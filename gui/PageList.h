@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // PageList: the main window's list of page thumbnails, rebuilt from the work folder.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // SingleInstance: one Inkferry window per user. The first start takes a lock file in the user's
 // runtime folder and listens on a local socket beside it; a later start finds the lock held,

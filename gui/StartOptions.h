@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // inkferry's command line, read before any Qt application object exists (so that --help and
 // --version need no display, and Qt never sees the user's arguments):

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // WaitCursor: shows the wait cursor for as long as the guard lives, on every way out.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // inkferry: the window. The command line is read before Qt starts, so that --help and --version
 // need no display; files named on it are taken in as a drop (gui/StartOptions.h).
 #include <QDir>

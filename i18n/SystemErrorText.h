@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The system's sentence for an errno value, in the window's language: the errors a page file
 // meets on the way to the device (a full or read-only drive, a missing folder, no permission, ...)

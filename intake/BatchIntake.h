@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TakeInBatch: the files of one drop (or one `add`) taken in on several cores, with exactly the
 // results of taking them one after another.

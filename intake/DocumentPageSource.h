@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // DocumentPageSource: a PDF, a picture archive or a HEIF photo as one item of a batch.
 //

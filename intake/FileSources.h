@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The built-in page sources: a picture file (one page) and a text file (as many as it fills).
 

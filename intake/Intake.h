@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The intake: how dropped paths and pasted contents become numbered pages.
 //

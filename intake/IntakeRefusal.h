@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Why a dropped item gave no page, or not all of its pages: one reason a report can group by,
 // beside the sentence (IntakeEntry::error) that names the file and says what happened.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // PageSource: one item of a batch that yields its pages in order, and PageSink, what takes them.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // PagesAhead: the pages of a document made on a few threads of their own, handed on in order.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "pagefolder/NextPageWriter.h"
 
 NextPageOutcome ConvertToNextPage(const QString& sourcePath, int dither, WorkFolder& folder)

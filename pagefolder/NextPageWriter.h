@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // ConvertToNextPage: how every producer (a dropped or pasted picture, each text page) writes
 // the work folder's next page.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The page list's derivation from the work folder, shared by the window's rebuild and the
 // companion: every "*.bmp" (any case) that is a file with a dot in its name, in NameSort order,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // WorkFolder: the folder that holds the page files, and PageCounter, the number of the most
 // recent page file. Page files are named "%s/%05ld.bmp" from the folder and PageCounter + 1

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // CListError: the one exception of the plain list, thrown by value when an index is out of range
 // or names no item. Message holds a NUL-terminated text in code page 932 (Shift_JIS): at most

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // CPlainItem: one item of a CPlainList: the caller's value (an opaque pointer-sized word that
 // the item never frees), the serial number the list gave it, and its two neighbours.

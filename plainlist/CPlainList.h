@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // CPlainList: a doubly linked list of opaque pointer-sized values addressed by a zero-based
 // index. The list owns its items, never the values in them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // NameSort: puts a CPlainList whose values are `const QString*` into ascending order of those
 // strings, in place, by moving items (a moved value gets a fresh serial). The order is ordinal

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // PageSettings: the one record of everything the user can set, and the settings file's format.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Runs the built inkferry-pages as a user or a script would, for the companion's tests.
 //

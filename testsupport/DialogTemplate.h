@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Checks a dialog against its template: its fixed size, and for each control its objectName,
 // its text, its place and size in dialog units and the tab order. Header only, for the widget

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Stands in for a full disk in tests: while it lives, the process may not grow any file past a
 // few bytes, and a write past the limit fails with EFBIG instead of raising SIGXFSZ.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one main() of every test binary (TestMain.cpp), built once per kind of application object.
 // inkferry_test(... APPLICATION kind) picks it:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Test support for the device tests: a small tmpfs mounted for the life of the object (the
 // closest a test gets to a real device volume: its own file system, its own free space), and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The text pages' hand-over PNG: a text page written for the converter to read straight back.
 //

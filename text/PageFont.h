@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // PageFont: the text font of the pages, made from the settings' LOGFONTW-shaped record.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Decoding a text file's bytes and splitting them into lines, as the paginator reads them.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The layout rules of a text page: where each character of each line goes, and when a page ends.
 //

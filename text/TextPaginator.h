@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // PaginateTextFile: a text file in, as many numbered device pages as the text fills.
 //

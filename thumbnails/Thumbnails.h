@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Page thumbnails: a page file stretched onto a ThumbSize box with the area-averaging stretch.
 // The picture always fills the box exactly; its proportion is not kept.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Page conversion speed: whole calls file to file, the work after decoding, the quantisers.
 
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sending 500 pages of about 105 KB to a local folder, against `cp` of the same files followed by
 // `sync`, in the same run. Both end with the pages durable on disk; the ratio send / (cp + sync)
 // is printed at the end (the target is at most 2).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pages per second from documents: a 100-page text PDF (A4, 60 lines of 10 pt text a page) and a
 // comic archive of 100 JPEG pages (1200 x 1800), each drawn or decoded as a picture, then made a
 // device page (grey, direct quantiser, encoded in memory), and the whole road through the batch

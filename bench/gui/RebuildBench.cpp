@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A page-list rebuild of 1,000 real device pages: the thumbnails alone (all cores and one) and
 // the window's whole RefreshPageList (thumbnails, items, caption and repaint per page).
 #include <QApplication>

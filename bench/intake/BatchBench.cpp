@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The batch core: photos and text taken in by TakeInBatch on 1, 2 and every core.
 
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ListPages over folders of empty page files 00001.bmp ... n: one listing, the counter and the
 // name sort on names that arrive in order.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // NameSort on 10,000 page names, already in order and in reverse order. The algorithm is
 // quadratic in comparisons by design; these figures show what that costs at this size.
 #include <benchmark/benchmark.h>

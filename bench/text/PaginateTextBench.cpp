@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PaginateTextFile on a 1 MB Japanese text and a 1 MB ASCII text with the default settings: the
 // whole call, with the "~txt.png" hand-over and the device page files. Also the parts of a page
 // on their own: laying out and drawing, the intermediate PNG, and the conversion.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // inkferry-pages add as a batch tool: pages printed as they are written, any number of workers
 // giving the same pages, and a clean stop on SIGINT / SIGTERM.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The companion's manners as a command-line tool: its language, its help, its usage errors.
 
 #include <gtest/gtest.h>

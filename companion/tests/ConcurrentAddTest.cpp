@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Several runs of inkferry-pages add into one work folder at the same moment: every run gets
 // every page of its own, each page holds what its run printed it for, nothing is overwritten
 // and no hand-over file is left behind.

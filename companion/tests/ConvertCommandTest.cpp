@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the built inkferry-pages binary: exit codes, the one-line reasons, the page it writes.
 
 #include <gtest/gtest.h>

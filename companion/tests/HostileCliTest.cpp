@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // inkferry-pages against hostile input, run as a user would run it: nothing aborts, nothing
 // waits forever, stderr carries the program's own lines, and every refusal says why.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // inkferry-pages send, run as the built program: what a script sees.
 
 #include "testsupport/CompanionRunner.h"

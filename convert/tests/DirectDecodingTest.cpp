@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The direct JPEG and PNG decoders against Qt's image plugins: the same pixels for every kind of
 // file they take, refusals for damaged files, the orientation tag applied.
 

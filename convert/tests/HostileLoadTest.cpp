@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures that are cut short, lie about their size, are no files at all, or need what a
 // command line program does not have: each is refused with a reason, at once, and never makes a
 // page that is mostly grey.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Running a test once per instruction set: the parameter is the highest set the resampler may
 // use while the test runs; a set the processor lacks is skipped.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The switch that lowers the resampler's instruction set, and the pages it makes at each set.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The exact rounded division of the area means, on both of its ways.
 #include <gtest/gtest.h>
 

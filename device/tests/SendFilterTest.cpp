@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Only pages are sent: a file under a page's name that is a pipe, a device (through a link) or far
 // larger than a page stays behind with a reason, and the pages beside it still arrive.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fuzzing harnesses' bodies over their seed corpus, with any compiler: every seed whole, cut
 // at every eighth, and with bytes changed at chosen places; then every input kept in
 // fuzz/regressions/<harness>/ (each once found a fault). None may crash or hang; the sanitizer

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application object over a scratch home: the work folder is fixed and made at construction.
 #include "gui/CVellumoApp.h"
 

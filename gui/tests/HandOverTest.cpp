@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files handed over by a later start wait while the window asks something, and are taken in as a
 // drop once it is idle again: a hand-over never lands inside another command.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window on a screen of two device pixels per logical pixel: thumbnails stay sharp.
 #include <QApplication>
 #include <QListWidget>

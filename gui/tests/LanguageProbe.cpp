@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starts the application object as inkferry does and prints, one a line, texts in the language it
 // chose: the window's send button, Qt's own Yes button, the device warning, a failure with a
 // system error text in it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The language the program starts in, per environment: its own texts Japanese under C, POSIX,
 // Japanese and any other language, English under English; Qt's own texts and the system's error
 // texts inside messages match the window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A real X display for the checks that only a real window shows (stacking, which window takes
 // the keyboard, where a click lands): a private Xvfb started before the application and stopped

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Checks that only a real window shows: which window is on top and takes the keyboard, and where
 // a click lands. They run on a private Xvfb with input through the X server (xdotool), and skip
 // when either is missing.

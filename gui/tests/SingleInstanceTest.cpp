@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One window per user: the first claim listens, a later one hands its files over.
 #include "gui/SingleInstance.h"
 

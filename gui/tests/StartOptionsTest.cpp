@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // inkferry's command line as a table: what each start does and which files it takes in.
 #include "gui/StartOptions.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program inkferry as a user starts it: help and version without a display, files named on
 // the command line taken in as a drop, and a second start handing its files to the first.
 #include <QDeadlineTimer>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every caption of the window and the settings dialog fits its control, in Japanese and in
 // English: the templates fix each control's size, so a translation that is too long is cut off.
 #include <QCheckBox>

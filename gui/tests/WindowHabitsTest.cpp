@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page list as people use it: the selection shows only with the focus, every label sits in
 // line, new pages come into sight, the usual keys work; named fields; one face for Japanese.
 #include <QApplication>

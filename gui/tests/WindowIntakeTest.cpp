@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's intake on its worker: the window goes on handling events, a progress dialog with
 // キャンセル shows after about half a second, and nothing else starts while an intake runs.
 #include <QAccessible>

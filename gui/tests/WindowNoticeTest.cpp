@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the window tells the user: the files an intake refused and why, a send that went well,
 // an open that found nothing to open with.
 #include <QDir>

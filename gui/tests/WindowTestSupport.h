@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the window tests share: clean folders per test, page files made through the converter,
 // and an opener that records instead of opening.

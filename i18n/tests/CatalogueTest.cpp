@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The English catalogue is complete: every text the window, its templates and the companion put
 // through tr() has an English entry, and each entry keeps its source's %1, %2, ... markers.
 #include <QFile>

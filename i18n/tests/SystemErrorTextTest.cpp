@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // System error texts: Japanese of our own for the errors a send meets, the C library's English
 // through the English catalogue, the C library's text for anything else.
 #include "i18n/SystemErrorText.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The language choice as a table, and the English catalogue that the build compiles in.
 #include "i18n/UiLanguage.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The next page's write when another writer takes the chosen number first: the race is staged
 // through the never-replace write's publish step, where another program's file would turn up.
 #include "pagefolder/NextPageWriter.h"

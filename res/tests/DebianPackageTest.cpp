@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Debian package as a packager checks it: cpack makes one .deb that lintian passes (pedantic
 // included), that holds the installed tree and that names the packages loaded only at run time.
 #include <QDir>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tree `cmake --install` makes, checked as a packager and a desktop would: every file at its
 // place, the desktop entry and the metainfo valid, the manual pages rendering cleanly and naming
 // every command and option the programs' help texts name, bash completing from the help texts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lays a fixed text out with the default settings and writes every page's pixels to the file
 // named by the first argument, so that a test can compare the pages drawn under different
 // screens (scale factors, font DPI) started as separate processes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A page is drawn for the device: the same text and settings give the same pixels whatever the
 // screen's scale factor or font DPI. Each screen is a process of its own (Qt fixes the scale at
 // start), running the probe that lays a fixed text out.

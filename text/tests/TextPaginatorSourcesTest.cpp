@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the paginator reads and writes besides the pages: only regular text files of a sane size
 // are read, and the hand-over file is always a new file of its own, whatever stands in the work
 // folder under the name earlier versions used.
