@@ -19,7 +19,6 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImageReader>
-#include <QScopeGuard>
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -301,19 +300,13 @@ RasterLoadError Raster::Load(const QString& path)
 RasterLoadError Raster::LoadOpened(QFile& file, qint64 size)
 {
     // The whole file is read by a direct decoder in one go, and looked at by the checks of Qt's
-    // path; mapping it spares a copy.
-    const uchar* mapped = size > 0 ? file.map(0, size) : nullptr;
-    const auto unmap = qScopeGuard([&] {
-        if (mapped)
-            file.unmap(const_cast<uchar*>(mapped));
-    });
-    QByteArray copy;
-    if (!mapped && size > 0) {
-        copy = file.readAll();
-        if (!file.seek(0))
-            return RasterLoadError::CannotOpen;
-    }
-    const QByteArrayView bytes = mapped ? QByteArrayView(mapped, size) : QByteArrayView(copy);
+    // path. It is read, not mapped: a file cut short by another program while it is decoded
+    // would end a mapping's reader with SIGBUS, where a read copy just ends early (and is
+    // refused as damaged).
+    const QByteArray copy = size > 0 ? file.read(size) : QByteArray();
+    if (!file.seek(0))
+        return RasterLoadError::CannotOpen;
+    const QByteArrayView bytes(copy);
     const DirectDecode direct =
         DecodeDirectly(reinterpret_cast<const uchar*>(bytes.data()), std::size_t(bytes.size()), m_image);
     if (direct != DirectDecode::Unsupported)

@@ -139,10 +139,13 @@ bool StreamPage(const QString& sourcePath, int dither, Raster& page, ConvertOutc
     const SniffedFormat format = SniffFormat(head, std::size_t(headSize));
     if (format == SniffedFormat::Other)
         return false;
-    const qint64 size = file.size();
-    const uchar* data = size > 0 ? file.map(0, size) : nullptr;
-    if (!data)
+    // Read, not mapped: a file cut short meanwhile by another program must end the decode as
+    // damaged, not the process with SIGBUS.
+    const QByteArray contents = file.size() > 0 ? file.read(file.size()) : QByteArray();
+    if (contents.isEmpty())
         return false;
+    const uchar* data = reinterpret_cast<const uchar*>(contents.constData());
+    const qint64 size = contents.size();
 
     // A page-sized picture is copied, a strip too thin for a page pixel leaves the page white:
     // both from the whole picture, decided from the header before anything is decoded.
