@@ -268,24 +268,14 @@ bool PublishNextPage(QueuedPage& page, WorkFolder& folder, QString& pagePath, QS
             error = QStringLiteral("No page number is left in %1.").arg(folder.Path());
             return false;
         }
-        if (!page.bytes.isEmpty()) {
-            switch (WriteNewFile(slot.path, page.bytes, &error)) {
-            case NewFileWrite::Written:
-                folder.PageWritten(slot);
-                pagePath = slot.path;
-                return true;
-            case NewFileWrite::NameTaken:
-                folder.PageWritten(slot);
-                continue;
-            case NewFileWrite::Failed:
-                return false;
-            }
-        }
-        if (!page.file.IsReady()) {
+        // The page's bytes are either in memory or already in a prepared file beside the folder.
+        if (page.bytes.isEmpty() && !page.file.IsReady()) {
             error = QStringLiteral("Cannot write %1: %2.").arg(slot.path, page.reason);
             return false;
         }
-        switch (page.file.Publish(slot.path, &error)) {
+        const NewFileWrite written = page.bytes.isEmpty() ? page.file.Publish(slot.path, &error)
+                                                          : WriteNewFile(slot.path, page.bytes, &error);
+        switch (written) {
         case NewFileWrite::Written:
             folder.PageWritten(slot);
             pagePath = slot.path;

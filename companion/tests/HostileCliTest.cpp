@@ -18,6 +18,19 @@
 #include "testsupport/CompanionRunner.h"
 #include "testsupport/TestVolume.h"
 
+// Memory-limit cases cannot run under AddressSanitizer, which reserves terabytes of address space.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kUnderAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kUnderAddressSanitizer = true;
+#else
+constexpr bool kUnderAddressSanitizer = false;
+#endif
+#else
+constexpr bool kUnderAddressSanitizer = false;
+#endif
+
 namespace {
 
 class HostileCliTest : public ::testing::Test {
@@ -211,13 +224,8 @@ INSTANTIATE_TEST_SUITE_P(
 // Before, running out of memory on a large text ended the program on an uncaught std::bad_alloc.
 TEST_F(HostileCliTest, ATextTooLargeForTheMemoryIsRefused)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
-#endif
-#endif
+    if (kUnderAddressSanitizer)
+        GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
     const QString big = In("big.txt");
     {
         QFile file(big);
@@ -238,13 +246,8 @@ TEST_F(HostileCliTest, ATextTooLargeForTheMemoryIsRefused)
 // plenty for the work a text of a few bytes was refused as too large.
 TEST_F(HostileCliTest, ASmallTextUnderAMemoryLimitBecomesAPage)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
-#endif
-#endif
+    if (kUnderAddressSanitizer)
+        GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
     const QString small = In("small.txt");
     {
         QFile file(small);
@@ -264,13 +267,8 @@ TEST_F(HostileCliTest, ASmallTextUnderAMemoryLimitBecomesAPage)
 // Before, a picture that found no memory for its decoding was "not a picture that can be read".
 TEST_F(HostileCliTest, APictureTooLargeForTheMemoryIsRefused)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
-#endif
-#endif
+    if (kUnderAddressSanitizer)
+        GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
     // 64 megapixels at one bit a pixel: an 8 MB file that takes 256 MB once in the raster layout.
     QImage mono(8000, 8000, QImage::Format_Mono);
     mono.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
