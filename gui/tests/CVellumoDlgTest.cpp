@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/CVellumoDlg.h"
+#include "testsupport/PaintCounter.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -155,19 +156,6 @@ TEST_F(WindowTest, RebuildShowsItsProgressInTheCaption)
     expected << "Inkferry";
     EXPECT_EQ(captions, expected);
 }
-
-// Counts the paints a widget receives.
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        paints += event->type() == QEvent::Paint;
-        return false;
-    }
-};
 
 TEST_F(WindowTest, RebuildOfAnExposedWindowDoesNotRepaintTheListForEveryPage)
 {

@@ -21,6 +21,7 @@
 #include "RealDisplay.h"
 #include "gui/CVellumoDlg.h"
 #include "gui/DeviceCommands.h"
+#include "testsupport/PaintCounter.h"
 #include "testsupport/TestMain.h"
 #include "testsupport/TestVolume.h"
 
@@ -171,19 +172,6 @@ public:
 
 private:
     int m_pages;
-};
-
-// Counts the paints a widget receives.
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        paints += event->type() == QEvent::Paint;
-        return false;
-    }
 };
 
 TEST(RealWindowIntake, TheWindowPaintsDuringALongDropAndARealClickOnCancelKeepsThePagesMade)
