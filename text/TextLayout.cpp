@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "text/TextLayout.h"
 
+#include <algorithm>
+
 LayoutRules LayoutRules::FromSettings(const PageSettings& settings)
 {
     LayoutRules rules;
@@ -26,9 +28,12 @@ std::int64_t TabStop(std::int64_t x, const LayoutRules& rules)
 
 namespace {
 
-class LineAdvancer {
+// The line position and the page it is on. A page is begun only when a character is drawn on
+// it; a page break passed while no page is open is owed as a blank page, given only if text
+// follows, so no blank page ends a text.
+class PagePosition {
 public:
-    LineAdvancer(const LayoutRules& rules, LayoutTarget& target) : m_rules(rules), m_target(target) {}
+    PagePosition(const LayoutRules& rules, LayoutTarget& target) : m_rules(rules), m_target(target) {}
 
     std::int64_t y = 0;
 
@@ -36,24 +41,61 @@ public:
     {
         y += m_rules.linePitch;
         if (y + m_rules.cellHeight > m_rules.bottomLimit) {
-            m_target.SaveTextPage();
+            if (m_pageOpen) {
+                m_target.SaveTextPage();
+                m_pageOpen = false;
+            } else {
+                ++m_blankPagesOwed;
+            }
             y = m_rules.topMargin;
-            m_target.NewTextPage();
         }
     }
 
+    // Before a character is drawn: the blank pages passed since the last one, then its own.
+    void OpenPage()
+    {
+        if (m_pageOpen)
+            return;
+        for (; m_blankPagesOwed > 0 && !m_target.Stopped(); --m_blankPagesOwed)
+            BlankPage();
+        if (m_target.Stopped())
+            return;
+        m_target.NewTextPage();
+        m_pageOpen = true;
+        m_anyPage = true;
+    }
+
+    // The page in progress; one blank page for a text with nothing drawn at all.
+    void Finish()
+    {
+        if (m_pageOpen)
+            m_target.SaveTextPage();
+        else if (!m_anyPage)
+            BlankPage();
+        m_pageOpen = false;
+    }
+
 private:
+    void BlankPage()
+    {
+        m_target.NewTextPage();
+        m_target.SaveTextPage();
+        m_anyPage = true;
+    }
+
     const LayoutRules& m_rules;
     LayoutTarget& m_target;
+    bool m_pageOpen = false;
+    bool m_anyPage = false;
+    std::int64_t m_blankPagesOwed = 0;
 };
 
 } // namespace
 
 void LayOutLines(const QStringList& lines, const LayoutRules& rules, LayoutTarget& target)
 {
-    LineAdvancer line(rules, target);
+    PagePosition line(rules, target);
     line.y = rules.topMargin;
-    target.NewTextPage();
     for (const QString& text : lines) {
         if (!text.isEmpty()) {
             std::int64_t x = rules.leftMargin;
@@ -75,6 +117,9 @@ void LayOutLines(const QStringList& lines, const LayoutRules& rules, LayoutTarge
                     if (target.Stopped())
                         return;
                 }
+                line.OpenPage();
+                if (target.Stopped())
+                    return;
                 target.DrawCharacter(x, line.y, character);
                 x += width;
             }
@@ -83,5 +128,5 @@ void LayOutLines(const QStringList& lines, const LayoutRules& rules, LayoutTarge
         if (target.Stopped())
             return;
     }
-    target.SaveTextPage();
+    line.Finish();
 }

@@ -8,12 +8,14 @@
 //
 // For each line: a non-empty line starts at x = LeftMargin. A tab moves x to
 // TabWidth * trunc(x / TabWidth) + LeftMargin, plus TabWidth when x was not a multiple of
-// TabWidth (so the margin is added after rounding x itself); it draws nothing, tests nothing, and
-// does nothing when TabWidth is 0. Any other character of width w wraps first when
-// x + w > RightLimit (strictly), then is drawn at (x, y), then x += w. After every line, empty or
-// not, and at every wrap the line advances: y += line pitch, and when y + lfHeight > BottomLimit
-// (strictly) the page is saved and a new one begun at y = TopMargin, before it is known whether
-// anything follows. The page in progress is always saved at the end.
+// TabWidth (so the margin is added after rounding x itself); it draws nothing, tests nothing, and does
+// nothing when TabWidth is 0. Any other character of width w wraps first when x + w > RightLimit (strictly),
+// then is drawn at (x, y), then x += w. After every line, empty or not, and at every wrap the line advances:
+// y += line pitch, and when y + lfHeight > BottomLimit (strictly) the page in progress is saved and the next
+// one starts at y = TopMargin. A page is begun only when something is drawn on it: the pages the layout
+// passed with nothing drawn are begun (blank) only once later text is drawn, so a text that exactly fills its
+// pages, or ends in empty lines, gets no blank page after its last text. A text with nothing drawn at all
+// (empty, or only empty lines or tabs) gives one blank page.
 
 #include <QStringList>
 #include <QStringView>

@@ -131,13 +131,89 @@ QStringList ShortLines(int count)
     return lines;
 }
 
-TEST(LayOutLines, ThirtyFourLinesFillAPageAndBeginABlankOne)
+struct FillCase {
+    const char* name;
+    int lines;
+    int pages;
+};
+
+void PrintTo(const FillCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ExactFillTest : public ::testing::TestWithParam<FillCase> {};
+
+// A page is begun only when something is drawn on it: a text that exactly fills its pages ends
+// with its last full page.
+TEST_P(ExactFillTest, NoBlankPageAfterTheLastLine)
 {
     RecordingTarget target;
-    LayOutLines(ShortLines(34), DefaultRules(), target);
+    LayOutLines(ShortLines(GetParam().lines), DefaultRules(), target);
+    EXPECT_EQ(target.pagesBegun, GetParam().pages);
+    EXPECT_EQ(target.pagesSaved, GetParam().pages);
+    ASSERT_EQ(target.placements.size(), GetParam().lines);
+    EXPECT_EQ(target.placements.last(), (Placement{GetParam().pages, 4, 664, "x"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Defaults, ExactFillTest,
+                         ::testing::Values(FillCase{"OnePage", 34, 1}, FillCase{"TwoPages", 68, 2},
+                                           FillCase{"ThreePages", 102, 3}),
+                         [](const ::testing::TestParamInfo<FillCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(LayOutLines, OnlyEmptyLinesGiveOneBlankPage)
+{
+    // 100 KB of line feeds, and lines of tabs alone: nothing is drawn.
+    for (const QStringList& lines :
+         {QStringList(102400, QString()), QStringList(200, QStringLiteral("\t\t"))}) {
+        RecordingTarget target;
+        LayOutLines(lines, DefaultRules(), target);
+        EXPECT_EQ(target.pagesBegun, 1);
+        EXPECT_EQ(target.pagesSaved, 1);
+        EXPECT_TRUE(target.placements.isEmpty());
+    }
+}
+
+QStringList Lines(std::initializer_list<std::pair<int, const char*>> runs)
+{
+    QStringList lines;
+    for (const auto& [count, text] : runs)
+        for (int i = 0; i < count; ++i)
+            lines.append(QString::fromUtf8(text));
+    return lines;
+}
+
+TEST(LayOutLines, BlankPagesBetweenTextStayAndNoneAfterIt)
+{
+    // Line 1 on page 1; 110 empty lines; line 112 is the 10th line of page 4. 60 empty lines more
+    // pass the end of page 4 and 5 with nothing drawn.
+    RecordingTarget target;
+    LayOutLines(Lines({{1, "a"}, {110, ""}, {1, "b"}, {60, ""}}), DefaultRules(), target);
+    EXPECT_EQ(target.placements, (QList<Placement>{{1, 4, 4, "a"}, {4, 4, 184, "b"}}));
+    EXPECT_EQ(target.pagesBegun, 4);
+    EXPECT_EQ(target.pagesSaved, 4);
+}
+
+TEST(LayOutLines, EmptyLinesBeforeTheTextKeepItsPage)
+{
+    // Line 41 is the 7th line of page 2; page 1 stays, blank.
+    RecordingTarget target;
+    LayOutLines(Lines({{40, ""}, {1, "x"}}), DefaultRules(), target);
+    EXPECT_EQ(target.placements, (QList<Placement>{{2, 4, 124, "x"}}));
     EXPECT_EQ(target.pagesSaved, 2);
-    ASSERT_EQ(target.placements.size(), 34);
-    EXPECT_EQ(target.placements.last(), (Placement{1, 4, 664, "x"}));
+}
+
+TEST(LayOutLines, StopsWhileGivingTheBlankPagesBetweenText)
+{
+    class StopAtSecondSave : public RecordingTarget {
+    public:
+        bool Stopped() const override { return pagesSaved >= 2; }
+    } target;
+    LayOutLines(Lines({{1, "a"}, {200, ""}, {1, "b"}}), DefaultRules(), target);
+    EXPECT_EQ(target.pagesSaved, 2); // page 1 and the first blank one; "b" is never drawn
+    EXPECT_EQ(target.placements.size(), 1);
 }
 
 TEST(LayOutLines, ThirtyFiveLinesPutOneOnTheSecondPage)
@@ -224,10 +300,10 @@ TEST(LayOutLines, EveryLineOnItsOwnPageWhenTheFirstLineDoesNotFit)
     RecordingTarget target;
     target.widths.insert("b", 590);
     LayOutLines({"a", "bb"}, rules, target);
-    // a on page 1; b on page 2; the wrapped second b on page 3; the page begun after it is blank.
+    // a on page 1; b on page 2; the wrapped second b on page 3; no page after it.
     const QList<Placement> expected{{1, 4, 349, "a"}, {2, 4, 349, "b"}, {3, 4, 349, "b"}};
     EXPECT_EQ(target.placements, expected);
-    EXPECT_EQ(target.pagesSaved, 4);
+    EXPECT_EQ(target.pagesSaved, 3);
 }
 
 TEST(LayOutLines, SurrogatePairIsOneCharacter)

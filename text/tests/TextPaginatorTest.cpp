@@ -74,6 +74,7 @@ struct LineCountCase {
     int lines;
     int pages;
     bool lastBlank;
+    const char* line = "x\n";
 };
 
 // Names the case in test listings instead of dumping its bytes.
@@ -87,7 +88,8 @@ class LineCountTest : public TextPaginatorTest, public ::testing::WithParamInter
 TEST_P(LineCountTest, Pages)
 {
     WorkFolder folder(m_work);
-    ASSERT_TRUE(PaginateTextFile(WriteSource("lines.txt", ShortLines(GetParam().lines)), m_settings, folder));
+    const QByteArray text = QByteArray(GetParam().line).repeated(GetParam().lines);
+    ASSERT_TRUE(PaginateTextFile(WriteSource("lines.txt", text), m_settings, folder));
     ASSERT_EQ(folder.PageCounter(), GetParam().pages);
     EXPECT_EQ(PageFiles().size(), GetParam().pages); // and no "~txt.png" left
     EXPECT_EQ(IsBlank(folder.PagePath(GetParam().pages)), GetParam().lastBlank);
@@ -96,7 +98,9 @@ TEST_P(LineCountTest, Pages)
 INSTANTIATE_TEST_SUITE_P(Defaults, LineCountTest,
                          ::testing::Values(LineCountCase{"EmptyFile", 0, 1, true},
                                            LineCountCase{"OneLine", 1, 1, false},
-                                           LineCountCase{"ThirtyFourLines", 34, 2, true},
+                                           LineCountCase{"ThirtyFourLines", 34, 1, false},
+                                           LineCountCase{"SixtyEightLines", 68, 2, false},
+                                           LineCountCase{"OnlyEmptyLines", 102400, 1, true, "\n"},
                                            LineCountCase{"ThirtyFiveLines", 35, 2, false}),
                          [](const ::testing::TestParamInfo<LineCountCase>& info) {
                              return std::string(info.param.name);
