@@ -16,14 +16,35 @@ LayoutRules LayoutRules::FromSettings(const PageSettings& settings)
     return rules;
 }
 
+namespace {
+
+// Far beyond any right limit (at most 600 + 2^31): tabs past it change nothing that shows, and x
+// kept within it leaves room to add a character's width.
+constexpr std::int64_t kFarX = std::int64_t{1} << 62;
+
+std::int64_t FloorDivide(std::int64_t numerator, std::int64_t denominator)
+{
+    std::int64_t quotient = numerator / denominator;
+    if (numerator % denominator != 0 && (numerator < 0) != (denominator < 0))
+        --quotient;
+    return quotient;
+}
+
+} // namespace
+
 std::int64_t TabStop(std::int64_t x, const LayoutRules& rules)
 {
     if (rules.tabWidth == 0)
         return x;
-    std::int64_t stop = rules.tabWidth * (x / rules.tabWidth) + rules.leftMargin;
-    if (x % rules.tabWidth != 0)
-        stop += rules.tabWidth;
-    return stop;
+    x = std::clamp(x, -kFarX, kFarX);
+    const std::int64_t steps = FloorDivide(x - rules.leftMargin, rules.tabWidth) + 1;
+    // A damaged settings file can make TabWidth as large as 2^61: saturate rather than overflow.
+    std::int64_t offset = 0;
+    std::int64_t stop = 0;
+    if (__builtin_mul_overflow(steps, rules.tabWidth, &offset) ||
+        __builtin_add_overflow(rules.leftMargin, offset, &stop))
+        return (steps < 0) == (rules.tabWidth < 0) ? kFarX : -kFarX;
+    return std::clamp(stop, -kFarX, kFarX);
 }
 
 namespace {

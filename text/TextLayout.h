@@ -6,16 +6,16 @@
 // next character's cell. Values are kept in 64 bits so that a damaged settings file cannot
 // overflow them; within the settings dialog's ranges they behave as 32-bit values would.
 //
-// For each line: a non-empty line starts at x = LeftMargin. A tab moves x to
-// TabWidth * trunc(x / TabWidth) + LeftMargin, plus TabWidth when x was not a multiple of
-// TabWidth (so the margin is added after rounding x itself); it draws nothing, tests nothing, and does
-// nothing when TabWidth is 0. Any other character of width w wraps first when x + w > RightLimit (strictly),
-// then is drawn at (x, y), then x += w. After every line, empty or not, and at every wrap the line advances:
-// y += line pitch, and when y + lfHeight > BottomLimit (strictly) the page in progress is saved and the next
-// one starts at y = TopMargin. A page is begun only when something is drawn on it: the pages the layout
-// passed with nothing drawn are begun (blank) only once later text is drawn, so a text that exactly fills its
-// pages, or ends in empty lines, gets no blank page after its last text. A text with nothing drawn at all
-// (empty, or only empty lines or tabs) gives one blank page.
+// For each line: a non-empty line starts at x = LeftMargin. A tab moves x to the next tab stop
+// measured from the left margin, LeftMargin + TabWidth * (floor((x - LeftMargin) / TabWidth) + 1);
+// it draws nothing, tests nothing, and does nothing when TabWidth is 0. Any other character of
+// width w wraps first when x + w > RightLimit (strictly), then is drawn at (x, y), then x += w.
+// After every line, empty or not, and at every wrap the line advances: y += line pitch, and when
+// y + lfHeight > BottomLimit (strictly) the page in progress is saved and the next one starts at
+// y = TopMargin. A page is begun only when something is drawn on it: the pages the layout passed
+// with nothing drawn are begun (blank) only once later text is drawn, so a text that exactly
+// fills its pages, or ends in empty lines, gets no blank page after its last text. A text with
+// nothing drawn at all (empty, or only empty lines or tabs) gives one blank page.
 
 #include <QStringList>
 #include <QStringView>

@@ -95,15 +95,44 @@ TEST_P(TabStopTest, MovesTo)
     EXPECT_EQ(TabStop(GetParam().from, rules), GetParam().to);
 }
 
+// Tab stops are measured from the left margin: LeftMargin + TabWidth * (floor((x - LeftMargin) /
+// TabWidth) + 1).
 INSTANTIATE_TEST_SUITE_P(
     Examples, TabStopTest,
-    ::testing::Values(TabCase{"From4", 4, 32, 4, 36}, TabCase{"From36", 4, 32, 36, 68},
-                      TabCase{"From64", 4, 32, 64, 68}, TabCase{"From65", 4, 32, 65, 100},
-                      TabCase{"NoMarginOnMultiple0", 0, 32, 0, 0},
-                      TabCase{"NoMarginOnMultiple64", 0, 32, 64, 64},
-                      TabCase{"NoMarginBetween", 0, 32, 65, 96}, TabCase{"Margin100", 100, 32, 100, 228},
-                      TabCase{"ZeroWidthStays", 4, 0, 37, 37}),
+    ::testing::Values(
+        TabCase{"From4", 4, 32, 4, 36}, TabCase{"From36", 4, 32, 36, 68}, TabCase{"From64", 4, 32, 64, 68},
+        TabCase{"From65", 4, 32, 65, 68}, TabCase{"From67", 4, 32, 67, 68}, TabCase{"From68", 4, 32, 68, 100},
+        TabCase{"NoMarginAtTheMarginIndents", 0, 32, 0, 32}, TabCase{"NoMarginOnMultiple64", 0, 32, 64, 96},
+        TabCase{"NoMarginBetween", 0, 32, 65, 96}, TabCase{"Margin100", 100, 32, 100, 132},
+        TabCase{"Margin100Between", 100, 32, 131, 132}, TabCase{"ZeroWidthStays", 4, 0, 37, 37}),
     [](const ::testing::TestParamInfo<TabCase>& info) { return std::string(info.param.name); });
+
+// With the defaults a text of half- and full-width characters (8 and 16 pixels in the default
+// font) meets only positions 4 + 8k, where the stops are where they always were.
+TEST(TabStop, DefaultsKeepTheStopsOfWholeCharacterPositions)
+{
+    const LayoutRules rules = DefaultRules();
+    for (std::int64_t x = 4; x < 700; x += 8) {
+        const std::int64_t before = 32 * (x / 32) + 4 + (x % 32 != 0 ? 32 : 0);
+        EXPECT_EQ(TabStop(x, rules), before) << "x = " << x;
+    }
+}
+
+TEST(TabStop, DamagedHugeValuesSaturateInsteadOfOverflowing)
+{
+    LayoutRules rules;
+    rules.leftMargin = -2147483647;
+    rules.tabWidth = std::int64_t{2147483647} * 1073741823; // tab count and lfHeight at their largest
+    std::int64_t x = rules.leftMargin;
+    for (int tab = 0; tab < 8; ++tab) {
+        const std::int64_t next = TabStop(x, rules);
+        EXPECT_GE(next, x);
+        x = next;
+    }
+    EXPECT_GT(x, std::int64_t{1} << 61);
+    rules.tabWidth = -rules.tabWidth;
+    EXPECT_LT(TabStop(0, rules), 0);
+}
 
 TEST(LayOutLines, EmptyTextGivesOneBlankPage)
 {
