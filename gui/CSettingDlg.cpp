@@ -130,45 +130,74 @@ void CSettingDlg::CopyInto(PageSettings& settings) const
     settings.Dither = Dither;
 }
 
-bool CSettingDlg::ExchangeNumber(QLineEdit* edit, std::uint32_t& value, std::uint32_t low, std::uint32_t high)
+namespace {
+
+// The field's number as typed: decimal digits of any script (a Japanese input method gives
+// full-width ones), an optional minus sign before them, blanks around.
+struct TypedNumber {
+    bool isNumber = false;
+    bool negative = false;
+    std::uint64_t magnitude = 0; // saturated: anything above an unsigned 32-bit value is out of range
+};
+
+TypedNumber ReadTypedNumber(const QString& typed)
 {
-    const QString text = edit->text().trimmed();
-    const bool digitsOnly = !text.isEmpty() && std::all_of(text.begin(), text.end(),
-                                                           [](QChar c) { return c >= u'0' && c <= u'9'; });
-    QString problem;
-    std::uint64_t number = 0;
-    if (!digitsOnly) {
-        problem = tr("整数を入力してください。");
-    } else {
-        // More than ten digits cannot be an unsigned 32-bit value, let alone one in range.
-        number = text.size() > 10 ? UINT64_MAX : text.toULongLong();
-        if (number < low || number > high) {
-            problem = tr("%1 から %2 までの整数を入力してください。").arg(low).arg(high);
+    TypedNumber read;
+    QStringView text = QStringView(typed).trimmed();
+    if (!text.isEmpty() && (text.front() == u'-' || text.front() == u'\uFF0D' || text.front() == u'\u2212')) {
+        read.negative = true;
+        text = text.mid(1);
+    }
+    if (text.isEmpty()) {
+        return read;
+    }
+    for (const QChar c : text) {
+        if (c.category() != QChar::Number_DecimalDigit) {
+            return read;
         }
+        read.magnitude = std::min<std::uint64_t>(
+            read.magnitude * 10 + static_cast<std::uint64_t>(c.digitValue()), std::uint64_t(UINT32_MAX) + 1);
+    }
+    read.isNumber = true;
+    return read;
+}
+
+} // namespace
+
+bool CSettingDlg::ExchangeNumber(const NumberField& field, std::uint32_t& value)
+{
+    const TypedNumber typed = ReadTypedNumber(field.edit->text());
+    QString problem;
+    if (!typed.isNumber) {
+        problem = tr("%1には整数を入力してください。").arg(field.name);
+    } else if ((typed.negative && typed.magnitude > 0) || typed.magnitude < field.low ||
+               typed.magnitude > field.high) {
+        problem = tr("%1には %2 から %3 までの整数を入力してください。")
+                      .arg(field.name)
+                      .arg(field.low)
+                      .arg(field.high);
     }
     if (!problem.isEmpty()) {
         m_warner(this, problem);
-        edit->setFocus(Qt::OtherFocusReason);
-        edit->selectAll();
+        field.edit->setFocus(Qt::OtherFocusReason);
+        field.edit->selectAll();
         return false;
     }
-    value = static_cast<std::uint32_t>(number);
+    value = static_cast<std::uint32_t>(typed.magnitude);
     return true;
 }
 
 bool CSettingDlg::UpdateData(bool saveAndValidate)
 {
-    struct NumberField {
-        QLineEdit* edit;
-        std::uint32_t& value;
-        std::uint32_t low;
-        std::uint32_t high;
-    };
+    // The names are those a message gives the field, which may differ from its short label.
     const NumberField numbers[] = {
-        {m_ui->leftMarginEdit, LeftMargin, 0, 299},   {m_ui->rightMarginEdit, RightMargin, 0, 299},
-        {m_ui->topMarginEdit, TopMargin, 0, 349},     {m_ui->bottomMarginEdit, BottomMargin, 0, 349},
-        {m_ui->lineSpacingEdit, LineSpacing, 0, 699}, {m_ui->charSizeEdit, CharSize, 1, 599},
-        {m_ui->tabCountEdit, TabCount, 1, 599},
+        {m_ui->leftMarginEdit, LeftMargin, 0, 299, tr("左余白", "the field a message names")},
+        {m_ui->rightMarginEdit, RightMargin, 0, 299, tr("右余白", "the field a message names")},
+        {m_ui->topMarginEdit, TopMargin, 0, 349, tr("上余白", "the field a message names")},
+        {m_ui->bottomMarginEdit, BottomMargin, 0, 349, tr("下余白", "the field a message names")},
+        {m_ui->lineSpacingEdit, LineSpacing, 0, 699, tr("行間", "the field a message names")},
+        {m_ui->charSizeEdit, CharSize, 1, 599, tr("文字サイズ", "the field a message names")},
+        {m_ui->tabCountEdit, TabCount, 1, 599, tr("タブ数", "the field a message names")},
     };
     if (!saveAndValidate) {
         for (const NumberField& field : numbers) {
@@ -182,7 +211,7 @@ bool CSettingDlg::UpdateData(bool saveAndValidate)
     // Nothing is taken over until every field has passed, in exchange order.
     std::uint32_t read[std::size(numbers)] = {};
     for (std::size_t i = 0; i < std::size(numbers); ++i) {
-        if (!ExchangeNumber(numbers[i].edit, read[i], numbers[i].low, numbers[i].high)) {
+        if (!ExchangeNumber(numbers[i], read[i])) {
             return false;
         }
     }
@@ -209,6 +238,14 @@ void CSettingDlg::SetFontChooser(FontChooser chooser)
 void CSettingDlg::SetWarner(Warner warner)
 {
     m_warner = std::move(warner);
+}
+
+void CSettingDlg::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // The keyboard starts in the first field, ready to overwrite it, rather than on OK.
+    m_ui->leftMarginEdit->setFocus(Qt::ActiveWindowFocusReason);
+    m_ui->leftMarginEdit->selectAll();
 }
 
 void CSettingDlg::accept()

@@ -5,9 +5,11 @@
 //
 // UpdateData(false) fills the controls from the members; UpdateData(true) reads and checks them
 // in exchange order (left, right, top, bottom margin, line spacing, character size, tab count,
-// face, the two switches) and stops at the first bad field: it reports the message through the
-// warner, puts the focus in that field and returns false. accept() runs UpdateData(true) and
-// closes only when it passes; Cancel, Esc and the close box discard everything.
+// face, the two switches) and stops at the first bad field: it reports the message, which names
+// the field, through the warner, puts the focus in that field and returns false. A number may be
+// typed in full-width digits; a negative one is out of range. The dialog opens with the focus in
+// the first field. accept() runs UpdateData(true) and closes only when it passes; Cancel, Esc and
+// the close box discard everything.
 //
 // The font chooser and the message box sit behind replaceable hooks so that tests never block.
 
@@ -76,8 +78,18 @@ public:
 public slots:
     void OnBrowseFont();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
-    bool ExchangeNumber(QLineEdit* edit, std::uint32_t& value, std::uint32_t low, std::uint32_t high);
+    struct NumberField {
+        QLineEdit* edit;
+        std::uint32_t& value;
+        std::uint32_t low;
+        std::uint32_t high;
+        QString name; // as the message names the field
+    };
+    bool ExchangeNumber(const NumberField& field, std::uint32_t& value);
 
     std::unique_ptr<Ui::CSettingDlg> m_ui;
     FontChooser m_fontChooser;

@@ -68,12 +68,47 @@
         <translation>Font</translation>
     </message>
     <message>
-        <source>整数を入力してください。</source>
-        <translation>Enter an integer.</translation>
+        <source>%1には整数を入力してください。</source>
+        <translation>Enter an integer for %1.</translation>
     </message>
     <message>
-        <source>%1 から %2 までの整数を入力してください。</source>
-        <translation>Enter an integer from %1 to %2.</translation>
+        <source>%1には %2 から %3 までの整数を入力してください。</source>
+        <translation>Enter an integer from %2 to %3 for %1.</translation>
+    </message>
+    <message>
+        <source>左余白</source>
+        <comment>the field a message names</comment>
+        <translation>the left margin</translation>
+    </message>
+    <message>
+        <source>右余白</source>
+        <comment>the field a message names</comment>
+        <translation>the right margin</translation>
+    </message>
+    <message>
+        <source>上余白</source>
+        <comment>the field a message names</comment>
+        <translation>the top margin</translation>
+    </message>
+    <message>
+        <source>下余白</source>
+        <comment>the field a message names</comment>
+        <translation>the bottom margin</translation>
+    </message>
+    <message>
+        <source>行間</source>
+        <comment>the field a message names</comment>
+        <translation>the line spacing</translation>
+    </message>
+    <message>
+        <source>文字サイズ</source>
+        <comment>the field a message names</comment>
+        <translation>the character size</translation>
+    </message>
+    <message>
+        <source>タブ数</source>
+        <comment>the field a message names</comment>
+        <translation>the tab count</translation>
     </message>
 </context>
 <context>

@@ -10,7 +10,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
+#include <QTranslator>
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
@@ -126,20 +128,72 @@ TEST_P(SettingDlgValidation, ChecksTheFieldAgainstItsRange)
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, SettingDlgValidation,
-    ::testing::Values(Entry{"leftMarginEdit", "299", nullptr},
-                      Entry{"leftMarginEdit", "300", "0 から 299 までの整数を入力してください。"},
-                      Entry{"rightMarginEdit", "300", "0 から 299 までの整数を入力してください。"},
-                      Entry{"topMarginEdit", "350", "0 から 349 までの整数を入力してください。"},
-                      Entry{"bottomMarginEdit", "349", nullptr}, Entry{"lineSpacingEdit", "699", nullptr},
-                      Entry{"lineSpacingEdit", "700", "0 から 699 までの整数を入力してください。"},
-                      Entry{"charSizeEdit", "0", "1 から 599 までの整数を入力してください。"},
-                      Entry{"charSizeEdit", "599", nullptr},
-                      Entry{"tabCountEdit", "0", "1 から 599 までの整数を入力してください。"},
-                      Entry{"tabCountEdit", "599", nullptr},
-                      Entry{"leftMarginEdit", "", "整数を入力してください。"},
-                      Entry{"leftMarginEdit", "1a", "整数を入力してください。"},
-                      Entry{"leftMarginEdit", "-1", "整数を入力してください。"},
-                      Entry{"leftMarginEdit", "99999999999", "0 から 299 までの整数を入力してください。"}));
+    ::testing::Values(
+        Entry{"leftMarginEdit", "299", nullptr},
+        Entry{"leftMarginEdit", "300", "左余白には 0 から 299 までの整数を入力してください。"},
+        Entry{"rightMarginEdit", "300", "右余白には 0 から 299 までの整数を入力してください。"},
+        Entry{"topMarginEdit", "350", "上余白には 0 から 349 までの整数を入力してください。"},
+        Entry{"bottomMarginEdit", "349", nullptr},
+        Entry{"bottomMarginEdit", "350", "下余白には 0 から 349 までの整数を入力してください。"},
+        Entry{"lineSpacingEdit", "699", nullptr},
+        Entry{"lineSpacingEdit", "700", "行間には 0 から 699 までの整数を入力してください。"},
+        Entry{"charSizeEdit", "0", "文字サイズには 1 から 599 までの整数を入力してください。"},
+        Entry{"charSizeEdit", "599", nullptr},
+        Entry{"tabCountEdit", "0", "タブ数には 1 から 599 までの整数を入力してください。"},
+        Entry{"tabCountEdit", "599", nullptr},
+        Entry{"leftMarginEdit", "", "左余白には整数を入力してください。"},
+        Entry{"leftMarginEdit", "1a", "左余白には整数を入力してください。"},
+        Entry{"leftMarginEdit", "-", "左余白には整数を入力してください。"},
+        Entry{"leftMarginEdit", "1.5", "左余白には整数を入力してください。"},
+        // A negative number is a number, only out of range.
+        Entry{"leftMarginEdit", "-1", "左余白には 0 から 299 までの整数を入力してください。"},
+        Entry{"charSizeEdit", "－５", "文字サイズには 1 から 599 までの整数を入力してください。"},
+        Entry{"leftMarginEdit", "-0", nullptr},
+        // Full-width digits, as a Japanese input method types them, and blanks around.
+        Entry{"leftMarginEdit", "２９９", nullptr}, Entry{"tabCountEdit", "　１２　", nullptr},
+        Entry{"leftMarginEdit", "３００", "左余白には 0 から 299 までの整数を入力してください。"},
+        Entry{"leftMarginEdit", "99999999999", "左余白には 0 から 299 までの整数を入力してください。"},
+        Entry{"leftMarginEdit", "-99999999999", "左余白には 0 から 299 までの整数を入力してください。"}));
+
+TEST_F(SettingDlgTest, TakesFullWidthDigitsAsTheirNumbers)
+{
+    Edit("leftMarginEdit")->setText(QString::fromUtf8("２９９"));
+    Edit("lineSpacingEdit")->setText(QString::fromUtf8("１０"));
+    dialog->accept();
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('|').toStdString();
+    EXPECT_EQ(dialog->LeftMargin, 299u);
+    EXPECT_EQ(dialog->LineSpacing, 10u);
+}
+
+// Before, the focus went to OK, the first control in tab order, so typing changed nothing.
+TEST_F(SettingDlgTest, OpensWithTheFocusInTheFirstFieldReadyToOverwrite)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    EXPECT_EQ(QApplication::focusWidget(), Edit("leftMarginEdit"));
+    EXPECT_EQ(Edit("leftMarginEdit")->selectedText(), "4");
+    QTest::keyClicks(QApplication::focusWidget(), "12");
+    dialog->accept();
+    EXPECT_EQ(dialog->LeftMargin, 12u);
+}
+
+TEST(SettingDlgLanguage, EnglishMessagesNameTheFieldToo)
+{
+    QTranslator english;
+    ASSERT_TRUE(english.load(QStringLiteral("inkferry_en"), QStringLiteral(":/i18n")));
+    QCoreApplication::installTranslator(&english);
+    CSettingDlg dialog;
+    QStringList warnings;
+    dialog.SetWarner([&](QWidget*, const QString& text) { warnings << text; });
+    dialog.CopyFrom(DefaultPageSettings());
+    dialog.UpdateData(false);
+    dialog.findChild<QLineEdit*>("bottomMarginEdit")->setText("350");
+    dialog.accept();
+    dialog.findChild<QLineEdit*>("bottomMarginEdit")->setText("x");
+    dialog.accept();
+    QCoreApplication::removeTranslator(&english);
+    EXPECT_EQ(warnings, (QStringList{"Enter an integer from 0 to 349 for the bottom margin.",
+                                     "Enter an integer for the bottom margin."}));
+}
 
 TEST_F(SettingDlgTest, ReportsOnlyTheFirstBadFieldAndTakesNothing)
 {
@@ -147,7 +201,7 @@ TEST_F(SettingDlgTest, ReportsOnlyTheFirstBadFieldAndTakesNothing)
     Edit("rightMarginEdit")->setText("300");
     Edit("leftMarginEdit")->setText("12");
     dialog->accept();
-    EXPECT_EQ(warnings, QStringList{"0 から 299 までの整数を入力してください。"});
+    EXPECT_EQ(warnings, QStringList{"右余白には 0 から 299 までの整数を入力してください。"});
     EXPECT_EQ(dialog->focusWidget(), Edit("rightMarginEdit"));
     EXPECT_EQ(dialog->LeftMargin, 4u);
 }

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "RealDisplay.h"
+#include "gui/CSettingDlg.h"
 #include "gui/CVellumoDlg.h"
 #include "gui/DeviceCommands.h"
 #include "testsupport/PaintCounter.h"
@@ -234,6 +235,30 @@ TEST(RealWindowIntake, TheWindowPaintsDuringALongDropAndARealClickOnCancelKeepsT
     for (int i = 0; i < pages.size(); ++i)
         EXPECT_EQ(pages[i], QStringLiteral("%1.bmp").arg(i + 1, 5, 10, QLatin1Char('0')));
     EXPECT_EQ(window.findChild<QListWidget*>(QStringLiteral("pageList"))->count(), pages.size());
+}
+
+// Before, the keyboard started on OK: typed digits went nowhere and Enter closed the dialog.
+TEST(RealSettingsDialog, OpensWithTheKeyboardInTheFirstField)
+{
+    if (!RealDisplay::Available())
+        GTEST_SKIP() << RealDisplay::WhyNot().toStdString();
+    CSettingDlg dialog;
+    QStringList warnings;
+    dialog.SetWarner([&](QWidget*, const QString& text) { warnings << text; });
+    dialog.CopyFrom(DefaultPageSettings());
+    bool typed = false;
+    QTimer::singleShot(0, &dialog, [&] {
+        WaitUntil([&] { return QApplication::activeWindow() == &dialog; }, 5000);
+        typed = RealDisplay::PressKey("7") && RealDisplay::PressKey("Return");
+        WaitUntil([&] { return !dialog.isVisible(); }, 3000);
+        if (dialog.isVisible())
+            dialog.reject();
+    });
+    const int result = dialog.DoModal();
+    EXPECT_TRUE(typed);
+    EXPECT_EQ(result, QDialog::Accepted);
+    EXPECT_EQ(dialog.LeftMargin, 7u);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('|').toStdString();
 }
 
 } // namespace
