@@ -2,6 +2,7 @@
 #include "gui/CVellumoApp.h"
 
 #include <QIcon>
+#include <QMessageBox>
 #include <QTimer>
 #include <utility>
 
@@ -59,7 +60,16 @@ CVellumoApp::~CVellumoApp() = default;
 bool CVellumoApp::InitInstance(const QStringList& files)
 {
     SingleInstance instance(SingleInstance::RuntimeFolder());
-    if (instance.ClaimOrHandOver(files) == SingleInstance::Claim::HandedOver) {
+    switch (instance.ClaimOrHandOver(files)) {
+    case SingleInstance::Claim::First:
+        break;
+    case SingleInstance::Claim::HandedOver:
+        return false;
+    case SingleInstance::Claim::Unanswered:
+        // Never a second window on the same work folder.
+        QMessageBox::warning(nullptr, QStringLiteral("Inkferry"),
+                             tr("Inkferry のウィンドウはすでに開いていますが、応答しません。"
+                                "そのウィンドウを閉じてから、もう一度起動してください。"));
         return false;
     }
     CVellumoDlg dialog(m_workFolder, DefaultSettingsFolder());

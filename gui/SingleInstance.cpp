@@ -3,22 +3,66 @@
 
 #include <QDataStream>
 #include <QDeadlineTimer>
-#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QLocalSocket>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QThread>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include "fileio/UniqueFd.h"
 
 namespace {
 
 constexpr quint32 kMagic = 0x496b4631; // "IkF1"
-// Far above any real list of paths; a peer that sends more is cut off.
-constexpr qint64 kMaxMessageBytes = qint64(64) * 1024 * 1024;
 // A first start may hold the lock a moment before it listens.
 constexpr int kConnectTries = 20;
 constexpr int kConnectPauseMs = 100;
 constexpr int kWriteTimeoutMs = 30000;
+// Out of descriptors: look again a little later rather than spin on the waiting connection.
+constexpr int kAcceptPauseMs = 200;
+constexpr qint64 kReadChunk = 64 * 1024;
+
+bool SocketAddress(const QString& path, sockaddr_un& address)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    std::memset(&address, 0, sizeof address);
+    address.sun_family = AF_UNIX;
+    if (encoded.size() >= static_cast<qsizetype>(sizeof address.sun_path)) {
+        return false;
+    }
+    std::memcpy(address.sun_path, encoded.constData(), static_cast<size_t>(encoded.size()));
+    return true;
+}
 
 } // namespace
+
+struct SingleInstance::Connection {
+    Connection() = default;
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    ~Connection()
+    {
+        // Closed from inside its own notifier's signal: the notifier goes once that has returned.
+        if (reading) {
+            reading->setEnabled(false);
+            reading.release()->deleteLater();
+        }
+    }
+
+    UniqueFd fd;
+    std::unique_ptr<QSocketNotifier> reading;
+    QByteArray message;
+    QElapsedTimer opened;
+    QElapsedTimer lastActive;
+};
 
 SingleInstance::SingleInstance(const QString& folder, QObject* parent)
     : QObject(parent), m_folder(folder), m_socketPath(folder + QStringLiteral("/inkferry.socket")),
@@ -26,15 +70,18 @@ SingleInstance::SingleInstance(const QString& folder, QObject* parent)
 {
     // Only a dead owner makes the lock stale, never its age: a window may stay open for days.
     m_lock.setStaleLockTime(0);
-    m_server.setSocketOptions(QLocalServer::UserAccessOption);
-    connect(&m_server, &QLocalServer::newConnection, this, &SingleInstance::Accept);
+    m_acceptPause.setSingleShot(true);
+    connect(&m_acceptPause, &QTimer::timeout, this, [this] {
+        if (m_accepting) {
+            m_accepting->setEnabled(true);
+        }
+    });
+    connect(&m_expiry, &QTimer::timeout, this, &SingleInstance::CloseExpired);
 }
 
 SingleInstance::~SingleInstance()
 {
-    if (m_server.isListening()) {
-        m_server.close();
-    }
+    StopListening();
 }
 
 QString SingleInstance::RuntimeFolder()
@@ -49,17 +96,80 @@ SingleInstance::Claim SingleInstance::ClaimOrHandOver(const QStringList& files)
         return Claim::First;
     }
     if (m_lock.tryLock(0)) {
-        // A socket file left by a start that died would make listen() fail.
-        QLocalServer::removeServer(m_socketPath);
-        m_server.listen(m_socketPath);
+        if (!Listen()) {
+            // Nowhere to be reached: as without a runtime folder, rather than a lock that would
+            // turn every later start away.
+            m_lock.unlock();
+        }
         return Claim::First;
     }
-    if (m_lock.error() == QLockFile::LockFailedError && HandOver(files)) {
-        return Claim::HandedOver;
+    if (m_lock.error() != QLockFile::LockFailedError) {
+        return Claim::First; // the lock cannot be made at all (a read-only folder)
     }
-    // No runtime folder, or a running start that does not answer: a window of our own is better
-    // than none.
-    return Claim::First;
+    return HandOver(files) ? Claim::HandedOver : Claim::Unanswered;
+}
+
+SingleInstance::Claim SingleInstance::HandOverIfRunning(const QStringList& files)
+{
+    if (m_folder.isEmpty()) {
+        return Claim::First;
+    }
+    if (m_lock.tryLock(0)) {
+        m_lock.unlock();
+        return Claim::First;
+    }
+    if (m_lock.error() != QLockFile::LockFailedError) {
+        return Claim::First;
+    }
+    return HandOver(files) ? Claim::HandedOver : Claim::Unanswered;
+}
+
+bool SingleInstance::Listen()
+{
+    sockaddr_un address;
+    if (!SocketAddress(m_socketPath, address)) {
+        return false;
+    }
+    UniqueFd listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (!listener.IsOpen()) {
+        return false;
+    }
+    // We hold the lock: a socket file there was left by a start that died.
+    ::unlink(address.sun_path);
+    // The socket file is made the user's alone from the start.
+    const mode_t previous = ::umask(0077);
+    const int bound = ::bind(listener.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    ::umask(previous);
+    struct stat made {};
+    if (bound != 0 || ::listen(listener.Get(), SOMAXCONN) != 0 || ::stat(address.sun_path, &made) != 0) {
+        return false;
+    }
+    m_socketDevice = made.st_dev;
+    m_socketInode = made.st_ino;
+    m_listener = listener.Release();
+    m_accepting = std::make_unique<QSocketNotifier>(m_listener, QSocketNotifier::Read);
+    connect(m_accepting.get(), &QSocketNotifier::activated, this, &SingleInstance::Accept);
+    m_expiry.start(1000);
+    return true;
+}
+
+void SingleInstance::StopListening()
+{
+    m_connections.clear();
+    m_accepting.reset();
+    m_expiry.stop();
+    if (m_listener < 0) {
+        return;
+    }
+    ::close(m_listener);
+    m_listener = -1;
+    // Only our own socket file: never one that another start made after ours went.
+    sockaddr_un address;
+    struct stat now {};
+    if (SocketAddress(m_socketPath, address) && ::stat(address.sun_path, &now) == 0 &&
+        now.st_dev == m_socketDevice && now.st_ino == m_socketInode) {
+        ::unlink(address.sun_path);
+    }
 }
 
 bool SingleInstance::HandOver(const QStringList& files)
@@ -96,33 +206,91 @@ bool SingleInstance::HandOver(const QStringList& files)
 
 void SingleInstance::Accept()
 {
-    while (QLocalSocket* socket = m_server.nextPendingConnection()) {
-        socket->setParent(this);
-        // The whole message is read when the sender closes; a sender that never does holds one
-        // idle socket and nothing else.
-        connect(socket, &QLocalSocket::readyRead, this, [socket] {
-            if (socket->bytesAvailable() > kMaxMessageBytes) {
-                socket->abort();
+    for (;;) {
+        UniqueFd fd(::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+        if (!fd.IsOpen()) {
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                // The waiting connection stays queued; the listener stays open.
+                m_accepting->setEnabled(false);
+                m_acceptPause.start(kAcceptPauseMs);
             }
-        });
-        connect(socket, &QLocalSocket::disconnected, this, [this, socket] { Read(socket); });
-        if (socket->state() != QLocalSocket::ConnectedState) {
-            Read(socket);
+            return; // EAGAIN: none left; anything else concerned that one connection only
         }
+        ucred peer{};
+        socklen_t length = sizeof peer;
+        if (::getsockopt(fd.Get(), SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || peer.uid != ::geteuid()) {
+            continue; // someone else's: closed unread
+        }
+        if (static_cast<int>(m_connections.size()) >= kMaxConnections) {
+            // Make room by the one that has kept quiet the longest.
+            auto quietest = std::min_element(m_connections.begin(), m_connections.end(),
+                                             [](const auto& a, const auto& b) {
+                                                 return a->lastActive.elapsed() > b->lastActive.elapsed();
+                                             });
+            Close(quietest->get());
+        }
+        auto connection = std::make_unique<Connection>();
+        connection->fd = std::move(fd);
+        connection->opened.start();
+        connection->lastActive.start();
+        connection->reading = std::make_unique<QSocketNotifier>(connection->fd.Get(), QSocketNotifier::Read);
+        Connection* raw = connection.get();
+        connect(connection->reading.get(), &QSocketNotifier::activated, this, [this, raw] { ReadFrom(raw); });
+        m_connections.push_back(std::move(connection));
+        // What a quick sender has already written is read at once.
+        ReadFrom(raw);
     }
 }
 
-void SingleInstance::Read(QLocalSocket* socket)
+void SingleInstance::ReadFrom(Connection* connection)
 {
-    socket->disconnect(this); // read once, whichever way the end was seen
-    const QByteArray message = socket->readAll();
-    socket->deleteLater();
-    QDataStream stream(message);
-    quint32 magic = 0;
-    QStringList files;
-    stream >> magic >> files;
-    if (stream.status() != QDataStream::Ok || magic != kMagic) {
-        return;
+    char buffer[16 * 1024];
+    for (qint64 taken = 0; taken < kReadChunk;) {
+        const ssize_t got = ::read(connection->fd.Get(), buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            if (errno != EAGAIN && errno != EWOULDBLOCK) {
+                Close(connection);
+            }
+            return;
+        }
+        if (got == 0) {
+            // The sender closed: the message is whole.
+            const QByteArray message = std::move(connection->message);
+            Close(connection);
+            QDataStream stream(message);
+            quint32 magic = 0;
+            QStringList files;
+            stream >> magic >> files;
+            if (stream.status() == QDataStream::Ok && magic == kMagic) {
+                emit FilesArrived(files);
+            }
+            return;
+        }
+        connection->lastActive.start();
+        taken += got;
+        if (connection->message.size() + got > kMaxMessageBytes) {
+            Close(connection); // refused: nothing more of it is read or kept
+            return;
+        }
+        connection->message.append(buffer, got);
     }
-    emit FilesArrived(files);
+}
+
+void SingleInstance::Close(Connection* connection)
+{
+    const auto found = std::find_if(m_connections.begin(), m_connections.end(),
+                                    [connection](const auto& held) { return held.get() == connection; });
+    if (found != m_connections.end()) {
+        m_connections.erase(found);
+    }
+}
+
+void SingleInstance::CloseExpired()
+{
+    std::erase_if(m_connections, [](const std::unique_ptr<Connection>& connection) {
+        return connection->lastActive.elapsed() > kIdleMs || connection->opened.elapsed() > kLifetimeMs;
+    });
 }

@@ -112,6 +112,13 @@
     </message>
 </context>
 <context>
+    <name>CVellumoApp</name>
+    <message>
+        <source>Inkferry のウィンドウはすでに開いていますが、応答しません。そのウィンドウを閉じてから、もう一度起動してください。</source>
+        <translation>An Inkferry window is already open but does not answer. Close it and start again.</translation>
+    </message>
+</context>
+<context>
     <name>CVellumoDlg</name>
     <message>
         <source>閉じる</source>

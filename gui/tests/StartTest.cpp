@@ -4,10 +4,12 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <csignal>
 #include <gtest/gtest.h>
 
 namespace {
@@ -101,6 +103,19 @@ protected:
         return false;
     }
 
+    // Waits until the window listens for later starts (it has claimed the one-window lock).
+    bool WindowListens() const
+    {
+        const QDeadlineTimer deadline(60000);
+        while (!deadline.hasExpired()) {
+            if (QFile::exists(Runtime() + QStringLiteral("/inkferry.socket"))) {
+                return true;
+            }
+            QThread::msleep(20);
+        }
+        return false;
+    }
+
     QTemporaryDir m_home;
     QList<QProcess*> m_windows;
 };
@@ -156,6 +171,17 @@ TEST_F(StartTest, ASecondStartHandsItsFilesToTheOpenWindowAndEnds)
     ASSERT_TRUE(PageAppears(QStringLiteral("00002.bmp")));
     // The first window is still the one that runs.
     EXPECT_EQ(m_windows.first()->state(), QProcess::Running);
+}
+
+// Before, a start without a display failed before it looked for the open window.
+TEST_F(StartTest, AStartWithoutADisplayStillHandsItsFilesToTheOpenWindow)
+{
+    OpenWindow({});
+    ASSERT_TRUE(WindowListens());
+    const Outcome handing = RunToEnd({Picture(QStringLiteral("from-a-terminal.png"))}, false);
+    EXPECT_EQ(handing.exitCode, 0) << handing.err.toStdString();
+    EXPECT_TRUE(handing.err.isEmpty()) << handing.err.toStdString();
+    EXPECT_TRUE(PageAppears(QStringLiteral("00001.bmp")));
 }
 
 } // namespace
