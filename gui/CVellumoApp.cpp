@@ -1,13 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/CVellumoApp.h"
 
+#include <QAbstractButton>
 #include <QIcon>
+#include <QMenu>
 #include <QMessageBox>
+#include <QProgressDialog>
+#include <QSessionManager>
 #include <QTimer>
 #include <utility>
 
 #include "gui/CVellumoDlg.h"
 #include "gui/SingleInstance.h"
+#include "gui/TerminationSignals.h"
 #include "gui/UiFont.h"
 #include "i18n/UiLanguage.h"
 #include "settings/SettingsFile.h"
@@ -20,6 +25,34 @@ char* g_argv[2] = {nullptr, nullptr};
 
 // A retry, not a measurement: how soon a busy window looks again for files handed to it.
 constexpr int kIdleRetryMs = 200;
+// How soon a closing window looks again whether what was open over it has gone.
+constexpr int kCloseRetryMs = 50;
+
+// Answers what is open over the window in the way that changes nothing: a question by its
+// escape answer (or Cancel, or No), a progress by its cancel, any other dialog by its cancel.
+void Dismiss(QWidget* widget)
+{
+    if (auto* progress = qobject_cast<QProgressDialog*>(widget)) {
+        emit progress->canceled();
+        return;
+    }
+    if (auto* box = qobject_cast<QMessageBox*>(widget)) {
+        QAbstractButton* answer = box->escapeButton();
+        for (const QMessageBox::StandardButton standard : {QMessageBox::Cancel, QMessageBox::No}) {
+            if (!answer)
+                answer = box->button(standard);
+        }
+        if (answer) {
+            answer->click();
+            return;
+        }
+    }
+    if (auto* dialog = qobject_cast<QDialog*>(widget)) {
+        dialog->reject();
+        return;
+    }
+    widget->close();
+}
 
 // The folders are named through QStandardPaths, which wants the application's names first.
 int& ProgramOnly(const char* programName)
@@ -78,9 +111,77 @@ bool CVellumoApp::InitInstance(const QStringList& files)
         dialog.activateWindow();
         TakeInWhenIdle(dialog, handed);
     });
+    TerminationSignals termination;
+    connect(&termination, &TerminationSignals::Received, &dialog, [this] { CloseWindow(); });
+    // The session may be ended without waiting for the window: the settings are written first.
+    const auto session = connect(this, &QGuiApplication::commitDataRequest, &dialog, [this, &dialog] {
+        SavePageSettings(dialog.Settings(), DefaultSettingsFolder());
+        CloseWindow();
+    });
+    m_window = &dialog;
+    m_closing = false;
     TakeInWhenIdle(dialog, files);
     dialog.exec();
+    m_window = nullptr;
+    disconnect(session);
     return false;
+}
+
+void CVellumoApp::CloseWindow()
+{
+    if (!m_window || m_closing) {
+        return;
+    }
+    m_closing = true;
+    m_pending.clear(); // files handed over are not taken in any more
+    QTimer::singleShot(0, m_window, [this] { CloseStep(); });
+}
+
+void CVellumoApp::CloseStep()
+{
+    if (!m_window)
+        return;
+    CVellumoDlg& window = *m_window;
+    const auto again = [this, &window] {
+        QTimer::singleShot(kCloseRetryMs, &window, [this] { CloseStep(); });
+    };
+    if (QWidget* popup = activePopupWidget()) {
+        popup->close();
+        again();
+        return;
+    }
+    QWidget* modal = activeModalWidget();
+    if (modal && modal != &window) {
+        Dismiss(modal);
+        again();
+        return;
+    }
+    if (window.Busy()) {
+        // A progress that has not shown yet is cancelled all the same.
+        for (QProgressDialog* progress : window.findChildren<QProgressDialog*>())
+            emit progress->canceled();
+        again();
+        return;
+    }
+    if (!window.isVisible()) {
+        again(); // not shown yet: the first show is on its way
+        return;
+    }
+    window.reject();
+    if (window.isVisible())
+        again();
+}
+
+bool CVellumoApp::event(QEvent* event)
+{
+    // The platform ends the application (the session's end): the window closes its own way,
+    // rather than every event loop being left at once.
+    if (event->type() == QEvent::Quit && m_window) {
+        CloseWindow();
+        event->accept();
+        return true;
+    }
+    return QApplication::event(event);
 }
 
 void CVellumoApp::TakeInWhenIdle(CVellumoDlg& dialog, const QStringList& files)
@@ -95,6 +196,10 @@ void CVellumoApp::TakeInWhenIdle(CVellumoDlg& dialog, const QStringList& files)
 
 void CVellumoApp::TakeInPending(CVellumoDlg& dialog)
 {
+    if (m_closing) {
+        m_takeInScheduled = false;
+        return;
+    }
     // The window is idle when its own modal run is the innermost one and no wait cursor is up.
     const bool idle = dialog.isVisible() && activeModalWidget() == &dialog && overrideCursor() == nullptr;
     if (!idle) {

@@ -5,6 +5,12 @@
 // user's language (i18n/UiLanguage.h). InitInstance runs the main window modally and returns
 // false once it has closed.
 //
+// The window also closes, as its 閉じる does (settings written, the one-window lock and socket
+// removed), on SIGTERM, SIGHUP or SIGINT and when the session ends (the session manager's
+// commit request, the platform's quit): what is open over it is dismissed with its answer that
+// changes nothing, a running intake or send is cancelled (the pages made are kept), and the
+// window closes once it is idle.
+//
 // The Qt application object is made with the program's name only: the command line is read
 // before, by gui/StartOptions.h, and its files come in through InitInstance.
 
@@ -35,7 +41,15 @@ public:
     // Files named at the start or handed over that wait for the window to be idle.
     const QStringList& PendingFiles() const { return m_pending; }
 
+    // Closes the running window as described above; nothing when none runs.
+    void CloseWindow();
+
+protected:
+    bool event(QEvent* event) override;
+
 private:
+    // One step of CloseWindow, repeated until the window has closed.
+    void CloseStep();
     // Takes files in as a drop on dialog as soon as it is idle (shown, with no question, send or
     // intake of its own running), so that a hand-over never lands inside another command.
     void TakeInWhenIdle(CVellumoDlg& dialog, const QStringList& files);
@@ -44,4 +58,6 @@ private:
     WorkFolder m_workFolder;
     QStringList m_pending;
     bool m_takeInScheduled = false;
+    CVellumoDlg* m_window = nullptr; // while InitInstance runs it
+    bool m_closing = false;
 };

@@ -173,6 +173,27 @@ TEST_F(StartTest, ASecondStartHandsItsFilesToTheOpenWindowAndEnds)
     EXPECT_EQ(m_windows.first()->state(), QProcess::Running);
 }
 
+// Before, SIGTERM ended the window on the spot: the settings were not written, and the lock and
+// the socket stayed behind.
+TEST_F(StartTest, SigtermClosesTheWindowAsItsCloseButtonDoes)
+{
+    const QString settings = m_home.filePath(QStringLiteral("config/Vellumo/init.data"));
+    for (const int signalNumber : {SIGTERM, SIGHUP}) {
+        QFile::remove(settings);
+        OpenWindow({});
+        ASSERT_TRUE(WindowListens());
+        QProcess* window = m_windows.takeLast();
+        ::kill(static_cast<pid_t>(window->processId()), signalNumber);
+        EXPECT_TRUE(window->waitForFinished(60000)) << signalNumber;
+        EXPECT_EQ(window->exitStatus(), QProcess::NormalExit) << signalNumber;
+        EXPECT_EQ(window->exitCode(), 0) << window->readAllStandardError().toStdString();
+        delete window;
+        EXPECT_EQ(QFileInfo(settings).size(), 128) << signalNumber;
+        EXPECT_FALSE(QFile::exists(Runtime() + QStringLiteral("/inkferry.socket"))) << signalNumber;
+        EXPECT_FALSE(QFile::exists(Runtime() + QStringLiteral("/inkferry.lock"))) << signalNumber;
+    }
+}
+
 // Before, a start without a display failed before it looked for the open window.
 TEST_F(StartTest, AStartWithoutADisplayStillHandsItsFilesToTheOpenWindow)
 {
