@@ -7,6 +7,10 @@
 namespace {
 
 constexpr int kNoticeLines = 10; // files named in the box itself; all of them in its details
+// An archive may skip a hundred thousand entries: a few are named, the rest counted, so that the
+// box stays on the screen and is laid out at once.
+constexpr int kSkippedNamesInText = 5;
+constexpr int kSkippedNamesInDetails = 100;
 
 } // namespace
 
@@ -53,6 +57,13 @@ QString IntakeNotice::Reason(IntakeRefusal refusal)
     return {};
 }
 
+QString IntakeNotice::SkippedNames(const QStringList& names, int shown, const QString& separator)
+{
+    if (names.size() <= shown)
+        return names.join(separator);
+    return names.mid(0, shown).join(separator) + separator + tr("ほか %1 個").arg(names.size() - shown);
+}
+
 QString IntakeNotice::Text(const IntakeReport& report, bool pasted)
 {
     QStringList lines;
@@ -61,7 +72,9 @@ QString IntakeNotice::Text(const IntakeReport& report, bool pasted)
         if (Refused(entry))
             lines << tr("%1: %2").arg(NameOf(entry, pasted), Reason(entry.refusal));
         if (!entry.skipped.isEmpty())
-            skipped << tr("%1: %2").arg(NameOf(entry, pasted), entry.skipped.join(QStringLiteral(", ")));
+            skipped << tr("%1: %2").arg(
+                NameOf(entry, pasted),
+                SkippedNames(entry.skipped, kSkippedNamesInText, QStringLiteral(", ")));
     }
     QStringList parts;
     if (!lines.isEmpty()) {
@@ -93,8 +106,10 @@ QString IntakeNotice::Details(const IntakeReport& report)
         if (Refused(entry))
             lines << QStringLiteral("%1\n    %2 (%3)")
                          .arg(entry.sourcePath, Reason(entry.refusal), entry.error);
-        for (const QString& name : entry.skipped)
-            lines << QStringLiteral("%1\n    %2").arg(entry.sourcePath, name);
+        if (!entry.skipped.isEmpty())
+            lines << QStringLiteral("%1\n    %2")
+                         .arg(entry.sourcePath,
+                              SkippedNames(entry.skipped, kSkippedNamesInDetails, QStringLiteral("\n    ")));
     }
     return lines.join(QLatin1Char('\n'));
 }

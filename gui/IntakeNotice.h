@@ -3,6 +3,8 @@
 // IntakeNotice: the one message after an intake that refused anything: each file that gave no
 // page (or not all of them) and why, then the archives' entries skipped as no pictures, in the
 // window's language. Items the user stopped with キャンセル are not refusals and are left out.
+// An archive's skipped entries are named up to a few (in the details up to a hundred), the rest
+// counted.
 
 #include <QCoreApplication>
 #include <QString>
@@ -24,4 +26,6 @@ public:
 private:
     static bool Refused(const IntakeEntry& entry);
     static QString NameOf(const IntakeEntry& entry, bool pasted);
+    // The first shown names, then how many more.
+    static QString SkippedNames(const QStringList& names, int shown, const QString& separator);
 };
