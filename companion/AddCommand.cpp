@@ -121,6 +121,17 @@ QString CleanAbsolute(const QString& path)
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
+// An archive may skip a hundred thousand entries: the first few are named, the rest counted.
+QString SkippedNames(const QStringList& names)
+{
+    constexpr qsizetype kShown = 10;
+    if (names.size() <= kShown)
+        return names.join(QStringLiteral(", "));
+    return QStringLiteral("%1 and %2 more")
+        .arg(names.mid(0, kShown).join(QStringLiteral(", ")))
+        .arg(names.size() - kShown);
+}
+
 } // namespace
 
 int RunAdd(int argc, char** argv)
@@ -266,7 +277,7 @@ int RunAdd(int argc, char** argv)
         if (!entry.skipped.isEmpty()) {
             progress.Clear();
             PrintError(QStringLiteral("inkferry-pages add: %1: skipped, not pictures: %2")
-                           .arg(entry.sourcePath, entry.skipped.join(QStringLiteral(", "))));
+                           .arg(entry.sourcePath, SkippedNames(entry.skipped)));
         }
         if (entry.pagesWritten.isEmpty() || !entry.error.isEmpty()) {
             allGavePages = false;

@@ -101,6 +101,21 @@ TEST_F(AddDocumentsTest, AnArchiveNamesWhatItSkipped)
     EXPECT_TRUE(run.Err().contains("ComicInfo.xml")) << run.Err().toStdString();
 }
 
+// Before, every one of them was named on one line.
+TEST_F(AddDocumentsTest, AnArchiveThatSkipsThousandsNamesAFewAndCountsTheRest)
+{
+    QList<ArchiveFile> files{{"p1.png", PngBytes(QImage(20, 30, QImage::Format_RGB32))}};
+    for (int i = 0; i < 3000; ++i)
+        files.append({QStringLiteral("note%1.xml").arg(i, 4, 10, QLatin1Char('0')), "<x/>"});
+    ASSERT_TRUE(WriteArchive(In("book.cbz"), "zip", files));
+    const CompanionRun run = Add({In("book.cbz")});
+    EXPECT_EQ(run.exitCode, 0) << run.Err().left(500).toStdString();
+    EXPECT_TRUE(run.Err().contains("note0000.xml, note0001.xml")) << run.Err().left(500).toStdString();
+    EXPECT_TRUE(run.Err().contains("note0009.xml and 2990 more")) << run.Err().left(500).toStdString();
+    EXPECT_FALSE(run.Err().contains("note0010.xml"));
+    EXPECT_LT(run.Err().size(), 600);
+}
+
 TEST_F(AddDocumentsTest, RefusedDocumentsAreNamedAndWriteNothing)
 {
     ASSERT_TRUE(WriteFile(In("locked.pdf"), LockedPdf()));
