@@ -5,14 +5,18 @@
 // Nothing is ever written to disk and an entry's name is never used as a path: names serve for
 // ordering and reports only. Reading is bounded: an entry that unpacks to more than
 // ArchiveLimits::entryBytes, or reads that together unpack to more than totalBytes, stop with
-// TooLarge however small the archive is, whatever sizes its headers claim. Not thread-safe:
-// one caller at a time. Entries are best read in the order they are stored; an earlier one
-// reads the archive again from its start.
+// TooLarge however small the archive is, whatever sizes its headers claim. The file is opened
+// once and every pass reads that descriptor; a file rewritten in place meanwhile is refused as
+// Damaged rather than read half old, half new. Not thread-safe: one caller at a time. Entries
+// are best read in the order they are stored; an earlier one reads the archive again from its
+// start.
 
 #include <QByteArray>
 #include <QString>
 #include <memory>
 #include <vector>
+
+#include "documents/OpenedFile.h"
 
 struct archive;
 
@@ -49,6 +53,7 @@ public:
 
     // Lists every entry; *error gets one sentence on failure.
     ArchiveError Open(const QString& path, QString* error = nullptr);
+    ArchiveError Open(std::unique_ptr<OpenedFile> file, QString* error = nullptr);
     const std::vector<ArchiveEntry>& Entries() const { return m_entries; }
     const ArchiveLimits& Limits() const { return m_limits; }
 
@@ -56,18 +61,28 @@ public:
     ArchiveError Read(int ordinal, QByteArray* bytes, QString* error = nullptr);
 
 private:
+    friend struct ArchivePassCallbacks;
     struct ReadFree {
         void operator()(archive* handle) const;
     };
-    using Handle = std::unique_ptr<archive, ReadFree>;
+    // One pass over the archive: libarchive's reader and where it stands in the file.
+    struct Pass {
+        int fd = -1;
+        qint64 size = 0;
+        qint64 offset = 0;
+        QByteArray block;
+        std::unique_ptr<archive, ReadFree> reader; // last: freed before what it reads through
+    };
 
-    Handle OpenHandle(QString* error) const;
+    std::unique_ptr<Pass> OpenPass(QString* error) const;
     ArchiveError List(QString* error);
+    bool Unchanged(QString* error) const;
 
+    std::unique_ptr<OpenedFile> m_file;
     QString m_path;
     ArchiveLimits m_limits;
     std::vector<ArchiveEntry> m_entries;
-    Handle m_reading;      // the pass that Read goes on with
-    int m_position = -1;   // ordinal of the last entry whose header m_reading has read
-    qint64 m_unpacked = 0; // bytes unpacked by Read so far
+    std::unique_ptr<Pass> m_reading; // the pass that Read goes on with
+    int m_position = -1;             // ordinal of the last entry whose header m_reading has read
+    qint64 m_unpacked = 0;           // bytes unpacked by Read so far
 };

@@ -1,24 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "documents/DocumentOpening.h"
 
-#include <QFileInfo>
-
 #include "convert/PagePipeline.h"
-
-bool IsReadableFile(const QString& path)
-{
-    const QFileInfo info(path);
-    return info.isFile() && info.isReadable();
-}
-
-QString CannotOpenMessage(const QString& path)
-{
-    const QFileInfo info(path);
-    if (info.exists() && !info.isFile() && !info.isDir())
-        return QStringLiteral("%1 is not a regular file (a pipe, socket or device), so it was not read.")
-            .arg(path);
-    return QStringLiteral("Cannot open %1.").arg(path);
-}
 
 DocumentPage LoadFailurePage(RasterLoadError error, const QString& name)
 {

@@ -30,11 +30,5 @@ struct DocumentOpening {
     int documentPages = 0; // every page the file holds (before selection), once known
 };
 
-// The sentence for a path that cannot be opened: missing, a folder, not a regular file.
-QString CannotOpenMessage(const QString& path);
-// True when path is a regular file (links followed) that may be read: never a pipe, socket or
-// device, which a reader would wait on forever or read without end.
-bool IsReadableFile(const QString& path);
-
 // The sentence for a page selection that names pages beyond the document's last one.
 QString PagesOutsideMessage(const QString& path, const PageRanges& pages, int documentPages);

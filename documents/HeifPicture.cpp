@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "documents/HeifPicture.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QImage>
 #include <libheif/heif.h>
 #include <memory>
+
+#include "fileio/OpenedSource.h"
+#include "fileio/SourceFile.h"
 
 namespace {
 
@@ -86,25 +87,28 @@ bool LooksLikeHeif(const QByteArray& head)
 bool FileLooksLikeHeif(const QString& path)
 {
     // Never a pipe or a device: opening one would wait for a writer, reading one never end.
-    if (!QFileInfo(path).isFile())
-        return false;
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) && LooksLikeHeif(file.read(64));
+    SourceFile file;
+    return OpenSourceFile(path, file) == SourceOpen::Opened && LooksLikeHeif(file.read(64));
 }
 
 RasterLoadError LoadHeifFile(const QString& path, Raster& raster)
 {
     raster.Destroy();
-    const QFileInfo info(path);
-    if (!info.isFile() || !info.isReadable())
+    SourceFile file;
+    if (OpenSourceFile(path, file) != SourceOpen::Opened)
         return RasterLoadError::CannotOpen;
-    const auto context = NewContext();
-    if (!context)
+    QByteArray bytes;
+    switch (ReadWholeSource(file.handle(), path, kHeifFileMaxBytes, &bytes)) {
+    case WholeSourceRead::Read:
+        return LoadHeifBytes(bytes, raster);
+    case WholeSourceRead::TooLarge:
         return RasterLoadError::TooLarge;
-    if (heif_context_read_from_file(context.get(), QFile::encodeName(path).constData(), nullptr).code !=
-        heif_error_Ok)
-        return FileLooksLikeHeif(path) ? RasterLoadError::Damaged : RasterLoadError::NotAPicture;
-    return DecodePrimary(context.get(), raster);
+    case WholeSourceRead::Failed:
+        return RasterLoadError::CannotOpen;
+    case WholeSourceRead::Changed:
+        break;
+    }
+    return RasterLoadError::Damaged;
 }
 
 RasterLoadError LoadHeifBytes(const QByteArray& bytes, Raster& raster)

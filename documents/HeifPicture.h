@@ -17,7 +17,10 @@ bool LooksLikeHeif(const QByteArray& head);
 // True when path's first bytes begin a HEIF or AVIF file.
 bool FileLooksLikeHeif(const QString& path);
 
+// Files larger than this are no photo: refused unread.
+inline constexpr qint64 kHeifFileMaxBytes = 256LL * 1024 * 1024;
+
 // Refused as TooLarge before anything of the claimed size is allocated; Damaged when the file is
-// HEIF but cannot be decoded.
+// HEIF but cannot be decoded. The file is opened once (a regular file only) and read whole.
 RasterLoadError LoadHeifFile(const QString& path, Raster& raster);
 RasterLoadError LoadHeifBytes(const QByteArray& bytes, Raster& raster);

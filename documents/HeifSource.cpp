@@ -1,20 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "documents/HeifSource.h"
 
-#include <QFileInfo>
-
 #include "documents/HeifPicture.h"
 
 DocumentOpening HeifSource::Open(const QString& path)
 {
     DocumentOpening opening;
-    if (!IsReadableFile(path)) {
+    std::unique_ptr<OpenedFile> file = OpenedFile::Open(path, &opening.message);
+    if (!file) {
         opening.error = DocumentOpenError::CannotOpen;
-        opening.message = CannotOpenMessage(path);
         return opening;
     }
+    opening.message.clear();
     opening.documentPages = 1;
-    opening.source.reset(new HeifSource(path));
+    opening.source.reset(new HeifSource(std::move(file)));
     return opening;
 }
 
@@ -30,6 +29,22 @@ DocumentPage HeifSource::LoadPage(int index, const StopRequest& stop)
         result.failure = PageFailure::Stopped;
         return result;
     }
-    const RasterLoadError loaded = LoadHeifFile(m_path, result.picture);
+    QByteArray bytes;
+    switch (ReadWholeSource(m_file->Descriptor(), m_path, kHeifFileMaxBytes, &bytes, &result.error)) {
+    case WholeSourceRead::Read:
+        if (m_file->Unchanged())
+            break;
+        result.failure = PageFailure::Damaged;
+        result.error = ChangedWhileReadMessage(m_path);
+        return result;
+    case WholeSourceRead::TooLarge:
+        result.failure = PageFailure::TooLarge;
+        return result;
+    case WholeSourceRead::Failed:
+    case WholeSourceRead::Changed:
+        result.failure = PageFailure::Damaged;
+        return result;
+    }
+    const RasterLoadError loaded = LoadHeifBytes(bytes, result.picture);
     return loaded == RasterLoadError::None ? std::move(result) : LoadFailurePage(loaded, m_path);
 }

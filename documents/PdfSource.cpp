@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "documents/PdfSource.h"
 
-#include <QFileInfo>
 #include <cmath>
 #include <poppler-qt6.h>
 
@@ -30,18 +29,6 @@ bool StopRequested(const QVariant& closure)
     // NOLINTNEXTLINE(performance-no-int-to-ptr)
     const auto* stop = reinterpret_cast<const StopRequest*>(quintptr(closure.toULongLong()));
     return stop && *stop && (*stop)();
-}
-
-std::unique_ptr<Poppler::Document> LoadDocument(const QString& path)
-{
-    QuietPopplerOnce();
-    std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
-    if (!document || document->isLocked())
-        return document;
-    document->setPaperColor(Qt::white);
-    document->setRenderHint(Poppler::Document::Antialiasing);
-    document->setRenderHint(Poppler::Document::TextAntialiasing);
-    return document;
 }
 
 bool HasArea(const QSizeF& size)
@@ -94,15 +81,44 @@ QRectF KeepOrientation(const QRectF& box, const QSizeF& page)
 
 } // namespace
 
+// A poppler document with the device it reads the opened file through.
+struct PdfSource::Reader {
+    explicit Reader(int fd) : device(fd) {}
+    PositionalFileDevice device;
+    std::unique_ptr<Poppler::Document> document; // null when poppler could not read the file
+};
+
+std::unique_ptr<PdfSource::Reader> PdfSource::LoadReader(const OpenedFile& file)
+{
+    QuietPopplerOnce();
+    auto reader = std::make_unique<Reader>(file.Descriptor());
+    reader->document = Poppler::Document::load(&reader->device);
+    Poppler::Document* document = reader->document.get();
+    if (!document || document->isLocked())
+        return reader;
+    document->setPaperColor(Qt::white);
+    document->setRenderHint(Poppler::Document::Antialiasing);
+    document->setRenderHint(Poppler::Document::TextAntialiasing);
+    return reader;
+}
+
 DocumentOpening PdfSource::Open(const QString& path, const DocumentOptions& options)
 {
     DocumentOpening opening;
-    if (!IsReadableFile(path)) {
+    std::unique_ptr<OpenedFile> file = OpenedFile::Open(path, &opening.message);
+    if (!file) {
         opening.error = DocumentOpenError::CannotOpen;
-        opening.message = CannotOpenMessage(path);
         return opening;
     }
-    std::unique_ptr<Poppler::Document> document = LoadDocument(path);
+    return Open(std::move(file), options);
+}
+
+DocumentOpening PdfSource::Open(std::unique_ptr<OpenedFile> file, const DocumentOptions& options)
+{
+    DocumentOpening opening;
+    const QString path = file->Path();
+    std::unique_ptr<Reader> reader = LoadReader(*file);
+    Poppler::Document* document = reader->document.get();
     opening.error = DocumentOpenError::Damaged;
     if (!document) {
         opening.message = QStringLiteral("%1 is damaged or is no PDF; nothing was taken from it.").arg(path);
@@ -138,16 +154,21 @@ DocumentOpening PdfSource::Open(const QString& path, const DocumentOptions& opti
         opening.message = PagesOutsideMessage(path, options.pages, count);
         return opening;
     }
+    if (!file->Unchanged()) {
+        opening.message = ChangedWhileReadMessage(path);
+        return opening;
+    }
 
-    std::unique_ptr<PdfSource> source(new PdfSource(path, options.trimMargins, options.pages.Select(count)));
-    source->GiveBack(std::move(document));
+    std::unique_ptr<PdfSource> source(
+        new PdfSource(std::move(file), options.trimMargins, options.pages.Select(count)));
+    source->GiveBack(std::move(reader));
     opening.error = DocumentOpenError::None;
     opening.source = std::move(source);
     return opening;
 }
 
-PdfSource::PdfSource(QString path, bool trimMargins, QList<int> pages)
-    : m_path(std::move(path)), m_trimMargins(trimMargins), m_pages(std::move(pages))
+PdfSource::PdfSource(std::unique_ptr<OpenedFile> file, bool trimMargins, QList<int> pages)
+    : m_file(std::move(file)), m_path(m_file->Path()), m_trimMargins(trimMargins), m_pages(std::move(pages))
 {
 }
 
@@ -158,27 +179,27 @@ QString PdfSource::PageName(int index) const
     return QStringLiteral("page %1").arg(m_pages.value(index) + 1);
 }
 
-std::unique_ptr<Poppler::Document> PdfSource::TakeDocument()
+std::unique_ptr<PdfSource::Reader> PdfSource::TakeReader()
 {
     {
         const std::lock_guard<std::mutex> lock(m_idleLock);
         if (!m_idle.empty()) {
-            std::unique_ptr<Poppler::Document> document = std::move(m_idle.back());
+            std::unique_ptr<Reader> reader = std::move(m_idle.back());
             m_idle.pop_back();
-            return document;
+            return reader;
         }
     }
     // Another thread is drawing with each document opened so far: this one gets its own.
-    std::unique_ptr<Poppler::Document> document = LoadDocument(m_path);
-    if (document && document->isLocked())
+    std::unique_ptr<Reader> reader = LoadReader(*m_file);
+    if (!reader->document || reader->document->isLocked())
         return nullptr;
-    return document;
+    return reader;
 }
 
-void PdfSource::GiveBack(std::unique_ptr<Poppler::Document> document)
+void PdfSource::GiveBack(std::unique_ptr<Reader> reader)
 {
     const std::lock_guard<std::mutex> lock(m_idleLock);
-    m_idle.push_back(std::move(document));
+    m_idle.push_back(std::move(reader));
 }
 
 DocumentPage PdfSource::LoadPage(int index, const StopRequest& stop)
@@ -194,15 +215,25 @@ DocumentPage PdfSource::LoadPage(int index, const StopRequest& stop)
         result.failure = PageFailure::Stopped;
         return result;
     }
-    std::unique_ptr<Poppler::Document> document = TakeDocument();
-    if (!document) {
+    // Checked before and after: a page drawn while the file was rewritten may hold parts of both.
+    const auto changed = [this, &result] {
+        if (m_file->Unchanged())
+            return false;
+        result.failure = PageFailure::Damaged;
+        result.error = ChangedWhileReadMessage(m_path);
+        return true;
+    };
+    if (changed())
+        return result;
+    std::unique_ptr<Reader> reader = TakeReader();
+    if (!reader) {
         result.failure = PageFailure::Damaged;
         result.error = QStringLiteral("%1 can no longer be read.").arg(m_path);
         return result;
     }
     QImage image;
     {
-        const std::unique_ptr<Poppler::Page> page = document->page(m_pages.at(index));
+        const std::unique_ptr<Poppler::Page> page = reader->document->page(m_pages.at(index));
         const QSizeF size = page ? page->pageSizeF() : QSizeF();
         if (HasArea(size)) {
             const QRectF whole(QPointF(0, 0), size);
@@ -217,7 +248,9 @@ DocumentPage PdfSource::LoadPage(int index, const StopRequest& stop)
             }
         }
     }
-    GiveBack(std::move(document));
+    GiveBack(std::move(reader));
+    if (changed())
+        return result;
     if (image.isNull()) {
         result.failure = stopping() ? PageFailure::Stopped : PageFailure::Damaged;
         if (result.failure == PageFailure::Damaged)

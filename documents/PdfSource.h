@@ -7,7 +7,9 @@
 // page is drawn at its fitted size and its content found; if there is a margin to leave out,
 // the content box is drawn again at the size that box fits to. A locked (password-protected) or
 // damaged file is refused when it is opened, before any page is made. One poppler document is
-// kept per thread drawing at the same time, so pages may be drawn in parallel.
+// kept per thread drawing at the same time, so pages may be drawn in parallel; all of them read
+// the file opened once. A page drawn while the file was rewritten in place is refused, so the
+// pages taken are the opened document's, never a mix of two.
 
 #include <QString>
 #include <memory>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "documents/DocumentOpening.h"
+#include "documents/OpenedFile.h"
 
 namespace Poppler {
 class Document;
@@ -23,6 +26,7 @@ class Document;
 class PdfSource final : public DocumentSource {
 public:
     static DocumentOpening Open(const QString& path, const DocumentOptions& options);
+    static DocumentOpening Open(std::unique_ptr<OpenedFile> file, const DocumentOptions& options);
     ~PdfSource() override;
 
     int PageCount() const override { return int(m_pages.size()); }
@@ -30,13 +34,16 @@ public:
     DocumentPage LoadPage(int index, const StopRequest& stop) override;
 
 private:
-    PdfSource(QString path, bool trimMargins, QList<int> pages);
-    std::unique_ptr<Poppler::Document> TakeDocument();
-    void GiveBack(std::unique_ptr<Poppler::Document> document);
+    struct Reader;
+    static std::unique_ptr<Reader> LoadReader(const OpenedFile& file);
+    PdfSource(std::unique_ptr<OpenedFile> file, bool trimMargins, QList<int> pages);
+    std::unique_ptr<Reader> TakeReader();
+    void GiveBack(std::unique_ptr<Reader> reader);
 
+    std::unique_ptr<OpenedFile> m_file;
     QString m_path;
     bool m_trimMargins;
     QList<int> m_pages; // 0-based page numbers of the document, in the order taken
     std::mutex m_idleLock;
-    std::vector<std::unique_ptr<Poppler::Document>> m_idle;
+    std::vector<std::unique_ptr<Reader>> m_idle;
 };
