@@ -5,6 +5,7 @@
 #include <libheif/heif.h>
 #include <memory>
 
+#include "documents/HeifDerivedSize.h"
 #include "fileio/OpenedSource.h"
 #include "fileio/SourceFile.h"
 
@@ -27,6 +28,24 @@ bool WithinLimits(int width, int height)
 {
     return width > 0 && height > 0 && width <= kRasterMaxSide && height <= kRasterMaxSide &&
            qint64(width) * height <= kRasterMaxPixels;
+}
+
+// A grid or overlay is composed at its own output size from inputs of their own sizes, none of
+// which need be the size libheif reports for the image: each is checked before decoding.
+RasterLoadError CheckDerivedSizes(const QByteArray& file)
+{
+    const std::optional<HeifDerivedSizes> sizes = ReadHeifDerivedSizes(file);
+    if (!sizes)
+        return RasterLoadError::Damaged;
+    if (!sizes->derived)
+        return RasterLoadError::None;
+    if (!WithinLimits(sizes->output.width(), sizes->output.height()))
+        return RasterLoadError::TooLarge;
+    for (const QSize& input : sizes->inputs) {
+        if (!input.isEmpty() && !WithinLimits(input.width(), input.height()))
+            return RasterLoadError::TooLarge;
+    }
+    return RasterLoadError::None;
 }
 
 // Decodes the primary image of a context that has read its file.
@@ -121,5 +140,7 @@ RasterLoadError LoadHeifBytes(const QByteArray& bytes, Raster& raster)
                                                    nullptr)
             .code != heif_error_Ok)
         return LooksLikeHeif(bytes) ? RasterLoadError::Damaged : RasterLoadError::NotAPicture;
+    if (const RasterLoadError derived = CheckDerivedSizes(bytes); derived != RasterLoadError::None)
+        return derived;
     return DecodePrimary(context.get(), raster);
 }
