@@ -2,11 +2,11 @@
 #include "gui/CVellumoDlg.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeySequence>
@@ -28,11 +28,57 @@
 #include "gui/WaitCursor.h"
 #include "intake/BatchIntake.h"
 #include "intake/Intake.h"
+#include "pagefolder/PageDeletion.h"
 #include "settings/SettingsFile.h"
 #include "thumbnails/Thumbnails.h"
 #include "ui_CVellumoDlg.h"
 
 namespace {
+
+// Other files named in 全削除's question at most; the rest are counted, and listed in its details.
+constexpr int kNamedOtherFiles = 10;
+
+bool AskInABox(QWidget* owner, const CVellumoDlg::Question& question)
+{
+    QMessageBox box(QMessageBox::Question, question.title, question.text, QMessageBox::NoButton, owner);
+    QPushButton* yes = box.addButton(question.yes, QMessageBox::DestructiveRole);
+    QPushButton* cancel =
+        box.addButton(QCoreApplication::translate("CVellumoDlg", "キャンセル"), QMessageBox::RejectRole);
+    // Enter pressed out of habit must not go ahead.
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.setDetailedText(question.details);
+    box.exec();
+    return box.clickedButton() == yes;
+}
+
+// 全削除's question: how many pages, and every other file by name (they go too).
+CVellumoDlg::Question DeleteAllQuestion(const FolderFiles& files)
+{
+    CVellumoDlg::Question question;
+    question.title = QCoreApplication::translate("CVellumoDlg", "全削除");
+    question.yes = QCoreApplication::translate("CVellumoDlg", "削除する");
+    QStringList lines;
+    if (files.pages.isEmpty())
+        lines << QCoreApplication::translate("CVellumoDlg", "ワークフォルダーにページはありません。");
+    else
+        lines << QCoreApplication::translate("CVellumoDlg", "ワークフォルダーの %1 ページを削除します。")
+                     .arg(files.pages.size());
+    if (!files.others.isEmpty()) {
+        lines << QCoreApplication::translate("CVellumoDlg", "ページではない次の %1 個のファイルも削除します:")
+                     .arg(files.others.size());
+        for (const QString& name : files.others.mid(0, kNamedOtherFiles))
+            lines << QStringLiteral("    ") + name;
+        if (files.others.size() > kNamedOtherFiles) {
+            lines << QStringLiteral("    ") + QCoreApplication::translate("CVellumoDlg", "ほか %1 個")
+                                                  .arg(files.others.size() - kNamedOtherFiles);
+            question.details = files.others.join(QLatin1Char('\n'));
+        }
+    }
+    lines << QCoreApplication::translate("CVellumoDlg", "元に戻すことはできません。削除しますか？");
+    question.text = lines.join(QLatin1Char('\n'));
+    return question;
+}
 
 // How long a notice stays in the caption.
 constexpr int kCaptionNoticeMilliseconds = 4000;
@@ -52,7 +98,8 @@ CVellumoDlg::CVellumoDlg(WorkFolder& workFolder, QString settingsFolder, QWidget
           QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, this);
           box.setDetailedText(details);
           box.exec();
-      })
+      }),
+      m_asker([this](const Question& question) { return AskInABox(this, question); })
 {
     m_ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -120,6 +167,11 @@ void CVellumoDlg::SetSettingsRunner(SettingsRunner runner)
 void CVellumoDlg::SetNotifier(Notifier notifier)
 {
     m_notifier = std::move(notifier);
+}
+
+void CVellumoDlg::SetAsker(Asker asker)
+{
+    m_asker = std::move(asker);
 }
 
 bool CVellumoDlg::OpenOrSay(const QString& path)
@@ -236,9 +288,15 @@ void CVellumoDlg::OnDeleteAll()
     if (m_busy) {
         return;
     }
-    if (!DeleteAllFiles(m_workFolder.Path())) {
+    const std::optional<FolderFiles> files = ListFolderFiles(m_workFolder.Path());
+    if (!files) {
         return;
     }
+    // Exactly what the question named: a file that arrived meanwhile stays.
+    if (!files->All().isEmpty() && !m_asker(DeleteAllQuestion(*files))) {
+        return;
+    }
+    DeleteFiles(m_workFolder.Path(), files->All());
     RefreshPageList();
 }
 
@@ -251,9 +309,7 @@ void CVellumoDlg::OnDeleteSelected()
     if (labels.isEmpty()) {
         return;
     }
-    for (const QString& label : labels) {
-        QFile::remove(m_workFolder.FilePath(label));
-    }
+    DeleteFiles(m_workFolder.Path(), labels);
     RefreshPageList();
 }
 

@@ -3,7 +3,7 @@
 // CVellumoDlg: the main window. It holds the page list and the settings record and routes every
 // user action to one handler:
 //   送る -> OnSend (also Enter; never closes)      閉じる / Esc / close box -> closes
-//   全削除 -> OnDeleteAll   選択を削除 -> OnDeleteSelected   ワークを開く -> OnOpenWorkFolder
+//   全削除 -> OnDeleteAll (asks first)   選択を削除 -> OnDeleteSelected   ワークを開く -> OnOpenWorkFolder
 //   貼り付け -> OnPaste     設定... -> OnSettings         IMPORT/EXPORT/BACKUPを開く -> OnOpen...
 //   a drop -> OnDropFiles (queued: the drop returns first)   double-click -> OnPageListDblClk
 // The settings are loaded from settingsFolder at construction and saved there on destruction.
@@ -43,6 +43,15 @@ public:
     using SettingsRunner = std::function<int(CSettingDlg& dialog)>;
     // Tells the user something went wrong: a title, the message and, when not empty, details.
     using Notifier = std::function<void(const QString& title, const QString& text, const QString& details)>;
+    // A question before something that cannot be undone. Its default answer does nothing.
+    struct Question {
+        QString title;
+        QString text;
+        QString details; // shown on request when not empty
+        QString yes;     // the caption of the button that goes ahead
+    };
+    // true: go ahead.
+    using Asker = std::function<bool(const Question& question)>;
 
     CVellumoDlg(WorkFolder& workFolder, QString settingsFolder, QWidget* parent = nullptr);
     ~CVellumoDlg() override;
@@ -55,6 +64,8 @@ public:
     void SetSettingsRunner(SettingsRunner runner);
     // Default: a warning box on the window.
     void SetNotifier(Notifier notifier);
+    // Default: a question box on the window whose default button (Enter, Esc) is キャンセル.
+    void SetAsker(Asker asker);
     DeviceCommands* Device() { return m_device.get(); }
 
     void RefreshPageList();
@@ -110,6 +121,7 @@ private:
     std::unique_ptr<DeviceCommands> m_device;
     SettingsRunner m_settingsRunner;
     Notifier m_notifier;
+    Asker m_asker;
     bool m_bRefreshOnShow = true;
     std::vector<PageSourceFactory> m_intakeSources;
     bool m_busy = false;

@@ -1,10 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/PageList.h"
 
-#include <QDir>
 #include <QEvent>
-#include <QFile>
-#include <QFileInfo>
 #include <QFontMetrics>
 #include <QIcon>
 #include <QListWidget>
@@ -127,18 +124,4 @@ QStringList PageList::SelectedLabels() const
         }
     }
     return labels;
-}
-
-bool DeleteAllFiles(const QString& folder)
-{
-    const QDir dir(folder);
-    if (!dir.exists()) {
-        return false;
-    }
-    const QFileInfoList entries =
-        dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QFileInfo& entry : entries) {
-        QFile::remove(entry.absoluteFilePath());
-    }
-    return true;
 }

@@ -44,7 +44,3 @@ private:
     QListWidget* m_view;
     QSize m_thumbSize{60, 70};
 };
-
-// Deletes every file directly in folder (not sub-folders). false when the folder cannot be
-// listed; failed deletions are passed over.
-bool DeleteAllFiles(const QString& folder);

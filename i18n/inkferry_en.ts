@@ -161,6 +161,34 @@
         <translation>Delete</translation>
     </message>
     <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>削除する</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>ワークフォルダーにページはありません。</source>
+        <translation>The work folder holds no pages.</translation>
+    </message>
+    <message>
+        <source>ワークフォルダーの %1 ページを削除します。</source>
+        <translation>This deletes the %1 pages of the work folder.</translation>
+    </message>
+    <message>
+        <source>ページではない次の %1 個のファイルも削除します:</source>
+        <translation>It also deletes these %1 files that are not pages:</translation>
+    </message>
+    <message>
+        <source>ほか %1 個</source>
+        <translation>and %1 more</translation>
+    </message>
+    <message>
+        <source>元に戻すことはできません。削除しますか？</source>
+        <translation>This cannot be undone. Delete them?</translation>
+    </message>
+    <message>
         <source>サムネイル作成... %1/%2</source>
         <translation>Making thumbnails... %1/%2</translation>
     </message>

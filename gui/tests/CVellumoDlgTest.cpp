@@ -2,6 +2,7 @@
 #include "gui/CVellumoDlg.h"
 #include "testsupport/PaintCounter.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
@@ -10,10 +11,12 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
 #include <memory>
@@ -311,19 +314,87 @@ TEST_F(WindowTest, DeletingWithNothingSelectedDoesNothing)
     EXPECT_EQ(Labels(), QStringList{"00001.bmp"});
 }
 
-TEST_F(WindowTest, DeleteAllRemovesEveryFileButNotSubFolders)
+TEST_F(WindowTest, DeleteAllAsksNamingThePagesAndTheOtherFilesThenRemovesThemButNotSubFolders)
 {
-    AddPages({"00001.bmp"});
-    ASSERT_TRUE(WriteText(Work("notes.txt"), "kept?"));
+    AddPages({"00001.bmp", "00002.bmp"});
+    ASSERT_TRUE(WriteText(Work("notes.txt"), "the user's"));
+    ASSERT_TRUE(WriteText(Work("photo.png"), "the user's"));
     ASSERT_TRUE(QDir().mkpath(Work("sub")));
     ASSERT_TRUE(WriteText(Work("sub/inner.txt"), "kept"));
     Start();
-    EXPECT_EQ(Labels(), QStringList{"00001.bmp"});
+    EXPECT_EQ(Labels(), (QStringList{"00001.bmp", "00002.bmp"}));
+    QList<CVellumoDlg::Question> asked;
+    bool answer = false;
+    window->SetAsker([&](const CVellumoDlg::Question& question) {
+        asked << question;
+        return answer;
+    });
+
     Button("deleteAllButton")->click();
+    ASSERT_EQ(asked.size(), 1);
+    const QString text = asked[0].text;
+    EXPECT_TRUE(text.contains(QStringLiteral("2 ページ"))) << text.toStdString();
+    EXPECT_TRUE(text.contains("notes.txt") && text.contains("photo.png")) << text.toStdString();
+    EXPECT_FALSE(text.contains("inner.txt"));
+    EXPECT_EQ(FileNames(folders.work), (QStringList{"00001.bmp", "00002.bmp", "notes.txt", "photo.png"}));
+    EXPECT_EQ(List()->count(), 2);
+
+    answer = true;
+    Button("deleteAllButton")->click();
+    EXPECT_EQ(asked.size(), 2);
     EXPECT_EQ(FileNames(folders.work), QStringList{});
     EXPECT_TRUE(QFile::exists(Work("sub/inner.txt")));
     EXPECT_EQ(List()->count(), 0);
     EXPECT_EQ(folder.PageCounter(), 0);
+
+    Button("deleteAllButton")->click(); // nothing left to ask about
+    EXPECT_EQ(asked.size(), 2);
+}
+
+TEST_F(WindowTest, DeleteAllNamesTenOtherFilesAndCountsTheRest)
+{
+    AddPages({"00001.bmp"});
+    for (int i = 1; i <= 12; ++i)
+        ASSERT_TRUE(WriteText(Work(QStringLiteral("file%1.txt").arg(i, 2, 10, QChar('0'))), "x"));
+    Start();
+    CVellumoDlg::Question asked;
+    window->SetAsker([&](const CVellumoDlg::Question& question) {
+        asked = question;
+        return false;
+    });
+    Button("deleteAllButton")->click();
+    EXPECT_TRUE(asked.text.contains(QStringLiteral("12 個"))) << asked.text.toStdString();
+    EXPECT_TRUE(asked.text.contains("file10.txt"));
+    EXPECT_FALSE(asked.text.contains("file11.txt"));
+    EXPECT_TRUE(asked.text.contains(QStringLiteral("ほか 2 個"))) << asked.text.toStdString();
+    EXPECT_TRUE(asked.details.contains("file12.txt"));
+    EXPECT_EQ(FileNames(folders.work).size(), 13);
+}
+
+TEST_F(WindowTest, EnterOnDeleteAllAsksAndEnterOnTheQuestionDeletesNothing)
+{
+    AddPages({"00001.bmp"});
+    ASSERT_TRUE(WriteText(Work("notes.txt"), "the user's"));
+    Start();
+    QString defaultAnswer;
+    bool asked = false;
+    // Enter on the question as it shows; whatever is still open a moment later is closed, so
+    // that a fault ends the test instead of hanging it.
+    QTimer::singleShot(0, window.get(), [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        asked = true;
+        defaultAnswer = box->defaultButton() ? box->defaultButton()->text() : QString();
+        QTest::keyClick(box, Qt::Key_Return);
+        QTimer::singleShot(500, box, [box] { box->reject(); });
+    });
+    Button("deleteAllButton")->setFocus();
+    QTest::keyClick(Button("deleteAllButton"), Qt::Key_Return);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(defaultAnswer, QStringLiteral("キャンセル"));
+    EXPECT_EQ(FileNames(folders.work), (QStringList{"00001.bmp", "notes.txt"}));
+    EXPECT_EQ(List()->count(), 1);
 }
 
 TEST_F(WindowTest, OpensTheWorkFolderAndTheSelectedPagesInListOrder)

@@ -261,6 +261,59 @@ TEST(RealSettingsDialog, OpensWithTheKeyboardInTheFirstField)
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join('|').toStdString();
 }
 
+// Enter on 全削除, one Tab after the list, asks; Enter on the question keeps every file.
+TEST(RealWindowDeleteAll, EnterOnDeleteAllAsksAndEnterOnTheQuestionKeepsEveryFile)
+{
+    if (!RealDisplay::Available())
+        GTEST_SKIP() << RealDisplay::WhyNot().toStdString();
+    QTemporaryDir root;
+    const QString work = root.filePath(QStringLiteral("Vellumo"));
+    ASSERT_TRUE(QDir().mkpath(work));
+    for (const char* name : {"00001.bmp", "00002.bmp", "notes.txt"})
+        ASSERT_TRUE(WriteFile(work + QLatin1Char('/') + QLatin1String(name), "x"));
+    WorkFolder folder(work);
+    CVellumoDlg window(folder, root.filePath(QStringLiteral("config")));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow(); // no window manager gives it the keyboard otherwise
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto* list = window.findChild<QListWidget*>(QStringLiteral("pageList"));
+    auto* deleteAll = window.findChild<QPushButton*>(QStringLiteral("deleteAllButton"));
+    list->setFocus();
+    WaitUntil([&] { return list->hasFocus(); }, 3000);
+    ASSERT_TRUE(RealDisplay::PressKey("Tab"));
+    WaitUntil([&] { return deleteAll->hasFocus(); }, 3000);
+    ASSERT_TRUE(deleteAll->hasFocus());
+
+    bool asked = false;
+    bool answeredByKey = false;
+    bool leftOpen = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &window, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || asked || QApplication::activeWindow() != box)
+            return;
+        asked = true;
+        answeredByKey = RealDisplay::PressKey("Return");
+        // Closed for the test's sake if the key did not reach it.
+        QTimer::singleShot(3000, box, [box, &leftOpen] {
+            leftOpen = true;
+            box->reject();
+        });
+    });
+    watch.start(20);
+    ASSERT_TRUE(RealDisplay::PressKey("Return"));
+    WaitUntil([&] { return asked && !QApplication::activeModalWidget(); }, 6000);
+    watch.stop();
+
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(answeredByKey);
+    EXPECT_FALSE(leftOpen);
+    EXPECT_EQ(QDir(work).entryList(QDir::Files, QDir::Name),
+              (QStringList{"00001.bmp", "00002.bmp", "notes.txt"}));
+    EXPECT_EQ(list->count(), 2);
+}
+
 } // namespace
 
 // The display is started before the application and stopped after it has gone.
