@@ -133,13 +133,13 @@ CVellumoDlg::CVellumoDlg(WorkFolder& workFolder, QString settingsFolder, QWidget
     connect(m_ui->pasteButton, &QPushButton::clicked, this, &CVellumoDlg::OnPaste);
     connect(list, &QListWidget::itemDoubleClicked, this, &CVellumoDlg::OnPageListDblClk);
 
-    // The keys people expect beside the buttons: paste, delete the selection, select all.
+    // The keys people expect beside the buttons: paste anywhere in the window; delete the
+    // selection only while the list has the focus, since without it the selection is hidden
+    // (select all is the list's own key then).
     auto* paste = new QShortcut(QKeySequence::Paste, this);
     connect(paste, &QShortcut::activated, this, &CVellumoDlg::OnPaste);
-    auto* remove = new QShortcut(QKeySequence::Delete, this);
+    auto* remove = new QShortcut(QKeySequence::Delete, list, nullptr, nullptr, Qt::WidgetShortcut);
     connect(remove, &QShortcut::activated, this, &CVellumoDlg::OnDeleteSelected);
-    auto* selectAll = new QShortcut(QKeySequence::SelectAll, this);
-    connect(selectAll, &QShortcut::activated, list, &QListWidget::selectAll);
 
     LoadPageSettings(m_settings, m_settingsFolder);
 }

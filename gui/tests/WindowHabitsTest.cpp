@@ -110,7 +110,7 @@ TEST_F(WindowHabitsTest, AfterADropTheNewPageIsInSight)
     EXPECT_TRUE(List()->viewport()->rect().intersects(List()->visualItemRect(added)));
 }
 
-TEST_F(WindowHabitsTest, CtrlVPastesCtrlASelectsAllAndDeleteDeletesTheSelection)
+TEST_F(WindowHabitsTest, CtrlVPastesAndOnlyTheFocusedListTakesCtrlAAndDelete)
 {
     ASSERT_TRUE(WritePage(Work("00001.bmp"), PlainPicture(Qt::white)));
     Start();
@@ -120,10 +120,21 @@ TEST_F(WindowHabitsTest, CtrlVPastesCtrlASelectsAllAndDeleteDeletesTheSelection)
     EXPECT_EQ(FileNames(folders.work), (QStringList{"00001.bmp", "00002.bmp"}));
     ASSERT_EQ(List()->count(), 2);
 
-    window->findChild<QPushButton*>("pasteButton")->setFocus();
-    QTest::keyClick(window.get(), Qt::Key_A, Qt::ControlModifier);
+    // With the focus on a button the selection is hidden: neither key may act on it.
+    Item("00002.bmp")->setSelected(true);
+    auto* button = window->findChild<QPushButton*>("pasteButton");
+    button->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return button->hasFocus(); }));
+    QTest::keyClick(button, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(List()->selectedItems().size(), 1);
+    QTest::keyClick(button, Qt::Key_Delete);
+    EXPECT_EQ(FileNames(folders.work), (QStringList{"00001.bmp", "00002.bmp"}));
+
+    List()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return List()->hasFocus(); }));
+    QTest::keyClick(List(), Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(List()->selectedItems().size(), 2);
-    QTest::keyClick(window.get(), Qt::Key_Delete);
+    QTest::keyClick(List(), Qt::Key_Delete);
     EXPECT_TRUE(FileNames(folders.work).isEmpty());
     EXPECT_EQ(List()->count(), 0);
 }
