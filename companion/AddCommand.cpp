@@ -9,6 +9,7 @@
 
 #include "companion/CommandLine.h"
 #include "companion/Subcommand.h"
+#include "companion/WorkFolderRecovery.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -264,6 +265,7 @@ int RunAdd(int argc, char** argv)
             QStringLiteral("inkferry-pages add: the work folder %1 cannot be made").arg(folder.Path()));
         return kExitFailure;
     }
+    FinishInterruptedReorder(folder.Path(), "add");
     folder.SetPageCounter(ListPages(folder.Path()).pageCounter);
 
     bool allGavePages = true;

@@ -22,4 +22,5 @@ inline constexpr CommandEntry kCommands[] = {
     {"add", "add pictures, text, PDFs, archives and folders to the work folder as pages", kCommandsProgram},
     {"list", "list the pages of the work folder", kCommandsProgram},
     {"send", "copy the pages of the work folder to the device", kCommandsProgram},
+    {"move", "move a page to another place in the page list", kCommandsProgram},
 };

@@ -10,10 +10,8 @@
 namespace {
 
 constexpr Subcommand kSubcommands[] = {
-    {"convert", "", RunConvert},
-    {"add", "", RunAdd},
-    {"list", "", RunList},
-    {"send", "", RunSend},
+    {"convert", "", RunConvert}, {"add", "", RunAdd},   {"list", "", RunList},
+    {"send", "", RunSend},       {"move", "", RunMove},
 };
 
 } // namespace

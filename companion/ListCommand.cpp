@@ -3,6 +3,7 @@
 
 #include "companion/CommandLine.h"
 #include "companion/Subcommand.h"
+#include "companion/WorkFolderRecovery.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -34,6 +35,7 @@ int RunList(int argc, char** argv)
         PrintError(QStringLiteral("inkferry-pages list: the work folder %1 does not exist").arg(folder));
         return kExitFailure;
     }
+    FinishInterruptedReorder(folder, "list");
     for (const QString& name : ListPages(folder).names)
         PrintLine(name);
     return kExitOk;

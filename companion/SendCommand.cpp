@@ -6,6 +6,7 @@
 
 #include "companion/CommandLine.h"
 #include "companion/Subcommand.h"
+#include "companion/WorkFolderRecovery.h"
 #include "device/DeviceLocator.h"
 #include "device/PageCopier.h"
 #include "pagefolder/WorkFolder.h"
@@ -97,6 +98,7 @@ int RunSend(int argc, char** argv)
         PrintError(QStringLiteral("inkferry-pages send: no work folder at %1").arg(workFolder));
         return kExitFailure;
     }
+    FinishInterruptedReorder(workFolder, "send");
 
     QString importFolder;
     if (parser.isSet(device)) {

@@ -19,6 +19,7 @@ int RunConvert(int argc, char** argv);
 int RunAdd(int argc, char** argv);
 int RunList(int argc, char** argv);
 int RunSend(int argc, char** argv);
+int RunMove(int argc, char** argv);
 
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailure = 1;

@@ -15,6 +15,7 @@
 #include "gui/TerminationSignals.h"
 #include "gui/UiFont.h"
 #include "i18n/UiLanguage.h"
+#include "pagefolder/PageReorder.h"
 #include "settings/SettingsFile.h"
 
 namespace {
@@ -105,6 +106,8 @@ bool CVellumoApp::InitInstance(const QStringList& files)
                                 "そのウィンドウを閉じてから、もう一度起動してください。"));
         return false;
     }
+    // A page move cut off by a crash is finished before the pages are listed.
+    RecoverPageReorder(m_workFolder.Path());
     CVellumoDlg dialog(m_workFolder, DefaultSettingsFolder());
     connect(&instance, &SingleInstance::FilesArrived, &dialog, [this, &dialog](const QStringList& handed) {
         dialog.raise();
