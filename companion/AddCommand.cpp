@@ -51,14 +51,15 @@ public:
         const qint64 elapsed = m_clock.elapsed();
         if (elapsed < kProgressAfterMs || (m_shown && elapsed - m_drawnAt < kProgressEveryMs))
             return;
-        QString line = QStringLiteral("inkferry-pages add: %1 of %2 files, %3 pages, %4 s")
+        QString line = QCoreApplication::translate("inkferry-pages",
+                                                   "inkferry-pages add: %1 of %2 files, %3 pages, %4 s")
                            .arg(step.filesDone)
                            .arg(step.fileCount)
                            .arg(step.pagesMade)
                            .arg(double(elapsed) / 1000.0, 0, 'f', 1);
         if (step.filesDone > 0) {
             const double left = double(elapsed) / step.filesDone * (step.fileCount - step.filesDone) / 1000.0;
-            line += QStringLiteral(", about %1 s left").arg(left, 0, 'f', 0);
+            line += QCoreApplication::translate("inkferry-pages", ", about %1 s left").arg(left, 0, 'f', 0);
         }
         std::fprintf(stderr, "\r\033[K%s", line.toLocal8Bit().constData());
         std::fflush(stderr);
@@ -128,7 +129,7 @@ QString SkippedNames(const QStringList& names)
     constexpr qsizetype kShown = 10;
     if (names.size() <= kShown)
         return names.join(QStringLiteral(", "));
-    return QStringLiteral("%1 and %2 more")
+    return QCoreApplication::translate("inkferry-pages", "%1 and %2 more")
         .arg(names.mid(0, kShown).join(QStringLiteral(", ")))
         .arg(names.size() - kShown);
 }
@@ -200,27 +201,34 @@ int RunAdd(int argc, char** argv)
     if (const std::optional<int> exitCode = ParseSubcommand(parser, arguments))
         return *exitCode;
     if (parser.isSet(dither) && parser.isSet(noDither))
-        return UsageError(parser,
-                          QStringLiteral("inkferry-pages add: --dither and --no-dither exclude each other"));
+        return UsageError(
+            parser, QCoreApplication::translate(
+                        "inkferry-pages", "inkferry-pages add: --dither and --no-dither exclude each other"));
     int jobCount = 0;
     if (parser.isSet(jobs)) {
         bool number = false;
         jobCount = parser.value(jobs).toInt(&number);
         if (!number || jobCount < 1)
-            return UsageError(parser,
-                              QStringLiteral("inkferry-pages add: --jobs takes a whole number from 1 up"));
+            return UsageError(
+                parser, QCoreApplication::translate(
+                            "inkferry-pages", "inkferry-pages add: --jobs takes a whole number from 1 up"));
     }
     QStringList paths;
     for (const QString& path : parser.positionalArguments()) {
         // An empty argument would name the current folder once made absolute.
         if (path.isEmpty())
-            return UsageError(parser, QStringLiteral("inkferry-pages add: an empty PATH names no file"));
+            return UsageError(parser,
+                              QCoreApplication::translate("inkferry-pages",
+                                                          "inkferry-pages add: an empty PATH names no file"));
         paths.append(CleanAbsolute(path));
     }
     if (parser.isSet(work) && parser.value(work).isEmpty())
-        return UsageError(parser, QStringLiteral("inkferry-pages add: an empty --work names no folder"));
+        return UsageError(parser,
+                          QCoreApplication::translate("inkferry-pages",
+                                                      "inkferry-pages add: an empty --work names no folder"));
     if (paths.isEmpty())
-        return UsageError(parser, QStringLiteral("inkferry-pages add: no PATH given"));
+        return UsageError(parser,
+                          QCoreApplication::translate("inkferry-pages", "inkferry-pages add: no PATH given"));
     DocumentOptions documents;
     documents.trimMargins = !parser.isSet(keepMargins);
     if (parser.isSet(pages)) {
@@ -228,18 +236,20 @@ int RunAdd(int argc, char** argv)
         const std::optional<PageRanges> ranges = PageRanges::Parse(parser.value(pages), &why);
         if (!ranges)
             return UsageError(
-                parser, QStringLiteral("inkferry-pages add: --pages %1: %2").arg(parser.value(pages), why));
+                parser, QCoreApplication::translate("inkferry-pages", "inkferry-pages add: --pages %1: %2")
+                            .arg(parser.value(pages), why));
         documents.pages = *ranges;
         if (!AnyDocumentIn(paths))
-            return UsageError(
-                parser,
-                QStringLiteral("inkferry-pages add: --pages needs a PDF or an archive among the PATHs"));
+            return UsageError(parser,
+                              QCoreApplication::translate(
+                                  "inkferry-pages",
+                                  "inkferry-pages add: --pages needs a PDF or an archive among the PATHs"));
         // Checked before anything is written, so a range that does not fit writes nothing at all.
         const QString outside = PagesOutsideAnyDocument(paths, documents);
         if (!outside.isEmpty())
             return UsageError(
-                parser,
-                QStringLiteral("inkferry-pages add: --pages %1: %2").arg(parser.value(pages), outside));
+                parser, QCoreApplication::translate("inkferry-pages", "inkferry-pages add: --pages %1: %2")
+                            .arg(parser.value(pages), outside));
     }
 
     PageSettings settings = DefaultPageSettings();
@@ -247,12 +257,15 @@ int RunAdd(int argc, char** argv)
     if (parser.isSet(settingsFile)) {
         const QString file = parser.value(settingsFile);
         if (LoadPageSettingsFile(settings, file, &error) != SettingsLoad::Loaded) {
-            PrintError(QStringLiteral("inkferry-pages add: the settings file %1 cannot be read%2")
+            PrintError(QCoreApplication::translate(
+                           "inkferry-pages", "inkferry-pages add: the settings file %1 cannot be read%2")
                            .arg(file, error.isEmpty() ? QString() : QStringLiteral(": ") + error));
             return kExitFailure;
         }
     } else if (LoadPageSettings(settings, DefaultSettingsFolder(), &error) == SettingsLoad::CannotOpen) {
-        PrintError(QStringLiteral("inkferry-pages add: the settings are the defaults: %1").arg(error));
+        PrintError(QCoreApplication::translate("inkferry-pages",
+                                               "inkferry-pages add: the settings are the defaults: %1")
+                       .arg(error));
     }
     if (parser.isSet(dither))
         settings.Dither = 1;
@@ -261,8 +274,9 @@ int RunAdd(int argc, char** argv)
 
     WorkFolder folder(CleanAbsolute(parser.isSet(work) ? parser.value(work) : WorkFolder::DefaultPath()));
     if (!folder.EnsureExists()) {
-        PrintError(
-            QStringLiteral("inkferry-pages add: the work folder %1 cannot be made").arg(folder.Path()));
+        PrintError(QCoreApplication::translate("inkferry-pages",
+                                               "inkferry-pages add: the work folder %1 cannot be made")
+                       .arg(folder.Path()));
         return kExitFailure;
     }
     FinishInterruptedReorder(folder.Path(), "add");
@@ -278,14 +292,18 @@ int RunAdd(int argc, char** argv)
     options.fileDone = [&](const IntakeEntry& entry) {
         if (!entry.skipped.isEmpty()) {
             progress.Clear();
-            PrintError(QStringLiteral("inkferry-pages add: %1: skipped, not pictures: %2")
+            PrintError(QCoreApplication::translate("inkferry-pages",
+                                                   "inkferry-pages add: %1: skipped, not pictures: %2")
                            .arg(entry.sourcePath, SkippedNames(entry.skipped)));
         }
         if (entry.pagesWritten.isEmpty() || !entry.error.isEmpty()) {
             allGavePages = false;
-            const QString why = entry.error.isEmpty() ? QStringLiteral("no page was written") : entry.error;
+            const QString why = entry.error.isEmpty()
+                                    ? QCoreApplication::translate("inkferry-pages", "no page was written")
+                                    : entry.error;
             progress.Clear();
-            PrintError(QStringLiteral("inkferry-pages add: %1: %2").arg(entry.sourcePath, why));
+            PrintError(QCoreApplication::translate("inkferry-pages", "inkferry-pages add: %1: %2")
+                           .arg(entry.sourcePath, why));
         }
     };
     options.progress = [&progress](const BatchProgress& step) { progress.Update(step); };

@@ -89,19 +89,22 @@ int RefuseNonUtf8Argument(char** argv, int index)
     for (const auto* at = reinterpret_cast<const unsigned char*>(argv[index]); *at; ++at)
         shown += *at >= 0x20 && *at < 0x7F ? QString(QChar(*at))
                                            : QStringLiteral("\\x%1").arg(*at, 2, 16, QLatin1Char('0'));
-    PrintError(QStringLiteral("inkferry-pages: '%1' is not valid UTF-8; names that are not UTF-8 cannot be "
-                              "used (rename the file or folder, e.g. with convmv)")
+    PrintError(QCoreApplication::translate(
+                   "inkferry-pages",
+                   "inkferry-pages: '%1' is not valid UTF-8; names that are not UTF-8 cannot be "
+                   "used (rename the file or folder, e.g. with convmv)")
                    .arg(shown));
     return kExitUsage;
 }
 
 namespace {
 
-// The companion's texts follow the window's language rule; Qt's own (the parser's errors) stay
-// English, which scripts may read.
+// The companion's messages follow the user's language as command-line tools' do: Japanese under a
+// Japanese locale, English otherwise (C and POSIX included). Qt's own texts (the parser's errors)
+// stay English.
 std::unique_ptr<QCoreApplication> Translated(std::unique_ptr<QCoreApplication> application)
 {
-    InstallTranslations(*application, SystemUiLanguage(), QtTexts::Untouched);
+    InstallTranslations(*application, SystemUiLanguage(UiLanguage::English), QtTexts::Untouched);
     return application;
 }
 
@@ -181,21 +184,25 @@ std::optional<int> ParseSubcommand(QCommandLineParser& parser, const QStringList
     // otherwise name a file called "-" in the current folder.
     for (const QString& name : parser.optionNames()) {
         if (parser.values(name).contains(QStringLiteral("-")))
-            return UsageError(parser, QStringLiteral("%1: '-' (standard input or output) is not supported "
-                                                     "for --%2; name a file or folder")
-                                          .arg(command, name));
+            return UsageError(
+                parser, QCoreApplication::translate("inkferry-pages",
+                                                    "%1: '-' (standard input or output) is not supported "
+                                                    "for --%2; name a file or folder")
+                            .arg(command, name));
     }
     if (parser.positionalArguments().contains(QStringLiteral("-")))
-        return UsageError(parser, QStringLiteral("%1: '-' (standard input or output) is not supported; "
-                                                 "name the files")
-                                      .arg(command));
+        return UsageError(parser,
+                          QCoreApplication::translate("inkferry-pages",
+                                                      "%1: '-' (standard input or output) is not supported; "
+                                                      "name the files")
+                              .arg(command));
     return std::nullopt;
 }
 
 int UsageError(const QCommandLineParser&, const QString& sentence)
 {
     PrintError(sentence);
-    PrintError(kTryHelp);
+    PrintError(QCoreApplication::translate("inkferry-pages", "Try 'inkferry-pages --help'."));
     return kExitUsage;
 }
 

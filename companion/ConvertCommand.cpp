@@ -73,22 +73,26 @@ int RunConvert(int argc, char** argv)
         return *exitCode;
     const QStringList paths = parser.positionalArguments();
     if (paths.size() != 2)
-        return UsageError(parser, QStringLiteral("inkferry-pages convert: expected SOURCE and PAGE."));
+        return UsageError(parser, QCoreApplication::translate(
+                                      "inkferry-pages", "inkferry-pages convert: expected SOURCE and PAGE."));
     if (paths.at(0).isEmpty() || paths.at(1).isEmpty())
-        return UsageError(parser,
-                          QStringLiteral("inkferry-pages convert: an empty SOURCE or PAGE names no file."));
+        return UsageError(
+            parser, QCoreApplication::translate(
+                        "inkferry-pages", "inkferry-pages convert: an empty SOURCE or PAGE names no file."));
 
     ConvertOutcome outcome;
     try {
         const QuietStderr quiet;
         outcome = ConvertPicture(paths.at(0), paths.at(1), parser.isSet(dither) ? 1 : 0);
     } catch (const std::bad_alloc&) {
-        PrintError(
-            QStringLiteral("inkferry-pages convert: not enough memory to convert %1.").arg(paths.at(0)));
+        PrintError(QCoreApplication::translate("inkferry-pages",
+                                               "inkferry-pages convert: not enough memory to convert %1.")
+                       .arg(paths.at(0)));
         return kExitFailure;
     }
     if (!outcome.Written()) {
-        PrintError(QStringLiteral("inkferry-pages convert: %1").arg(outcome.message));
+        PrintError(
+            QCoreApplication::translate("inkferry-pages", "inkferry-pages convert: %1").arg(outcome.message));
         return kExitFailure;
     }
     return kExitOk;

@@ -28,11 +28,14 @@ int RunList(int argc, char** argv)
     if (const std::optional<int> exitCode = ParseSubcommand(parser, arguments))
         return *exitCode;
     if (!parser.positionalArguments().isEmpty())
-        return UsageError(parser, QStringLiteral("inkferry-pages list: unexpected argument '%1'")
+        return UsageError(parser, QCoreApplication::translate("inkferry-pages",
+                                                              "inkferry-pages list: unexpected argument '%1'")
                                       .arg(parser.positionalArguments().first()));
     const QString folder = parser.isSet(work) ? parser.value(work) : WorkFolder::DefaultPath();
     if (!QFileInfo(folder).isDir()) {
-        PrintError(QStringLiteral("inkferry-pages list: the work folder %1 does not exist").arg(folder));
+        PrintError(QCoreApplication::translate("inkferry-pages",
+                                               "inkferry-pages list: the work folder %1 does not exist")
+                       .arg(folder));
         return kExitFailure;
     }
     FinishInterruptedReorder(folder, "list");

@@ -17,11 +17,11 @@
 
 namespace {
 
-// The same words as the window's warning (and the same catalogue entry), so a script sees what a
-// user would.
+// The window's warning, said as the companion's other lines are: with the command's name, in the
+// user's language.
 QString DeviceMissingText()
 {
-    return QCoreApplication::translate("DeviceCommands", "WG-N10が見つかりません。");
+    return QCoreApplication::translate("inkferry-pages", "inkferry-pages send: WG-N10 not found.");
 }
 
 volatile std::sig_atomic_t g_interrupted = 0;
@@ -90,12 +90,14 @@ int RunSend(int argc, char** argv)
     if (const std::optional<int> exitCode = ParseSubcommand(parser, SubcommandArguments(argc, argv)))
         return *exitCode;
     if (!parser.positionalArguments().isEmpty())
-        return UsageError(parser, QStringLiteral("inkferry-pages send: unexpected argument '%1'")
+        return UsageError(parser, QCoreApplication::translate("inkferry-pages",
+                                                              "inkferry-pages send: unexpected argument '%1'")
                                       .arg(parser.positionalArguments().first()));
 
     const QString workFolder = parser.isSet(work) ? parser.value(work) : WorkFolder::DefaultPath();
     if (!QFileInfo(workFolder).isDir()) {
-        PrintError(QStringLiteral("inkferry-pages send: no work folder at %1").arg(workFolder));
+        PrintError(QCoreApplication::translate("inkferry-pages", "inkferry-pages send: no work folder at %1")
+                       .arg(workFolder));
         return kExitFailure;
     }
     FinishInterruptedReorder(workFolder, "send");
@@ -106,7 +108,9 @@ int RunSend(int argc, char** argv)
         if (LocateDevice({root}, QStringLiteral("IMPORT"), &importFolder) != LocateResult::Found) {
             PrintError(DeviceMissingText());
             PrintError(
-                QStringLiteral("inkferry-pages send: %1 does not hold IMPORT, EXPORT and BACKUP").arg(root));
+                QCoreApplication::translate("inkferry-pages",
+                                            "inkferry-pages send: %1 does not hold IMPORT, EXPORT and BACKUP")
+                    .arg(root));
             return kExitFailure;
         }
     } else if (LocateDevice(MountedVolumeRoots(), QStringLiteral("IMPORT"), &importFolder) !=
@@ -147,11 +151,13 @@ int RunSend(int argc, char** argv)
     }
 
     if (!report.kept.isEmpty()) {
-        PrintError(QStringLiteral(
+        PrintError(QCoreApplication::translate(
+                       "inkferry-pages",
                        "inkferry-pages send: kept %1 page(s) already on the device (--replace replaces them)")
                        .arg(report.kept.size()));
     }
     for (const FailedPage& page : report.failed)
-        PrintError(QStringLiteral("inkferry-pages send: %1: %2").arg(page.name, page.reason));
+        PrintError(QCoreApplication::translate("inkferry-pages", "inkferry-pages send: %1: %2")
+                       .arg(page.name, page.reason));
     return report.Complete() ? kExitOk : kExitFailure;
 }

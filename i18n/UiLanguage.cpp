@@ -36,17 +36,23 @@ bool Install(QCoreApplication& application, const QString& file, const QString& 
 
 } // namespace
 
-UiLanguage ChooseUiLanguage(const QString& messagesLocale, const QStringList& uiLanguages)
+UiLanguage ChooseUiLanguage(const QString& messagesLocale, const QStringList& uiLanguages, UiLanguage own)
 {
     if (IsPosixLocale(messagesLocale) || uiLanguages.isEmpty())
+        return own;
+    switch (QLocale(uiLanguages.first()).language()) {
+    case QLocale::English:
+        return UiLanguage::English;
+    case QLocale::Japanese:
         return UiLanguage::Japanese;
-    return QLocale(uiLanguages.first()).language() == QLocale::English ? UiLanguage::English
-                                                                       : UiLanguage::Japanese;
+    default:
+        return own;
+    }
 }
 
-UiLanguage SystemUiLanguage()
+UiLanguage SystemUiLanguage(UiLanguage own)
 {
-    return ChooseUiLanguage(MessagesLocale(), QLocale::system().uiLanguages());
+    return ChooseUiLanguage(MessagesLocale(), QLocale::system().uiLanguages(), own);
 }
 
 bool InstallTranslations(QCoreApplication& application, UiLanguage language, QtTexts qtTexts)
@@ -54,11 +60,14 @@ bool InstallTranslations(QCoreApplication& application, UiLanguage language, QtT
     switch (language) {
     case UiLanguage::English:
         return Install(application, QStringLiteral("inkferry_en"), QStringLiteral(":/i18n"));
-    case UiLanguage::Japanese:
+    case UiLanguage::Japanese: {
+        const bool ours = Install(application, QStringLiteral("inkferry_ja"), QStringLiteral(":/i18n"));
         if (qtTexts == QtTexts::Untouched)
-            return true;
+            return ours;
         return Install(application, QStringLiteral("qtbase_ja"),
-                       QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+               ours;
+    }
     }
     return false;
 }

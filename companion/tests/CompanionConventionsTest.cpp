@@ -47,23 +47,47 @@ protected:
     QTemporaryDir m_home;
 };
 
-TEST_F(CompanionConventionsTest, TheDeviceWarningFollowsTheLanguage)
+// Before, the device warning alone was Japanese (under C too) and without the command's name,
+// while every other line was English.
+TEST_F(CompanionConventionsTest, MessagesFollowTheLanguageAsCommandLineToolsDo)
 {
-    const QStringList arguments{QStringLiteral("send"), QStringLiteral("--work"), Work(),
-                                QStringLiteral("--device"), NotADevice()};
+    const QStringList send{QStringLiteral("send"), QStringLiteral("--work"), Work(),
+                           QStringLiteral("--device"), NotADevice()};
+    const QStringList list{QStringLiteral("list"), QStringLiteral("--work"),
+                           m_home.filePath(QStringLiteral("nowhere"))};
+    const QStringList usage{QStringLiteral("add")};
+    const QString english[] = {
+        QStringLiteral("inkferry-pages send: WG-N10 not found."),
+        QStringLiteral("inkferry-pages list: the work folder %1 does not exist").arg(list.last()),
+        QStringLiteral("inkferry-pages add: no PATH given\nTry 'inkferry-pages --help'."),
+    };
+    const QString japanese[] = {
+        QStringLiteral("inkferry-pages send: WG-N10が見つかりません。"),
+        QStringLiteral("inkferry-pages list: ワークフォルダー %1 がありません").arg(list.last()),
+        QStringLiteral("inkferry-pages add: PATH が指定されていません\n詳しくは 'inkferry-pages --help' "
+                       "を実行してください。"),
+    };
     const struct {
         QStringList variables;
-        QString expected;
+        const QString* expected;
     } cases[] = {
-        {{}, QStringLiteral("WG-N10が見つかりません。")},
-        {{QStringLiteral("LANG=C")}, QStringLiteral("WG-N10が見つかりません。")},
-        {{QStringLiteral("LANG=ja_JP.UTF-8")}, QStringLiteral("WG-N10が見つかりません。")},
-        {{QStringLiteral("LANG=en_US.UTF-8")}, QStringLiteral("WG-N10 not found.")},
+        {{}, english},
+        {{QStringLiteral("LANG=C")}, english},
+        {{QStringLiteral("LC_ALL=C.UTF-8"), QStringLiteral("LANGUAGE=ja")}, english},
+        {{QStringLiteral("LANG=en_US.UTF-8")}, english},
+        {{QStringLiteral("LANG=fr_FR.UTF-8")}, english},
+        {{QStringLiteral("LANG=ja_JP.UTF-8")}, japanese},
+        {{QStringLiteral("LANG=en_US.UTF-8"), QStringLiteral("LC_MESSAGES=ja_JP.UTF-8")}, japanese},
     };
     for (const auto& c : cases) {
-        const Outcome run = Execute(arguments, c.variables);
-        EXPECT_EQ(run.exitCode, 1);
-        EXPECT_EQ(run.err.section(u'\n', 0, 0), c.expected) << c.variables.join(u' ').toStdString();
+        const QString where = c.variables.join(u' ');
+        EXPECT_EQ(Execute(send, c.variables).err.section(u'\n', 0, 0).toStdString(),
+                  c.expected[0].toStdString())
+            << where.toStdString();
+        EXPECT_EQ(Execute(list, c.variables).err.trimmed().toStdString(), c.expected[1].toStdString())
+            << where.toStdString();
+        EXPECT_EQ(Execute(usage, c.variables).err.trimmed().toStdString(), c.expected[2].toStdString())
+            << where.toStdString();
     }
 }
 

@@ -92,7 +92,7 @@ TEST_F(SendCommandTest, ARootWithoutTheThreeFoldersIsNoDevice)
     AddPage(QStringLiteral("00001.bmp"), 1);
     const Outcome outcome = Run(ToDevice());
     EXPECT_EQ(outcome.exitCode, 1);
-    EXPECT_TRUE(outcome.err.contains(QStringLiteral("WG-N10が見つかりません。")))
+    EXPECT_TRUE(outcome.err.contains(QStringLiteral("inkferry-pages send: WG-N10")))
         << outcome.err.toStdString();
     EXPECT_TRUE(FolderContents(Import()).isEmpty());
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The English catalogue is complete: every text the window, its templates and the companion put
-// through tr() has an English entry, and each entry keeps its source's %1, %2, ... markers.
+// The catalogues are complete: every text the window and its templates put through tr() has an
+// English entry, every text of the companion and every core sentence a Japanese one, and each
+// entry keeps its source's %1, %2, ... markers.
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -58,19 +59,30 @@ QSet<QString> Markers(const QString& text)
     return markers;
 }
 
-TEST(EnglishCatalogue, HasAFinishedEntryForEveryText)
+struct Catalogue {
+    const char* name;
+    const char* path;
+    const char* sourcesList; // the files whose texts it translates
+    const char* sourceLanguage;
+    const char* targetLanguage;
+};
+
+class CatalogueTest : public ::testing::TestWithParam<Catalogue> {};
+
+TEST_P(CatalogueTest, HasAFinishedEntryForEveryText)
 {
+    const Catalogue& catalogue = GetParam();
     // lupdate over a copy, so that the catalogue in the tree is only read.
     QTemporaryDir scratch;
-    const QString copy = scratch.filePath(QStringLiteral("inkferry_en.ts"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(CATALOGUE), copy));
+    const QString copy = scratch.filePath(QStringLiteral("catalogue.ts"));
+    ASSERT_TRUE(QFile::copy(QString::fromUtf8(catalogue.path), copy));
     QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
     QProcess lupdate;
     lupdate.start(QStringLiteral(LUPDATE),
-                  {QStringLiteral("@" SOURCES_LIST), QStringLiteral("-ts"), copy,
-                   QStringLiteral("-locations"), QStringLiteral("none"), QStringLiteral("-no-obsolete"),
-                   QStringLiteral("-source-language"), QStringLiteral("ja"),
-                   QStringLiteral("-target-language"), QStringLiteral("en")});
+                  {QStringLiteral("@") + QString::fromUtf8(catalogue.sourcesList), QStringLiteral("-ts"),
+                   copy, QStringLiteral("-locations"), QStringLiteral("none"), QStringLiteral("-no-obsolete"),
+                   QStringLiteral("-source-language"), QString::fromUtf8(catalogue.sourceLanguage),
+                   QStringLiteral("-target-language"), QString::fromUtf8(catalogue.targetLanguage)});
     ASSERT_TRUE(lupdate.waitForFinished(120000));
     ASSERT_EQ(lupdate.exitCode(), 0) << lupdate.readAllStandardError().toStdString();
 
@@ -83,17 +95,23 @@ TEST(EnglishCatalogue, HasAFinishedEntryForEveryText)
         }
     }
     EXPECT_TRUE(missing.isEmpty())
-        << "Texts without an English entry (run `cmake --build build --target update_translations` "
-           "and fill in i18n/inkferry_en.ts):\n"
+        << "Texts without an entry (run `cmake --build build --target update_translations` and fill in "
+        << catalogue.path << "):\n"
         << missing.join(u'\n').toStdString();
 }
 
-TEST(EnglishCatalogue, EntriesKeepTheirMarkers)
+TEST_P(CatalogueTest, EntriesKeepTheirMarkers)
 {
-    for (const Message& message : ReadCatalogue(QStringLiteral(CATALOGUE))) {
+    for (const Message& message : ReadCatalogue(QString::fromUtf8(GetParam().path))) {
         EXPECT_EQ(Markers(message.source), Markers(message.translation))
             << message.context.toStdString() << ": " << message.source.toStdString();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Catalogues, CatalogueTest,
+    ::testing::Values(Catalogue{"English", ENGLISH_CATALOGUE, JAPANESE_SOURCES, "ja", "en"},
+                      Catalogue{"Japanese", JAPANESE_CATALOGUE, ENGLISH_SOURCES, "en", "ja"}),
+    [](const ::testing::TestParamInfo<Catalogue>& info) { return std::string(info.param.name); });
 
 } // namespace

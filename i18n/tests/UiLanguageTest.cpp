@@ -39,6 +39,26 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"de_DE.UTF-8", {"de", "en"}, UiLanguage::Japanese},
                       Case{"en_US.UTF-8", {}, UiLanguage::Japanese}));
 
+// The companion's own language is English: only Japanese turns it Japanese.
+TEST(ChooseUiLanguage, AProgramWhoseOwnLanguageIsEnglishKeepsItUnlessJapaneseIsAsked)
+{
+    const UiLanguage english = UiLanguage::English;
+    EXPECT_EQ(ChooseUiLanguage("", {"C"}, english), UiLanguage::English);
+    EXPECT_EQ(ChooseUiLanguage("C.UTF-8", {"ja", "ja-Jpan-JP"}, english), UiLanguage::English);
+    EXPECT_EQ(ChooseUiLanguage("fr_FR.UTF-8", {"fr-FR", "fr"}, english), UiLanguage::English);
+    EXPECT_EQ(ChooseUiLanguage("en_US.UTF-8", {"en-US", "en"}, english), UiLanguage::English);
+    EXPECT_EQ(ChooseUiLanguage("ja_JP.UTF-8", {"ja-JP", "ja-Jpan-JP", "ja"}, english), UiLanguage::Japanese);
+    EXPECT_EQ(ChooseUiLanguage("en_US.UTF-8", {"ja", "en"}, english), UiLanguage::Japanese);
+}
+
+TEST(JapaneseCatalogue, IsCompiledInAndTranslatesTheCompanionsTexts)
+{
+    QTranslator translator;
+    ASSERT_TRUE(translator.load(QStringLiteral("inkferry_ja"), QStringLiteral(":/i18n")));
+    EXPECT_EQ(translator.translate("inkferry-pages", "inkferry-pages send: WG-N10 not found."),
+              QStringLiteral("inkferry-pages send: WG-N10が見つかりません。"));
+}
+
 TEST(EnglishCatalogue, IsCompiledInAndTranslatesTheWindowsTexts)
 {
     QTranslator translator;

@@ -1,0 +1,135 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ja" sourcelanguage="en">
+<context>
+    <name>inkferry-pages</name>
+    <message>
+        <source>inkferry-pages add: %1 of %2 files, %3 pages, %4 s</source>
+        <translation>inkferry-pages add: %2 個中 %1 個のファイル、%3 ページ、%4 秒</translation>
+    </message>
+    <message>
+        <source>, about %1 s left</source>
+        <translation>、残り約 %1 秒</translation>
+    </message>
+    <message>
+        <source>%1 and %2 more</source>
+        <translation>%1 ほか %2 個</translation>
+    </message>
+    <message>
+        <source>inkferry-pages add: --dither and --no-dither exclude each other</source>
+        <translation>inkferry-pages add: --dither と --no-dither は同時に指定できません</translation>
+    </message>
+    <message>
+        <source>inkferry-pages add: --jobs takes a whole number from 1 up</source>
+        <translation>inkferry-pages add: --jobs には 1 以上の整数を指定してください</translation>
+    </message>
+    <message>
+        <source>inkferry-pages add: an empty PATH names no file</source>
+        <translation>inkferry-pages add: 空の PATH はファイルを指しません</translation>
+    </message>
+    <message>
+        <source>inkferry-pages add: an empty --work names no folder</source>
+        <translation>inkferry-pages add: 空の --work はフォルダーを指しません</translation>
+    </message>
+    <message>
+        <source>inkferry-pages add: no PATH given</source>
+        <translation>inkferry-pages add: PATH が指定されていません</translation>
+    </message>
+    <message>
+        <source>inkferry-pages add: --pages %1: %2</source>
+        <translation>inkferry-pages add: --pages %1: %2</translation>
+    </message>
+    <message>
+        <source>inkferry-pages add: --pages needs a PDF or an archive among the PATHs</source>
+        <translation>inkferry-pages add: --pages を使うには PATH に PDF かアーカイブが必要です</translation>
+    </message>
+    <message>
+        <source>inkferry-pages add: the settings file %1 cannot be read%2</source>
+        <translation>inkferry-pages add: 設定ファイル %1 を読み込めません%2</translation>
+    </message>
+    <message>
+        <source>inkferry-pages add: the settings are the defaults: %1</source>
+        <translation>inkferry-pages add: 設定は既定値です: %1</translation>
+    </message>
+    <message>
+        <source>inkferry-pages add: the work folder %1 cannot be made</source>
+        <translation>inkferry-pages add: ワークフォルダー %1 を作れません</translation>
+    </message>
+    <message>
+        <source>inkferry-pages add: %1: skipped, not pictures: %2</source>
+        <translation>inkferry-pages add: %1: 画像でないため飛ばしました: %2</translation>
+    </message>
+    <message>
+        <source>no page was written</source>
+        <translation>ページは書き込まれませんでした</translation>
+    </message>
+    <message>
+        <source>inkferry-pages add: %1: %2</source>
+        <translation>inkferry-pages add: %1: %2</translation>
+    </message>
+    <message>
+        <source>inkferry-pages: &apos;%1&apos; is not valid UTF-8; names that are not UTF-8 cannot be used (rename the file or folder, e.g. with convmv)</source>
+        <translation>inkferry-pages: '%1' は正しい UTF-8 ではありません。UTF-8 でない名前は使えません（convmv などでファイルやフォルダーの名前を変えてください）</translation>
+    </message>
+    <message>
+        <source>%1: &apos;-&apos; (standard input or output) is not supported for --%2; name a file or folder</source>
+        <translation>%1: --%2 には '-'（標準入力・標準出力）は使えません。ファイルかフォルダーを指定してください</translation>
+    </message>
+    <message>
+        <source>%1: &apos;-&apos; (standard input or output) is not supported; name the files</source>
+        <translation>%1: '-'（標準入力・標準出力）は使えません。ファイルを指定してください</translation>
+    </message>
+    <message>
+        <source>Try &apos;inkferry-pages --help&apos;.</source>
+        <translation>詳しくは 'inkferry-pages --help' を実行してください。</translation>
+    </message>
+    <message>
+        <source>inkferry-pages convert: expected SOURCE and PAGE.</source>
+        <translation>inkferry-pages convert: SOURCE と PAGE を指定してください。</translation>
+    </message>
+    <message>
+        <source>inkferry-pages convert: an empty SOURCE or PAGE names no file.</source>
+        <translation>inkferry-pages convert: 空の SOURCE や PAGE はファイルを指しません。</translation>
+    </message>
+    <message>
+        <source>inkferry-pages convert: not enough memory to convert %1.</source>
+        <translation>inkferry-pages convert: %1 を変換するメモリーが足りません。</translation>
+    </message>
+    <message>
+        <source>inkferry-pages convert: %1</source>
+        <translation>inkferry-pages convert: %1</translation>
+    </message>
+    <message>
+        <source>inkferry-pages list: unexpected argument &apos;%1&apos;</source>
+        <translation>inkferry-pages list: 余分な引数 '%1' があります</translation>
+    </message>
+    <message>
+        <source>inkferry-pages list: the work folder %1 does not exist</source>
+        <translation>inkferry-pages list: ワークフォルダー %1 がありません</translation>
+    </message>
+    <message>
+        <source>inkferry-pages send: WG-N10 not found.</source>
+        <translation>inkferry-pages send: WG-N10が見つかりません。</translation>
+    </message>
+    <message>
+        <source>inkferry-pages send: unexpected argument &apos;%1&apos;</source>
+        <translation>inkferry-pages send: 余分な引数 '%1' があります</translation>
+    </message>
+    <message>
+        <source>inkferry-pages send: no work folder at %1</source>
+        <translation>inkferry-pages send: %1 にワークフォルダーがありません</translation>
+    </message>
+    <message>
+        <source>inkferry-pages send: %1 does not hold IMPORT, EXPORT and BACKUP</source>
+        <translation>inkferry-pages send: %1 には IMPORT、EXPORT、BACKUP がそろっていません</translation>
+    </message>
+    <message>
+        <source>inkferry-pages send: kept %1 page(s) already on the device (--replace replaces them)</source>
+        <translation>inkferry-pages send: WG-N10 にすでにある %1 ページはそのままにしました（--replace で置き換えます）</translation>
+    </message>
+    <message>
+        <source>inkferry-pages send: %1: %2</source>
+        <translation>inkferry-pages send: %1: %2</translation>
+    </message>
+</context>
+</TS>
