@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Fails when a library includes a header of a library above it in the stack.
 # Run as a test: cmake -DSOURCE_DIR=<root> -P CheckStack.cmake
-set(stack plainlist fileio settings convert pagefolder text fuzz documents intake thumbnails device gui companion)
+set(stack plainlist fileio settings imaging convert pagefolder text fuzz documents intake thumbnails device gui companion)
 # Libraries on one level of the stack, which may not use each other either.
 set(siblings thumbnails device intake)
 

@@ -19,7 +19,7 @@
 #include <csignal>
 #include <cstdio>
 
-#include "convert/Raster.h"
+#include "imaging/Raster.h"
 #include "intake/BatchIntake.h"
 #include "intake/DocumentPageSource.h"
 #include "intake/Intake.h"

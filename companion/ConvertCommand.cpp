@@ -10,7 +10,7 @@
 #include "companion/CommandLine.h"
 #include "companion/Subcommand.h"
 #include "convert/PageConverter.h"
-#include "convert/Raster.h"
+#include "imaging/Raster.h"
 
 namespace {
 

@@ -9,7 +9,8 @@
 
 #include <QRect>
 
-#include "convert/Raster.h"
+#include "imaging/Raster.h"
+#include "imaging/RowSource.h"
 
 enum class SourceTurn {
     None,
@@ -22,18 +23,11 @@ enum class SourceTurn {
 // 32-bit raster, destination 24-bit; target must be non-empty and lie inside destination.
 bool StretchAreaAverage(const Raster& source, Raster& destination, const QRect& target, SourceTurn turn);
 
-// A picture's rows handed out top to bottom while they are being decoded, so that no frame of the
-// whole picture is ever held. Rows are 4 bytes a pixel, B, G, R and one byte that is not read.
-class RowSource {
-public:
-    virtual ~RowSource() = default;
-    virtual int Width() const = 0;
-    virtual int Height() const = 0;
-    // Row y, 0 the top. y never goes back; the row stays valid until a row two further on is
-    // asked for. A source that fails part-way keeps answering (with rows of no meaning) and says
-    // so afterwards.
-    virtual const uchar* Row(int y) = 0;
-};
+// Area-averaging stretch without a turn: every destination pixel of target (in destination)
+// becomes the exact area-weighted mean of the source pixels it covers. A uniform colour stays
+// exactly that colour. Pixels of destination outside target are left as they are. Works on 24-
+// and 32-bit rasters; destination is 24-bit. Returns false on bad arguments.
+bool StretchAreaAverage(const Raster& source, Raster& destination, const QRect& target);
 
 // The same stretch from rows as they are decoded: every row is asked for once, in order.
 bool StretchAreaAverage(RowSource& source, Raster& destination, const QRect& target, SourceTurn turn);

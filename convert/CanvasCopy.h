@@ -3,7 +3,7 @@
 // Pixel copies onto the canvas: the exact-size copy (no resampling) and the white fill.
 
 #include "convert/AreaResampler.h"
-#include "convert/Raster.h"
+#include "imaging/Raster.h"
 
 // Copies the (turned) source onto a 24-bit canvas of the same size, pixel for pixel; colours are
 // taken as stored, alpha ignored. Returns false when the sizes or depths do not fit.

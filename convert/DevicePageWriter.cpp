@@ -24,15 +24,6 @@ void Put32(char* at, quint32 value)
 
 } // namespace
 
-QList<QRgb> DevicePageColourTable()
-{
-    QList<QRgb> table;
-    table.reserve(kDevicePageLevels);
-    for (int i = 0; i < kDevicePageLevels; ++i)
-        table.append(qRgb(kDevicePageGreyStep * i, kDevicePageGreyStep * i, kDevicePageGreyStep * i));
-    return table;
-}
-
 QByteArray EncodeDevicePage(const QImage& levels)
 {
     const int width = levels.width();

@@ -8,16 +8,11 @@
 
 #include <QByteArray>
 #include <QImage>
-#include <QList>
-#include <QRgb>
 
 #include "convert/DevicePageSize.h"
 
 inline constexpr int kDevicePageLevels = 16;
 inline constexpr int kDevicePageGreyStep = 17;
-
-// The 16 greys, entry i = 17 * i: 0 black, 15 white.
-QList<QRgb> DevicePageColourTable();
 
 // The BMP bytes of an indexed image whose pixels are levels 0..15 (higher bits are dropped).
 QByteArray EncodeDevicePage(const QImage& levels);

@@ -10,7 +10,7 @@
 // would leave the page is dropped. The canvas is a 24-bit raster; the page raster a 4-bit one of
 // the same size, whose pixels receive the level.
 
-#include "convert/Raster.h"
+#include "imaging/Raster.h"
 
 inline double GreyValue(int blue, int green, int red)
 {

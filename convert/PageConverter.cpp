@@ -6,13 +6,16 @@
 #include "convert/AreaResampler.h"
 #include "convert/CanvasCopy.h"
 #include "convert/DevicePageWriter.h"
-#include "convert/DirectDecoding.h"
 #include "convert/GreyQuantisers.h"
 #include "convert/PageGeometry.h"
 #include "convert/PagePipeline.h"
-#include "convert/Raster.h"
 #include "fileio/NewFileWrite.h"
 #include "fileio/SourceFile.h"
+#include "fileio/WholeFileReplacement.h"
+#include "imaging/JpegDecoding.h"
+#include "imaging/PictureSniffing.h"
+#include "imaging/PngDecoding.h"
+#include "imaging/Raster.h"
 
 #include <memory>
 
@@ -229,8 +232,15 @@ ConvertOutcome WritePage(const Raster& page, const QString& pagePath, PageWrite 
             return Failure(ConvertError::CannotWrite, error);
         }
     }
-    if (!page.Save(pagePath, &error))
-        return Failure(ConvertError::CannotWrite, error);
+    if (!pagePath.endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive)) {
+        if (!page.Save(pagePath, &error))
+            return Failure(ConvertError::CannotWrite, error);
+        return ConvertOutcome{};
+    }
+    QString reason;
+    if (!ReplaceFileWhole(pagePath, EncodeDevicePage(page.Image()), &reason))
+        return Failure(ConvertError::CannotWrite,
+                       QStringLiteral("Cannot write %1: %2.").arg(pagePath, reason));
     return ConvertOutcome{};
 }
 
@@ -256,14 +266,6 @@ ConvertOutcome EncodePictureFile(const QString& sourcePath, int dither, QByteArr
     Raster page;
     const ConvertOutcome made = MakePage(sourcePath, dither, page);
     return made.Written() ? Encode(page, pageBytes) : made;
-}
-
-ConvertOutcome ConvertLoadedPicture(const Raster& source, const QString& pagePath, int dither,
-                                    PageWrite write)
-{
-    Raster page;
-    ConvertOutcome drawn = DrawPage(source, dither, page);
-    return drawn.Written() ? WritePage(page, pagePath, write) : drawn;
 }
 
 ConvertOutcome DescribeLoadFailure(RasterLoadError error, const QString& sourcePath)

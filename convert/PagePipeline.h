@@ -5,14 +5,11 @@
 #include <QString>
 
 #include "convert/PageConverter.h"
-#include "convert/Raster.h"
+#include "imaging/Raster.h"
 
-// Turns (if landscape), copies or fits, greys, quantises and writes source as a device page.
-ConvertOutcome ConvertLoadedPicture(const Raster& source, const QString& pagePath, int dither,
-                                    PageWrite write = PageWrite::Replace);
-
-// The same steps, with the page file's bytes (a whole device page BMP) put in pageBytes instead
-// of being written: for callers that decide where and when the page lands. Needs no file system.
+// Turns (if landscape), copies or fits, greys and quantises source, and puts the page file's bytes
+// (a whole device page BMP) in pageBytes: for callers that decide where and when the page lands.
+// Needs no file system.
 ConvertOutcome EncodeLoadedPicture(const Raster& source, int dither, QByteArray& pageBytes);
 
 // The outcome, with its sentence, of a load that failed with error.

@@ -14,7 +14,7 @@
 #include <QStringList>
 #include <functional>
 
-#include "convert/Raster.h"
+#include "imaging/Raster.h"
 
 enum class PageFailure {
     None,

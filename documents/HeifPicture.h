@@ -10,7 +10,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "convert/Raster.h"
+#include "imaging/Raster.h"
 
 // True when head (at least the first 12 bytes of a file) begins a HEIF or AVIF file.
 bool LooksLikeHeif(const QByteArray& head);

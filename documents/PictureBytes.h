@@ -8,6 +8,6 @@
 
 #include <QByteArray>
 
-#include "convert/Raster.h"
+#include "imaging/Raster.h"
 
 RasterLoadError LoadPictureBytes(const QByteArray& bytes, Raster& raster);

@@ -12,7 +12,7 @@
 
 #include "convert/PageConverter.h"
 #include "convert/PagePipeline.h"
-#include "convert/Raster.h"
+#include "imaging/Raster.h"
 #include "settings/PageSettings.h"
 #include "settings/SettingsFile.h"
 #include "text/PageFont.h"
@@ -82,8 +82,8 @@ int FuzzPictureLoader(const std::uint8_t* data, std::size_t size)
     // only as far as loading, to keep each input quick.
     if (qint64(picture.Width()) * picture.Height() > 4'000'000)
         return 0;
-    const QString page = ScratchFolder() + QStringLiteral("/page.bmp");
-    ConvertLoadedPicture(picture, page, int(size & 1), PageWrite::Replace);
+    QByteArray page;
+    EncodeLoadedPicture(picture, int(size & 1), page);
     return 0;
 }
 

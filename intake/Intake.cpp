@@ -4,8 +4,8 @@
 #include <QFile>
 #include <vector>
 
-#include "convert/Raster.h"
 #include "fileio/TemporaryFile.h"
+#include "imaging/Raster.h"
 #include "intake/BatchIntake.h"
 #include "pagefolder/NextPageWriter.h"
 #include "text/TextPaginator.h"

@@ -18,7 +18,7 @@
 #include <functional>
 #include <memory>
 
-#include "convert/Raster.h"
+#include "imaging/Raster.h"
 #include "intake/IntakeRefusal.h"
 
 class PageSink {

@@ -7,7 +7,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "convert/Raster.h"
+#include "imaging/Raster.h"
 
 namespace {
 

@@ -22,8 +22,8 @@
 #include <memory>
 #include <optional>
 
-#include "convert/Raster.h"
 #include "fileio/TemporaryFile.h"
+#include "imaging/Raster.h"
 #include "pagefolder/WorkFolder.h"
 #include "settings/PageSettings.h"
 #include "text/PageFont.h"

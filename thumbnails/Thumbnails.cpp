@@ -9,7 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "convert/Raster.h"
+#include "convert/AreaResampler.h"
+#include "imaging/Raster.h"
 
 QSize ThumbSizeFor(int largeItems)
 {

@@ -13,7 +13,7 @@
 #include "convert/PageConverter.h"
 #include "convert/PageGeometry.h"
 #include "convert/PagePipeline.h"
-#include "convert/Raster.h"
+#include "imaging/Raster.h"
 
 namespace {
 
@@ -81,7 +81,7 @@ void BM_DecodeThroughQt(benchmark::State& state)
 }
 BENCHMARK(BM_DecodeThroughQt)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
-// Turn, fit, grey, quantise, write: everything after the decoder.
+// Turn, fit, grey, quantise, encode: everything after the decoder but the file's write.
 void BM_AfterDecode(benchmark::State& state)
 {
     Raster source;
@@ -89,9 +89,9 @@ void BM_AfterDecode(benchmark::State& state)
         state.SkipWithError("load failed");
         return;
     }
-    const QString page = Files().outputFolder + QStringLiteral("/after-decode.bmp");
+    QByteArray page;
     for (auto _ : state) {
-        if (!ConvertLoadedPicture(source, page, int(state.range(1))).Written())
+        if (!EncodeLoadedPicture(source, int(state.range(1)), page).Written())
             state.SkipWithError("conversion failed");
     }
     state.SetLabel(std::string(NameOf(int(state.range(0)))) + (state.range(1) ? ", dither" : ", direct"));

@@ -13,7 +13,7 @@
 #include <QTemporaryDir>
 
 #include "convert/PageConverter.h"
-#include "convert/Raster.h"
+#include "imaging/Raster.h"
 #include "pagefolder/WorkFolder.h"
 #include "settings/PageSettings.h"
 #include "text/IntermediatePng.h"

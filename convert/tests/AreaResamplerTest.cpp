@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "convert/AreaResampler.h"
-#include "convert/Raster.h"
 #include "convert/tests/InstructionSetLevels.h"
+#include "imaging/Raster.h"
 #include "testsupport/TestPictures.h"
 
 namespace {

@@ -15,9 +15,11 @@
 #include <jpeglib.h>
 #include <png.h>
 
-#include "convert/DirectDecoding.h"
 #include "convert/PagePipeline.h"
-#include "convert/Raster.h"
+#include "imaging/JpegDecoding.h"
+#include "imaging/PictureSniffing.h"
+#include "imaging/PngDecoding.h"
+#include "imaging/Raster.h"
 #include "testsupport/TestPictures.h"
 
 namespace {

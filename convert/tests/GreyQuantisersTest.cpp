@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "convert/GreyQuantisers.h"
-#include "convert/Raster.h"
+#include "imaging/Raster.h"
 
 namespace {
 

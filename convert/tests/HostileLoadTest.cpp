@@ -19,7 +19,7 @@
 #include <zlib.h>
 
 #include "convert/PageConverter.h"
-#include "convert/Raster.h"
+#include "imaging/Raster.h"
 #include "testsupport/TestPictures.h"
 #include "testsupport/TestVolume.h"
 

@@ -103,9 +103,9 @@ TEST_F(PdfSourceTest, ALandscapePageIsTurnedAnticlockwiseLikeAPicture)
     ASSERT_EQ(page.picture.Image().size(), QSize(700, 494));
     EXPECT_TRUE(IsDark(page.picture.Image(), 5, 5));
 
-    const QString pagePath = m_folder.filePath("00001.bmp");
-    ASSERT_TRUE(ConvertLoadedPicture(page.picture, pagePath, 0).Written());
-    const std::vector<int> levels = PageLevels(ReadFile(pagePath));
+    QByteArray pageBytes;
+    ASSERT_TRUE(EncodeLoadedPicture(page.picture, 0, pageBytes).Written());
+    const std::vector<int> levels = PageLevels(pageBytes);
     ASSERT_FALSE(levels.empty());
     // The top-left corner ends at the bottom-left; the page is 494 wide, centred (x from 53).
     EXPECT_EQ(LevelAt(levels, 60, 690), 0);

@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 
 #include "convert/PageConverter.h"
-#include "convert/Raster.h"
+#include "imaging/Raster.h"
 #include "text/IntermediatePng.h"
 
 namespace {

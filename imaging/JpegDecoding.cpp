@@ -9,6 +9,8 @@
 // band of rows at a time into libjpeg's own memory and each band is placed where the tag puts
 // it: the raster is the only full-size buffer either way.
 
+#include "imaging/JpegDecoding.h"
+
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -19,8 +21,8 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
-#include "convert/DirectDecoding.h"
-#include "convert/ExifOrientation.h"
+#include "imaging/ExifOrientation.h"
+#include "imaging/PictureSniffing.h"
 
 namespace {
 

@@ -25,10 +25,12 @@
 #include <new>
 #include <zlib.h>
 
-#include "convert/DirectDecoding.h"
-#include "convert/PictureIntegrity.h"
-#include "convert/Raster.h"
 #include "fileio/SourceFile.h"
+#include "imaging/JpegDecoding.h"
+#include "imaging/PictureIntegrity.h"
+#include "imaging/PictureSniffing.h"
+#include "imaging/PngDecoding.h"
+#include "imaging/Raster.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "convert/PictureIntegrity.h"
+#include "imaging/PictureIntegrity.h"
 
 #include <cstdint>
 #include <cstdlib>

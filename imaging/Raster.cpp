@@ -1,12 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "convert/Raster.h"
+#include "imaging/Raster.h"
 
 #include <QBuffer>
 #include <QImageWriter>
 
-#include "convert/DevicePageWriter.h"
 #include "fileio/ErrorText.h"
 #include "fileio/WholeFileReplacement.h"
+
+namespace {
+
+// The 4-bit raster's 16 greys, entry i = 17 * i: 0 black, 15 white.
+QList<QRgb> GreyLevels()
+{
+    QList<QRgb> table;
+    table.reserve(16);
+    for (int i = 0; i < 16; ++i)
+        table.append(qRgb(17 * i, 17 * i, 17 * i));
+    return table;
+}
+
+} // namespace
 
 bool Raster::Create(int width, int height, int bitsPerPixel)
 {
@@ -17,7 +30,7 @@ bool Raster::Create(int width, int height, int bitsPerPixel)
     case 4:
         m_image = QImage(width, height, QImage::Format_Indexed8);
         if (!m_image.isNull())
-            m_image.setColorTable(DevicePageColourTable());
+            m_image.setColorTable(GreyLevels());
         break;
     case 24:
         m_image = QImage(width, height, QImage::Format_RGB32);
@@ -98,15 +111,8 @@ bool Raster::Save(const QString& path, QString* error, bool fastPng) const
     }
     if (path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
         return WriteWithQt(m_image, path, "png", fastPng, error);
-    if (path.endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive)) {
-        if (BitsPerPixel() != 4)
-            return WriteWithQt(m_image, path, "bmp", false, error);
-        QString reason;
-        if (ReplaceFileWhole(path, EncodeDevicePage(m_image), &reason))
-            return true;
-        SetError(error, QStringLiteral("Cannot write %1: %2.").arg(path, reason));
-        return false;
-    }
+    if (path.endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive))
+        return WriteWithQt(m_image, path, "bmp", false, error);
     SetError(error, QStringLiteral("Cannot write %1: only .png and .bmp files are written.").arg(path));
     return false;
 }

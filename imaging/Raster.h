@@ -2,7 +2,8 @@
 #pragma once
 // Raster: the imaging surface every picture of the program lives on.
 //
-// A thin owner of a QImage with what the converter, the text paginator and the thumbnails use.
+// A thin owner of a QImage with what the converter, the text paginator, the documents and the
+// thumbnails use: loading any picture file (the decoders below it), creating and saving.
 // Pixel layouts, top row first (Row(0) is the top of the picture):
 //   24 bits: QImage::Format_RGB32, 4 bytes a pixel in memory order B, G, R, 0xFF
 //   32 bits: QImage::Format_ARGB32 (not premultiplied): B, G, R, A; colours kept as stored
@@ -59,8 +60,9 @@ public:
     QImage& Image() { return m_image; }
     const QImage& Image() const { return m_image; }
 
-    // Saves by extension, ignoring case: ".png" through Qt, ".bmp" of a 4-bit raster as a
-    // device page. Whole or not at all. fastPng trades file size for speed (intermediate files).
+    // Saves by extension, ignoring case: ".png" or ".bmp" through Qt (a device page's own BMP is
+    // the converter's: DevicePageWriter.h). Whole or not at all. fastPng trades file size for
+    // speed (intermediate files).
     bool Save(const QString& path, QString* error = nullptr, bool fastPng = false) const;
 
 private:
@@ -78,9 +80,3 @@ bool PictureNeedsFonts(const QString& path);
 // The PNG file Raster::Save writes for image (fast: the same trade as Save's fastPng), in memory,
 // for writing through a file the caller holds. Empty when it cannot be encoded.
 QByteArray EncodePng(const QImage& image, bool fast);
-
-// Area-averaging stretch: every destination pixel of target (in destination) becomes the exact
-// area-weighted mean of the source pixels it covers. A uniform colour stays exactly that colour.
-// Pixels of destination outside target are left as they are. Works on 24- and 32-bit rasters;
-// destination is 24-bit. Returns false on bad arguments.
-bool StretchAreaAverage(const Raster& source, Raster& destination, const QRect& target);

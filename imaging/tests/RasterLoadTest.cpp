@@ -8,7 +8,7 @@
 #include <QImageWriter>
 #include <cstdlib>
 
-#include "convert/Raster.h"
+#include "imaging/Raster.h"
 #include "testsupport/FileSizeLimit.h"
 #include "testsupport/TestPictures.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "convert/ExifOrientation.h"
+#include "imaging/ExifOrientation.h"
 
 #include <cstring>
 

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "imaging/PictureSniffing.h"
+
 #include <cstring>
 
-#include "convert/DirectDecoding.h"
-#include "convert/Raster.h"
+#include "imaging/JpegDecoding.h"
+#include "imaging/Raster.h"
 
 SniffedFormat SniffFormat(const uchar* data, std::size_t size)
 {
