@@ -7,7 +7,7 @@ function(inkferry_warnings target)
 endfunction()
 
 # inkferry_library(name SOURCES ... LIBS ...): a static library of one subsystem.
-# Includes are qualified by folder ("convert/Raster.h"), so the project root is the include root.
+# Includes are qualified by folder ("imaging/Raster.h"), so the project root is the include root.
 function(inkferry_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
