@@ -223,14 +223,19 @@ bool ReadTextFile(const QString& path, QByteArray& bytes, PaginateReport& report
 
 // The file's size decides how much is allocated (its bytes, the decoded text, the lines, the
 // layout): running out of memory refuses this file instead of ending the program.
-template <typename LayOut> bool ReadAndLayOut(const QString& path, PaginateReport& out, LayOut layOut)
+template <typename LayOut>
+bool ReadAndLayOut(const QString& path, const QString& encodingName, PaginateReport& out, LayOut layOut)
 {
     try {
         QByteArray bytes;
         if (!ReadTextFile(path, bytes, out))
             return false;
-        const QStringList lines = SplitTextLines(DecodeTextBytes(bytes).text);
+        DecodedText decoded = DecodeTextBytes(bytes, encodingName);
         bytes = QByteArray();
+        if (decoded.doubtful && encodingName.isEmpty())
+            out.guessedEncoding = TextEncodingName(decoded);
+        const QStringList lines = SplitTextLines(decoded.text);
+        decoded = DecodedText();
         layOut(lines);
     } catch (const std::bad_alloc&) {
         const QString sentence = QStringLiteral("%1 is too large for the memory available.").arg(path);
@@ -248,7 +253,7 @@ bool PaginateTextFile(const QString& path, const PageSettings& settings, WorkFol
     PaginateReport localReport;
     PaginateReport& out = report ? *report : localReport;
     out = PaginateReport();
-    return ReadAndLayOut(path, out, [&](const QStringList& lines) {
+    return ReadAndLayOut(path, QString(), out, [&](const QStringList& lines) {
         TextPaginator paginator(settings, folder, out);
         LayOutLines(lines, LayoutRules::FromSettings(settings), paginator);
         paginator.Finish();
@@ -256,12 +261,12 @@ bool PaginateTextFile(const QString& path, const PageSettings& settings, WorkFol
 }
 
 bool PaginateTextFile(const QString& path, const PageSettings& settings, const TextPageHandOver& handOver,
-                      PaginateReport* report)
+                      PaginateReport* report, const QString& encodingName)
 {
     PaginateReport localReport;
     PaginateReport& out = report ? *report : localReport;
     out = PaginateReport();
-    return ReadAndLayOut(path, out, [&](const QStringList& lines) {
+    return ReadAndLayOut(path, encodingName, out, [&](const QStringList& lines) {
         TextPaginator paginator(settings, handOver, out);
         LayOutLines(lines, LayoutRules::FromSettings(settings), paginator);
         paginator.Finish();

@@ -43,6 +43,9 @@ inline constexpr qint64 kMaxTextFileBytes = qint64(256) * 1024 * 1024;
 struct PaginateReport {
     QStringList pagesWritten; // full paths of the page files written, in order
     QString error;            // what went wrong, one sentence per problem; empty when nothing did
+    // The encoding the text was read in when that was only a guess that may be wrong (see
+    // TextDecoding.h); empty when the encoding was certain or named.
+    QString guessedEncoding;
 };
 
 bool PaginateTextFile(const QString& path, const PageSettings& settings, WorkFolder& folder,
@@ -53,9 +56,10 @@ bool PaginateTextFile(const QString& path, const PageSettings& settings, WorkFol
 using TextPageHandOver = std::function<bool(const Raster& page)>;
 
 // The same layout, every page given to handOver in order; report.pagesWritten stays empty.
-// Same results and failures as above for the file itself.
+// Same results and failures as above for the file itself. encodingName, when not empty, names
+// the text's encoding (TextEncodingKnown) instead of the rules of TextDecoding.h.
 bool PaginateTextFile(const QString& path, const PageSettings& settings, const TextPageHandOver& handOver,
-                      PaginateReport* report = nullptr);
+                      PaginateReport* report = nullptr, const QString& encodingName = {});
 
 // The steps of one call: the page being drawn and its hand-over. Used by PaginateTextFile; public
 // so that the drawing can be checked without the converter.

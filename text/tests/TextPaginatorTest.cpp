@@ -133,8 +133,13 @@ TEST_F(TextPaginatorTest, SameTextInEveryEncodingGivesTheSamePages)
     // UTF-16 in both byte orders, each with its byte-order mark.
     QStringEncoder littleEndian(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
     QStringEncoder bigEndian(QStringConverter::Utf16BE, QStringConverter::Flag::WriteBom);
-    const QList<QByteArray> encodings{shiftJis, text.toUtf8(), QByteArray("\xEF\xBB\xBF") + text.toUtf8(),
-                                      littleEndian.encode(text), bigEndian.encode(text)};
+    // And without it, told by the zero bytes.
+    const QByteArray littleWithMark = littleEndian.encode(text);
+    const QByteArray bigWithMark = bigEndian.encode(text);
+    const QList<QByteArray> encodings{
+        shiftJis,          text.toUtf8(), QByteArray("\xEF\xBB\xBF") + text.toUtf8(),
+        littleWithMark,    bigWithMark,   littleWithMark.mid(2),
+        bigWithMark.mid(2)};
     QList<QByteArray> pages;
     for (int i = 0; i < encodings.size(); ++i) {
         WorkFolder folder(m_work, 10 * i);
@@ -146,6 +151,37 @@ TEST_F(TextPaginatorTest, SameTextInEveryEncodingGivesTheSamePages)
     ASSERT_FALSE(pages[0].isEmpty());
     for (qsizetype i = 1; i < pages.size(); ++i)
         EXPECT_EQ(pages[0], pages[i]) << i;
+}
+
+TEST_F(TextPaginatorTest, AGuessedEncodingIsReportedAndANamedOneIsRead)
+{
+    const QString text = QString::fromUtf8("café crème\n");
+    const auto pagesOf = [this](const QString& name, const QByteArray& bytes, const QString& encoding,
+                                PaginateReport& report) {
+        QList<QImage> pages;
+        EXPECT_TRUE(PaginateTextFile(
+            WriteSource(name, bytes), m_settings,
+            [&pages](const Raster& page) {
+                pages.append(page.Image().copy());
+                return true;
+            },
+            &report, encoding));
+        return pages;
+    };
+    PaginateReport utf8Report;
+    const QList<QImage> expected = pagesOf("utf8.txt", text.toUtf8(), {}, utf8Report);
+    EXPECT_TRUE(utf8Report.guessedEncoding.isEmpty());
+
+    // Latin-1, with too few bytes beyond ASCII for the detector to be sure of.
+    const QByteArray latin1 = text.toLatin1();
+    PaginateReport guessed;
+    EXPECT_EQ(pagesOf("guessed.txt", latin1, {}, guessed), expected);
+    EXPECT_FALSE(guessed.guessedEncoding.isEmpty());
+    EXPECT_TRUE(guessed.error.isEmpty());
+
+    PaginateReport named;
+    EXPECT_EQ(pagesOf("named.txt", latin1, QStringLiteral("ISO-8859-1"), named), expected);
+    EXPECT_TRUE(named.guessedEncoding.isEmpty());
 }
 
 TEST_F(TextPaginatorTest, DitherSwitchReachesTheConverter)
