@@ -3,9 +3,10 @@
 // exactly as a drop on the window does (sorted by name, folders taken as their files, routed by
 // extension, numbered after the pages already in the folder), converting on every core. Prints
 // the path of every page as soon as it and every page before it are written, one a line, in
-// order; a line on stderr for each path that gave no page, or not all of its pages, and for each
-// archive with entries that are no pictures. SIGINT and SIGTERM stop it cleanly: no new page is started, the
-// page being written is finished, every page written has been printed, and the exit status is 130 / 143.
+// order; a line on stderr for each path that gave no page, or not all of its pages, for each
+// archive with entries that are no pictures, and for each text read in a guessed encoding. SIGINT and SIGTERM
+// stop it cleanly: no new page is started, the page being written is finished, every page written has been
+// printed, and the exit status is 130 / 143.
 
 #include "companion/CommandLine.h"
 #include "companion/Subcommand.h"
@@ -27,6 +28,7 @@
 #include "pagefolder/WorkFolder.h"
 #include "settings/PageSettings.h"
 #include "settings/SettingsFile.h"
+#include "text/TextDecoding.h"
 
 namespace {
 
@@ -160,7 +162,8 @@ int RunAdd(int argc, char** argv)
         "Add pictures, text files, documents and folders to the work folder as device pages, as a drop\n"
         "on the window does: the paths are taken in name order, a folder as its files (one level deep,\n"
         "hidden files left out). Any case of extension:\n"
-        "  *.txt                   laid out as text (UTF-8, UTF-16 with a byte-order mark, or Shift_JIS)\n"
+        "  *.txt                   laid out as text: UTF-8, UTF-16 or Shift_JIS, any other encoding\n"
+        "                          guessed (said when the guess may be wrong) or named by --encoding\n"
         "  *.pdf                   a page for each page, its blank margins trimmed\n"
         "  *.cbz *.zip *.cbr *.rar *.cb7 *.7z\n"
         "                          a page for each picture inside, in natural name order (p2 before p10)\n"
@@ -193,7 +196,12 @@ int RunAdd(int argc, char** argv)
         QStringLiteral("pages"),
         QStringLiteral("Only these pages of each PDF or archive, e.g. 3-10,12 (pages count from 1)."),
         QStringLiteral("RANGES"));
-    parser.addOptions({work, settingsFile, dither, noDither, jobs, keepMargins, pages});
+    const QCommandLineOption encoding(
+        QStringLiteral("encoding"),
+        QStringLiteral("Read every text file in this encoding, e.g. Shift_JIS, EUC-JP, UTF-16LE, "
+                       "ISO-8859-15 (default: told from its bytes)."),
+        QStringLiteral("NAME"));
+    parser.addOptions({work, settingsFile, dither, noDither, jobs, keepMargins, pages, encoding});
     parser.addPositionalArgument(QStringLiteral("PATH"),
                                  QStringLiteral("Pictures, text files, PDFs, archives and folders."),
                                  QStringLiteral("PATH..."));
@@ -229,6 +237,12 @@ int RunAdd(int argc, char** argv)
     if (paths.isEmpty())
         return UsageError(parser,
                           QCoreApplication::translate("inkferry-pages", "inkferry-pages add: no PATH given"));
+    if (parser.isSet(encoding) && !TextEncodingKnown(parser.value(encoding)))
+        return UsageError(
+            parser,
+            QCoreApplication::translate(
+                "inkferry-pages", "inkferry-pages add: --encoding %1: not an encoding this program can read")
+                .arg(parser.value(encoding)));
     DocumentOptions documents;
     documents.trimMargins = !parser.isSet(keepMargins);
     if (parser.isSet(pages)) {
@@ -288,6 +302,7 @@ int RunAdd(int argc, char** argv)
     options.jobs = jobCount;
     options.cancel = &g_stop;
     options.documents = documents;
+    options.textEncoding = parser.value(encoding);
     options.pageWritten = [](const IntakeEntry&, const QString& page) { PrintLine(page); };
     options.fileDone = [&](const IntakeEntry& entry) {
         if (!entry.skipped.isEmpty()) {
@@ -295,6 +310,13 @@ int RunAdd(int argc, char** argv)
             PrintError(QCoreApplication::translate("inkferry-pages",
                                                    "inkferry-pages add: %1: skipped, not pictures: %2")
                            .arg(entry.sourcePath, SkippedNames(entry.skipped)));
+        }
+        if (!entry.guessedEncoding.isEmpty()) {
+            progress.Clear();
+            PrintError(QCoreApplication::translate("inkferry-pages",
+                                                   "inkferry-pages add: %1: read as %2, a guess that may be "
+                                                   "wrong (--encoding NAME reads it in another)")
+                           .arg(entry.sourcePath, entry.guessedEncoding));
         }
         if (entry.pagesWritten.isEmpty() || !entry.error.isEmpty()) {
             allGavePages = false;

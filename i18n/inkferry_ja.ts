@@ -36,6 +36,14 @@
         <translation>inkferry-pages add: PATH が指定されていません</translation>
     </message>
     <message>
+        <source>inkferry-pages add: --encoding %1: not an encoding this program can read</source>
+        <translation>inkferry-pages add: --encoding %1: この文字コードは読めません</translation>
+    </message>
+    <message>
+        <source>inkferry-pages add: %1: read as %2, a guess that may be wrong (--encoding NAME reads it in another)</source>
+        <translation>inkferry-pages add: %1: 文字コードを %2 と推測して読みました。違っているかもしれません（--encoding NAME で指定できます）</translation>
+    </message>
+    <message>
         <source>inkferry-pages add: --pages %1: %2</source>
         <translation>inkferry-pages add: --pages %1: %2</translation>
     </message>

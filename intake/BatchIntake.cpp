@@ -316,7 +316,7 @@ std::unique_ptr<PageSource> SourceFor(IntakeEntry& entry, const PageSettings& se
     entry.route = RouteOf(entry.sourcePath);
     switch (entry.route) {
     case IntakeRoute::Text:
-        return std::make_unique<TextFileSource>(entry.sourcePath, settings);
+        return std::make_unique<TextFileSource>(entry.sourcePath, settings, options.textEncoding);
     case IntakeRoute::Picture:
         if (const DocumentKind kind = DocumentKindOf(entry.sourcePath); kind != DocumentKind::None) {
             entry.route = IntakeRoute::Document;
@@ -559,6 +559,7 @@ IntakeReport TakeInBatch(const QStringList& paths, const PageSettings& settings,
             if (failures > 1 && item.entry.route != IntakeRoute::Picture)
                 item.entry.error += QStringLiteral(" %1 pages in all could not be written.").arg(failures);
             item.entry.skipped = item.skipped;
+            item.entry.guessedEncoding = item.outcome.guessedEncoding;
             lock.unlock();
 
             report.entries.append(item.entry);

@@ -54,6 +54,8 @@ struct BatchOptions {
     // How PDFs, picture archives and HEIF photos are taken: a path that routes to a picture and
     // is one of those (DocumentKindOf) gives its pages through documents/.
     DocumentOptions documents;
+    // The encoding every text file is read in (TextEncodingKnown); empty: told from its bytes.
+    QString textEncoding;
 };
 
 // Removes what ended runs left in the folder (RemoveIntakeLeftovers), takes paths in as one

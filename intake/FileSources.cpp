@@ -29,10 +29,16 @@ SourceOutcome TextFileSource::Produce(PageSink& sink)
 {
     PaginateReport report;
     const bool read = PaginateTextFile(
-        m_path, m_settings, [&sink](const Raster& page) { return sink.TakePicture(page); }, &report);
-    if (!read)
-        return {QFileInfo(m_path).isDir() ? IntakeRefusal::Folder : IntakeRefusal::CannotRead, report.error};
-    if (!report.error.isEmpty())
-        return {IntakeRefusal::CannotWrite, report.error};
-    return {};
+        m_path, m_settings, [&sink](const Raster& page) { return sink.TakePicture(page); }, &report,
+        m_encoding);
+    SourceOutcome outcome;
+    outcome.guessedEncoding = report.guessedEncoding;
+    if (!read) {
+        outcome.refusal = QFileInfo(m_path).isDir() ? IntakeRefusal::Folder : IntakeRefusal::CannotRead;
+        outcome.error = report.error;
+    } else if (!report.error.isEmpty()) {
+        outcome.refusal = IntakeRefusal::CannotWrite;
+        outcome.error = report.error;
+    }
+    return outcome;
 }

@@ -19,11 +19,12 @@ private:
     int m_dither;
 };
 
-// Lays the file out as PaginateTextFile does and yields every text page. settings must outlive
-// the source. Needs a QGuiApplication.
+// Lays the file out as PaginateTextFile does and yields every text page; encoding, when not
+// empty, names the text's encoding. settings must outlive the source. Needs a QGuiApplication.
 class TextFileSource final : public PageSource {
 public:
-    TextFileSource(QString path, const PageSettings& settings) : m_path(std::move(path)), m_settings(settings)
+    TextFileSource(QString path, const PageSettings& settings, QString encoding = {})
+        : m_path(std::move(path)), m_settings(settings), m_encoding(std::move(encoding))
     {
     }
     SourceOutcome Produce(PageSink& sink) override;
@@ -31,4 +32,5 @@ public:
 private:
     QString m_path;
     const PageSettings& m_settings;
+    QString m_encoding;
 };

@@ -33,6 +33,9 @@ struct IntakeEntry {
     QString error;                               // why it gave no pages, or not all of them; empty otherwise
     IntakeRefusal refusal = IntakeRefusal::None; // the reason behind error; None when empty
     QStringList skipped; // entries of an archive that are no pictures, left out; not an error
+    // A text read in an encoding that was only a guess and may be wrong: its name (e.g.
+    // "ISO-8859-2"); not an error. Empty when the encoding was certain or named.
+    QString guessedEncoding{};
 };
 
 struct IntakeReport {

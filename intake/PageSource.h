@@ -44,6 +44,7 @@ public:
 struct SourceOutcome {
     IntakeRefusal refusal = IntakeRefusal::None; // None when every page it holds was yielded
     QString error;                               // one sentence naming the file; empty with None
+    QString guessedEncoding{};                   // a text read in an encoding that was only guessed: its name
 };
 
 class PageSource {

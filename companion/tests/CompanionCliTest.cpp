@@ -127,6 +127,27 @@ TEST_F(CompanionCliTest, SettingsFileAndDitherOverride)
     EXPECT_EQ(unreadable.exitCode, 1);
 }
 
+TEST_F(CompanionCliTest, AddSaysWhenATextIsReadInAGuessedEncodingAndReadsANamedOne)
+{
+    // Latin-1 with too few bytes beyond ASCII for the guess to be sure.
+    const QString text = WriteFile("latin1.txt", QString::fromUtf8("café crème\n").toLatin1());
+    const CliRun guessed = Execute({"add", "--work", m_work, text});
+    EXPECT_EQ(guessed.exitCode, 0) << guessed.err.toStdString();
+    EXPECT_EQ(guessed.out, QStringList{Page(1)});
+    EXPECT_TRUE(guessed.err.contains(text + ": read as ")) << guessed.err.toStdString();
+    EXPECT_TRUE(guessed.err.contains("--encoding")) << guessed.err.toStdString();
+
+    const CliRun named = Execute({"add", "--work", m_work, "--encoding", "ISO-8859-1", text});
+    EXPECT_EQ(named.exitCode, 0) << named.err.toStdString();
+    EXPECT_EQ(named.out, QStringList{Page(2)});
+    EXPECT_TRUE(named.err.isEmpty()) << named.err.toStdString();
+    const CliRun utf8 =
+        Execute({"add", "--work", m_work, WriteFile("utf8.txt", QString::fromUtf8("café crème\n").toUtf8())});
+    QFile latin1Page(Page(2)), utf8Page(Page(3));
+    ASSERT_TRUE(latin1Page.open(QIODevice::ReadOnly) && utf8Page.open(QIODevice::ReadOnly));
+    EXPECT_EQ(latin1Page.readAll(), utf8Page.readAll());
+}
+
 TEST_F(CompanionCliTest, NeverOpensADisplay)
 {
     // A text batch runs offscreen even where a display is configured; a picture batch loads no
@@ -167,6 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(UsageCase{"AddWithoutPath", {"add"}},
                       UsageCase{"BothDitherSwitches", {"add", "--dither", "--no-dither", "a.png"}},
                       UsageCase{"UnknownOption", {"add", "--colour", "a.png"}},
+                      UsageCase{"UnknownEncoding", {"add", "--encoding", "no-such-encoding", "a.txt"}},
                       UsageCase{"ListWithArgument", {"list", "extra"}}),
     [](const ::testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.name); });
 

@@ -267,6 +267,29 @@ TEST_F(BatchIntakeTest, APluggedInSourceTakesItsPlaceInTheOrder)
     EXPECT_EQ(QFileInfo(report.entries.at(2).pagesWritten.value(0)).fileName(), QStringLiteral("00005.bmp"));
 }
 
+TEST_F(BatchIntakeTest, ATextReadInAGuessedEncodingSaysSoAndANamedOneIsRead)
+{
+    // Latin-1 with too few bytes beyond ASCII for the detector to be sure; then UTF-8 as it stands.
+    const QStringList texts{WriteFile(QStringLiteral("a.txt"), QString::fromUtf8("café crème\n").toLatin1()),
+                            WriteFile(QStringLiteral("b.txt"), QString::fromUtf8("café crème\n").toUtf8())};
+    const IntakeReport guessed = Take(texts, m_dir.filePath(QStringLiteral("guessed")));
+    ASSERT_EQ(guessed.entries.size(), 2);
+    EXPECT_FALSE(guessed.entries[0].guessedEncoding.isEmpty());
+    EXPECT_TRUE(guessed.entries[0].error.isEmpty());
+    EXPECT_EQ(guessed.entries[0].pagesWritten.size(), 1);
+    EXPECT_TRUE(guessed.entries[1].guessedEncoding.isEmpty());
+
+    BatchOptions options;
+    options.textEncoding = QStringLiteral("ISO-8859-1");
+    const IntakeReport named = Take(texts, m_dir.filePath(QStringLiteral("named")), options);
+    ASSERT_EQ(named.entries.size(), 2);
+    EXPECT_TRUE(named.entries[0].guessedEncoding.isEmpty());
+    QFile first(named.entries[0].pagesWritten.value(0));
+    QFile second(guessed.entries[1].pagesWritten.value(0));
+    ASSERT_TRUE(first.open(QIODevice::ReadOnly) && second.open(QIODevice::ReadOnly));
+    EXPECT_EQ(first.readAll(), second.readAll()); // Latin-1 named reads as the UTF-8 text
+}
+
 TEST_F(BatchIntakeTest, DefaultJobsFollowTheProcessorsThisProcessMayUse)
 {
     EXPECT_GE(DefaultBatchJobs(), 1);
