@@ -68,7 +68,10 @@ QString IntakeNotice::Text(const IntakeReport& report, bool pasted)
 {
     QStringList lines;
     QStringList skipped;
+    QStringList guessed;
     for (const IntakeEntry& entry : report.entries) {
+        if (!entry.guessedEncoding.isEmpty())
+            guessed << tr("%1: %2").arg(NameOf(entry, pasted), entry.guessedEncoding);
         if (Refused(entry))
             lines << tr("%1: %2").arg(NameOf(entry, pasted), Reason(entry.refusal));
         if (!entry.skipped.isEmpty())
@@ -95,6 +98,16 @@ QString IntakeNotice::Text(const IntakeReport& report, bool pasted)
         }
         parts << tr("次のアーカイブの画像でない項目は飛ばしました。") + QStringLiteral("\n\n") +
                      skipped.join(QLatin1Char('\n'));
+    }
+    // A text in an encoding that was only guessed may show the wrong characters.
+    if (!guessed.isEmpty()) {
+        const qsizetype texts = guessed.size();
+        if (guessed.size() > kNoticeLines) {
+            guessed = guessed.mid(0, kNoticeLines);
+            guessed << tr("ほか %1 個").arg(texts - kNoticeLines);
+        }
+        parts << tr("次のテキストは文字コードを推測して読みました。正しく読めていないかもしれません。") +
+                     QStringLiteral("\n\n") + guessed.join(QLatin1Char('\n'));
     }
     return parts.join(QStringLiteral("\n\n"));
 }

@@ -369,6 +369,10 @@ Replace it?</translation>
         <source>次のアーカイブの画像でない項目は飛ばしました。</source>
         <translation>These archives' entries are no pictures and were left out.</translation>
     </message>
+    <message>
+        <source>次のテキストは文字コードを推測して読みました。正しく読めていないかもしれません。</source>
+        <translation>The encoding of these texts was guessed; they may not read right.</translation>
+    </message>
 </context>
 <context>
     <name>IntakeRun</name>

@@ -117,6 +117,23 @@ TEST(IntakeNoticeText, NamesSkippedArchiveEntriesAndEmptyFolders)
     EXPECT_TRUE(IntakeNotice::Text(report).contains(QStringLiteral("book.cbz: readme.txt")));
 }
 
+TEST(IntakeNoticeText, NamesTheTextsReadInAGuessedEncoding)
+{
+    IntakeReport report;
+    IntakeEntry text;
+    text.sourcePath = QStringLiteral("/in/memo.txt");
+    text.route = IntakeRoute::Text;
+    text.pagesWritten = {QStringLiteral("/w/00001.bmp")};
+    text.guessedEncoding = QStringLiteral("ISO-8859-2");
+    report.entries = {text};
+    const QString notice = IntakeNotice::Text(report);
+    EXPECT_TRUE(notice.contains(QStringLiteral("文字コードを推測"))) << notice.toStdString();
+    EXPECT_TRUE(notice.contains(QStringLiteral("memo.txt: ISO-8859-2"))) << notice.toStdString();
+    text.guessedEncoding.clear();
+    report.entries = {text};
+    EXPECT_TRUE(IntakeNotice::Text(report).isEmpty());
+}
+
 TEST_F(WindowNoticeTest, AnIntakeThatRefusedNothingSaysNothing)
 {
     Start();
