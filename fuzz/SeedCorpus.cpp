@@ -155,6 +155,19 @@ QList<Seed> TextSeeds()
     }
     seeds.append({"utf16le.txt", utf16le});
     seeds.append({"utf16be.txt", utf16be});
+    // Without the mark, told by the zero bytes; and encodings no rule fits, for the detector.
+    seeds.append({"utf16le-no-mark.txt", utf16le.mid(2)});
+    seeds.append({"utf16be-no-mark.txt", utf16be.mid(2)});
+    const QString latin = QString::fromUtf8("Le café était très bon, crème brûlée.\n");
+    seeds.append({"latin1.txt", latin.toLatin1()});
+    const std::pair<const char*, const char*> others[] = {{"windows-1251", "Привет, как дела?\n"},
+                                                          {"EUC-JP", "日本語のテキスト\n"}};
+    for (const auto& [name, text] : others) {
+        QStringEncoder encoder(name);
+        if (encoder.isValid())
+            seeds.append({QString::fromLatin1(name).toLower() + QStringLiteral(".txt"),
+                          QByteArray(encoder.encode(QString::fromUtf8(text)))});
+    }
     return seeds;
 }
 
