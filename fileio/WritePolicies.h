@@ -10,8 +10,8 @@
 //
 // 2. Never replace (NewFileWrite.h): the file takes a name that nothing stands at, and a file
 //    that turns up under that name meanwhile is left alone. For every new page of the work
-//    folder (convert/PageConverter through pagefolder/NextPageWriter): the user's files are
-//    never overwritten. The data is flushed before the name appears.
+//    folder (pagefolder/NextPageWriter, with the bytes in memory or written ahead as a
+//    PreparedNewFile): the user's files are never overwritten. The data is flushed before the name appears.
 //
 // 3. Durable on a removable drive (device/PageCopier, device/PageBatch): pages copied to the
 //    device's IMPORT folder are flushed in batches (syncfs, then the folder's fsync) before they

@@ -4,7 +4,6 @@
 #include "fileio/SourceFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <chrono>
 #include <condition_variable>
@@ -13,15 +12,13 @@
 #include <mutex>
 #include <new>
 #include <sched.h>
-#include <sys/statvfs.h>
 #include <thread>
 #include <utility>
 
 #include "convert/PagePipeline.h"
-#include "fileio/NewFileWrite.h"
-#include "fileio/PreparedNewFile.h"
 #include "intake/DocumentPageSource.h"
 #include "intake/FileSources.h"
+#include "pagefolder/NextPageWriter.h"
 #include "pagefolder/PageListing.h"
 #include "plainlist/CPlainList.h"
 #include "plainlist/NameSort.h"
@@ -32,9 +29,6 @@ namespace {
 constexpr size_t kPagesQueuedPerSource = 4;
 // How far ahead of the item being written the workers may start items, per worker.
 constexpr int kLookaheadPerWorker = 2;
-// Free room below which pages are written one after another by the writing thread rather than
-// ahead by the workers: far more than the pages that can wait at once (a few per item ahead).
-constexpr quint64 kRoomForWritesAhead = quint64(256) << 20;
 // How often the writing thread looks at the cancel flag while it waits.
 constexpr auto kCancelPoll = std::chrono::milliseconds(20);
 // Pages of one document made at once: a long PDF or archive uses several cores, while the memory
@@ -43,12 +37,10 @@ constexpr int kPageJobsPerDocument = 4;
 // A PDF page is drawn at its small fitted size, so a PDF may make more of them at once.
 constexpr int kPageJobsPerPdf = 8;
 
-// A finished page, its bytes on the disk under a hidden name (the slow part, done by the worker),
-// waiting for the next page name; or why its bytes could not be written.
+// A finished page, its bytes written ahead by the worker where there is room (PreparePage),
+// waiting for the next page name.
 struct QueuedPage {
-    PreparedNewFile file;
-    QByteArray bytes;       // or the bytes themselves, written by the writing thread (little room)
-    QString reason;         // what the system said, when file is not ready
+    PendingPage page;
     bool made = true;       // false while its picture waits to be converted (a ConversionTask)
     ConvertOutcome failure; // the picture could not be made a page
 };
@@ -90,20 +82,6 @@ struct Shared {
     bool Cancelled() const { return cancel && cancel->load(); }
 };
 
-// Puts the page's bytes on the disk now, from this worker, when the folder's volume has room to
-// spare; on a volume nearly full they are kept for the writing thread, which writes each page
-// only when it names it, so that a page written ahead can never take the room an earlier page
-// needs (the pages a full disk lets through are then the serial intake's).
-void PreparePage(const QString& folder, QByteArray bytes, QueuedPage& page)
-{
-    struct statvfs volume {};
-    if (::statvfs(QFile::encodeName(folder).constData(), &volume) == 0 &&
-        quint64(volume.f_bavail) * volume.f_frsize >= kRoomForWritesAhead)
-        page.file = PreparedNewFile::Prepare(folder, bytes, &page.reason);
-    else
-        page.bytes = std::move(bytes);
-}
-
 // Converts one waiting picture, if there is one, with the lock released meanwhile: its page
 // bytes go to the disk under a hidden name. False when none was waiting.
 bool RunOneTask(Shared& shared, std::unique_lock<std::mutex>& lock)
@@ -122,11 +100,9 @@ bool RunOneTask(Shared& shared, std::unique_lock<std::mutex>& lock)
     }
     task.picture.Destroy();
     if (made.failure.Written())
-        PreparePage(shared.folderPath, std::move(bytes), made);
+        made.page = PreparePage(shared.folderPath, std::move(bytes));
     lock.lock();
-    task.page->file = std::move(made.file);
-    task.page->bytes = std::move(made.bytes);
-    task.page->reason = std::move(made.reason);
+    task.page->page = std::move(made.page);
     task.page->failure = made.failure;
     task.page->made = true;
     shared.pageReady.notify_all();
@@ -164,7 +140,7 @@ public:
         lock.unlock();
         // Only this source fills its queue, so the room waited for is still there.
         QueuedPage page;
-        PreparePage(m_shared.folderPath, std::move(pageBytes), page);
+        page.page = PreparePage(m_shared.folderPath, std::move(pageBytes));
         lock.lock();
         if (m_shared.stop)
             return false;
@@ -252,40 +228,6 @@ void RunWorker(Shared& shared)
         lock.lock();
         shared.pageReady.notify_all();
         shared.workAvailable.notify_all(); // idle workers may be waiting for the last source
-    }
-}
-
-// Gives page the folder's next page name: the next free number, never over a file; a name
-// taken meanwhile (another run writing into the folder) moves the page on to the next number, as
-// often as it must. The taken name is a page of the folder, so the counter moves past it, and
-// every try takes a higher number until one is ours or none is left. A page whose bytes could
-// not be written fails with the sentence the one-step write gives, naming the page it was for.
-bool PublishNextPage(QueuedPage& page, WorkFolder& folder, QString& pagePath, QString& error)
-{
-    for (;;) {
-        const PageSlot slot = folder.NextPage();
-        if (slot.number == 0) {
-            error = QStringLiteral("No page number is left in %1.").arg(folder.Path());
-            return false;
-        }
-        // The page's bytes are either in memory or already in a prepared file beside the folder.
-        if (page.bytes.isEmpty() && !page.file.IsReady()) {
-            error = QStringLiteral("Cannot write %1: %2.").arg(slot.path, page.reason);
-            return false;
-        }
-        const NewFileWrite written = page.bytes.isEmpty() ? page.file.Publish(slot.path, &error)
-                                                          : WriteNewFile(slot.path, page.bytes, &error);
-        switch (written) {
-        case NewFileWrite::Written:
-            folder.PageWritten(slot);
-            pagePath = slot.path;
-            return true;
-        case NewFileWrite::NameTaken:
-            folder.PageWritten(slot);
-            continue;
-        case NewFileWrite::Failed:
-            return false;
-        }
     }
 }
 
@@ -523,17 +465,16 @@ IntakeReport TakeInBatch(const QStringList& paths, const PageSettings& settings,
                 }
                 lock.unlock();
 
-                QString pagePath;
-                QString error;
-                if (PublishNextPage(page, folder, pagePath, error)) {
-                    item.entry.pagesWritten.append(pagePath);
+                const NextPageWrite written = WriteNextPage(folder, page.page);
+                if (written.Written()) {
+                    item.entry.pagesWritten.append(written.pagePath);
                     ++progress.pagesMade;
                     if (options.pageWritten)
-                        options.pageWritten(item.entry, pagePath);
+                        options.pageWritten(item.entry, written.pagePath);
                     if (options.progress)
                         options.progress(progress);
                 } else {
-                    NotePageFailure(item.entry, ++failures, error);
+                    NotePageFailure(item.entry, ++failures, written.error);
                 }
                 lock.lock();
             }

@@ -2,8 +2,10 @@
 #include "intake/Intake.h"
 
 #include <QFile>
+#include <new>
 #include <vector>
 
+#include "convert/PagePipeline.h"
 #include "fileio/TemporaryFile.h"
 #include "imaging/Raster.h"
 #include "intake/BatchIntake.h"
@@ -26,10 +28,23 @@ void TakeInText(IntakeEntry& entry, const PageSettings& settings, WorkFolder& fo
 void TakeInPicture(IntakeEntry& entry, const PageSettings& settings, WorkFolder& folder)
 {
     entry.route = IntakeRoute::Picture;
-    const NextPageOutcome written = ConvertToNextPage(entry.sourcePath, settings.Dither, folder);
-    if (!written.outcome.Written()) {
-        entry.error = written.outcome.message;
-        entry.refusal = RefusalOf(written.outcome.error, entry.sourcePath);
+    QByteArray page;
+    ConvertOutcome made;
+    try {
+        made = EncodePictureFile(entry.sourcePath, settings.Dither, page);
+    } catch (const std::bad_alloc&) {
+        made = {ConvertError::TooLarge,
+                QStringLiteral("%1 is too large for the memory available.").arg(entry.sourcePath)};
+    }
+    if (!made.Written()) {
+        entry.error = made.message;
+        entry.refusal = RefusalOf(made.error, entry.sourcePath);
+        return;
+    }
+    const NextPageWrite written = WriteNextPage(folder, page);
+    if (!written.Written()) {
+        entry.error = written.error;
+        entry.refusal = IntakeRefusal::CannotWrite;
         return;
     }
     entry.pagesWritten.append(written.pagePath);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <new>
 
+#include "convert/PagePipeline.h"
 #include "fileio/SourceFile.h"
 #include "pagefolder/NextPageWriter.h"
 #include "text/IntermediatePng.h"
@@ -136,11 +137,14 @@ void TextPaginator::SaveTextPage()
                            : QStringLiteral("A page image could not be saved: %1").arg(error));
         return;
     }
-    const NextPageOutcome written = ConvertToNextPage(m_intermediate.Path(), m_settings.Dither, *m_folder);
-    if (!written.outcome.Written()) {
+    QByteArray page;
+    const ConvertOutcome made = EncodePictureFile(m_intermediate.Path(), m_settings.Dither, page);
+    const NextPageWrite written =
+        made.Written() ? WriteNextPage(*m_folder, page) : NextPageWrite{{}, made.message};
+    if (!written.Written()) {
         // The layout goes on and the next page tries the same number; one sentence says why.
         if (m_failedPages++ == 0)
-            AddError(QStringLiteral("A page could not be written: %1").arg(written.outcome.message));
+            AddError(QStringLiteral("A page could not be written: %1").arg(written.error));
         return;
     }
     m_report.pagesWritten.append(written.pagePath);
