@@ -68,9 +68,10 @@ IntakeReport TakeInBatch(const QStringList& paths, const PageSettings& settings,
 // (a folder that gives none is left out).
 QStringList BatchItemPaths(const QStringList& paths);
 
-// Pasted text taken in as a batch of one item: written as TakeInPastedText writes it, laid out
-// with the batch's progress and cancel, the temporary gone again when it returns. The same pages
-// as TakeInPastedText; the folder is listed again as above.
+// Pasted text taken in as a batch of one item: written to its hand-over file (UTF-8 with a
+// byte-order mark, so that the text reads back exactly, even one that begins with U+FEFF), laid
+// out with the batch's progress and cancel, the hand-over file gone again when it returns; the
+// folder is listed again as above.
 IntakeReport TakeInPastedTextAsBatch(const QString& text, const PageSettings& settings, WorkFolder& folder,
                                      const BatchOptions& options);
 

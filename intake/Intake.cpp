@@ -10,20 +10,8 @@
 #include "imaging/Raster.h"
 #include "intake/BatchIntake.h"
 #include "pagefolder/NextPageWriter.h"
-#include "text/TextPaginator.h"
 
 namespace {
-
-void TakeInText(IntakeEntry& entry, const PageSettings& settings, WorkFolder& folder)
-{
-    entry.route = IntakeRoute::Text;
-    PaginateReport report;
-    const bool read = PaginateTextFile(entry.sourcePath, settings, folder, &report);
-    entry.pagesWritten = report.pagesWritten;
-    entry.error = report.error;
-    if (!entry.error.isEmpty())
-        entry.refusal = read ? IntakeRefusal::CannotWrite : IntakeRefusal::CannotRead;
-}
 
 void TakeInPicture(IntakeEntry& entry, const PageSettings& settings, WorkFolder& folder)
 {
@@ -83,21 +71,6 @@ IntakeReport TakeInFiles(const QStringList& paths, const PageSettings& settings,
         };
     }
     return TakeInBatch(paths, settings, folder, options);
-}
-
-IntakeEntry TakeInPastedText(const QString& text, const PageSettings& settings, WorkFolder& folder)
-{
-    IntakeEntry entry;
-    entry.route = IntakeRoute::Text;
-    QString error;
-    TemporaryFile file(folder.Path(), kPastedTextPrefix, kPastedTextSuffix, &error);
-    entry.sourcePath = file.Path();
-    if (!file.IsOpen() || !file.Replace(QByteArray("\xEF\xBB\xBF") + text.toUtf8(), &error)) {
-        entry.error = QStringLiteral("The pasted text cannot be written: %1").arg(error);
-        return entry;
-    }
-    TakeInText(entry, settings, folder);
-    return entry;
 }
 
 IntakeReport TakeInPastedTextAsBatch(const QString& text, const PageSettings& settings, WorkFolder& folder,

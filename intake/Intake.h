@@ -72,10 +72,7 @@ inline constexpr const char16_t* kPastedImageSuffix = u".png";
 // The names earlier versions used.
 inline constexpr const char* kOlderPastedTextFileName = "~txt.txt";
 inline constexpr const char* kOlderPastedImageFileName = "~bmp.png";
-
-// Pasted text: written to its hand-over file (UTF-8 with a byte-order mark, so that the text reads back
-// exactly, even one that begins with U+FEFF), laid out, removed. The caller lists the folder.
-IntakeEntry TakeInPastedText(const QString& text, const PageSettings& settings, WorkFolder& folder);
+inline constexpr const char* kOlderTextPageFileName = "~txt.png";
 // Pasted bitmap: saved to its hand-over file as PNG (32 bits, no alpha: colours kept as stored, alpha
 // dropped), converted, removed. The caller lists the folder.
 IntakeEntry TakeInPastedImage(const QImage& image, const PageSettings& settings, WorkFolder& folder);

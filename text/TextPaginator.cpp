@@ -8,10 +8,7 @@
 #include <algorithm>
 #include <new>
 
-#include "convert/PagePipeline.h"
 #include "fileio/SourceFile.h"
-#include "pagefolder/NextPageWriter.h"
-#include "text/IntermediatePng.h"
 #include "text/TextDecoding.h"
 
 struct TextPaginator::TextPage {
@@ -19,14 +16,8 @@ struct TextPaginator::TextPage {
     QPainter painter;
 };
 
-TextPaginator::TextPaginator(const PageSettings& settings, WorkFolder& folder, PaginateReport& report)
-    : m_settings(settings), m_folder(&folder), m_report(report), m_font(settings.Font)
-{
-    ChooseDrawing();
-}
-
 TextPaginator::TextPaginator(const PageSettings& settings, TextPageHandOver handOver, PaginateReport& report)
-    : m_settings(settings), m_handOver(std::move(handOver)), m_report(report), m_font(settings.Font)
+    : m_handOver(std::move(handOver)), m_report(report), m_font(settings.Font)
 {
     ChooseDrawing();
 }
@@ -116,38 +107,9 @@ void TextPaginator::SaveTextPage()
         return;
     FlushGlyphs();
     m_page->painter.end();
-    if (!m_folder) {
-        // The taker says why it stopped, if it has a reason to.
-        if (!m_handOver(m_page->raster))
-            m_stopped = true;
-        return;
-    }
-    QString error;
-    if (!m_intermediate.IsOpen()) {
-        m_intermediate = TemporaryFile(m_folder->Path(), kTextPagePrefix, kTextPageSuffix, &error);
-        if (!m_intermediate.IsOpen()) {
-            Fail(QStringLiteral("A page image could not be saved: %1").arg(error));
-            return;
-        }
-    }
-    const QByteArray png = EncodeIntermediatePng(m_page->raster.Image());
-    if (png.isEmpty() || !m_intermediate.Replace(png, &error)) {
-        // Converting whatever the hand-over file held before would repeat an earlier page: stop.
-        Fail(png.isEmpty() ? QStringLiteral("A page image could not be encoded.")
-                           : QStringLiteral("A page image could not be saved: %1").arg(error));
-        return;
-    }
-    QByteArray page;
-    const ConvertOutcome made = EncodePictureFile(m_intermediate.Path(), m_settings.Dither, page);
-    const NextPageWrite written =
-        made.Written() ? WriteNextPage(*m_folder, page) : NextPageWrite{{}, made.message};
-    if (!written.Written()) {
-        // The layout goes on and the next page tries the same number; one sentence says why.
-        if (m_failedPages++ == 0)
-            AddError(QStringLiteral("A page could not be written: %1").arg(written.error));
-        return;
-    }
-    m_report.pagesWritten.append(written.pagePath);
+    // The taker says why it stopped, if it has a reason to.
+    if (!m_handOver(m_page->raster))
+        m_stopped = true;
 }
 
 const QImage* TextPaginator::PageImage()
@@ -170,9 +132,6 @@ void TextPaginator::AddError(const QString& sentence)
 void TextPaginator::Finish()
 {
     ReleaseTextPage();
-    m_intermediate.Remove();
-    if (m_failedPages > 1)
-        AddError(QStringLiteral("%1 pages in all could not be written.").arg(m_failedPages));
 }
 
 namespace {
@@ -244,25 +203,12 @@ bool ReadAndLayOut(const QString& path, const QString& encodingName, PaginateRep
     } catch (const std::bad_alloc&) {
         const QString sentence = QStringLiteral("%1 is too large for the memory available.").arg(path);
         out.error += out.error.isEmpty() ? sentence : QLatin1Char(' ') + sentence;
-        return !out.pagesWritten.isEmpty();
+        return false;
     }
     return true;
 }
 
 } // namespace
-
-bool PaginateTextFile(const QString& path, const PageSettings& settings, WorkFolder& folder,
-                      PaginateReport* report)
-{
-    PaginateReport localReport;
-    PaginateReport& out = report ? *report : localReport;
-    out = PaginateReport();
-    return ReadAndLayOut(path, QString(), out, [&](const QStringList& lines) {
-        TextPaginator paginator(settings, folder, out);
-        LayOutLines(lines, LayoutRules::FromSettings(settings), paginator);
-        paginator.Finish();
-    });
-}
 
 bool PaginateTextFile(const QString& path, const PageSettings& settings, const TextPageHandOver& handOver,
                       PaginateReport* report, const QString& encodingName)

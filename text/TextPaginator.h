@@ -1,20 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// PaginateTextFile: a text file in, as many numbered device pages as the text fills.
+// PaginateTextFile: a text file in, its pages out as page images, in order.
 //
 // The file is decoded as TextDecoding.h says and laid out by the rules of TextLayout.h with the
 // font, margins, spacing and tab count of the settings, black on a white 600 x 700 page, each
 // character drawn with its cell's top-left at the layout position (baseline at y + ascent).
-// Every finished page is saved over one hand-over file of this call in the work folder,
-// "~txt.<16 hex digits>.png" (fast PNG; made new, its name used by no other run, so that two runs
-// laying out text into one folder never share it), and handed to ConvertToDevicePage under the
-// folder's next page name, with the settings' Dither switch; PageCounter rises once per page file
-// written. A page the converter refuses takes no number; the layout goes on and the next page
-// takes that number. The hand-over file is removed at the end, on every way out.
+// Every finished page is handed over as a 24-bit raster; what becomes of it (conversion, a page
+// number) is the taker's business (intake/FileSources.h).
 //
 // Only a regular file of at most kMaxTextFileBytes is read. Returns false when the file cannot be
-// opened or read, or is too large for the memory available (then no page is made and the counter
-// is unchanged), true otherwise. Needs a QGuiApplication (fonts).
+// opened or read, or is too large for the memory available (then no page is handed over), true
+// otherwise. Needs a QGuiApplication (fonts).
 
 #include <QString>
 #include <QStringList>
@@ -22,51 +18,36 @@
 #include <memory>
 #include <optional>
 
-#include "fileio/TemporaryFile.h"
 #include "imaging/Raster.h"
-#include "pagefolder/WorkFolder.h"
 #include "settings/PageSettings.h"
 #include "text/PageFont.h"
 #include "text/TextLayout.h"
 
 class QPainter;
 
-// The hand-over file's name: kTextPagePrefix + "." + 16 hex digits + kTextPageSuffix.
-inline constexpr const char16_t* kTextPagePrefix = u"~txt";
-inline constexpr const char16_t* kTextPageSuffix = u".png";
-// The name earlier versions used for every call.
-inline constexpr const char* kOlderTextPageFileName = "~txt.png";
-
 // A text file larger than this is refused (a page of text is a few kilobytes).
 inline constexpr qint64 kMaxTextFileBytes = qint64(256) * 1024 * 1024;
 
 struct PaginateReport {
-    QStringList pagesWritten; // full paths of the page files written, in order
-    QString error;            // what went wrong, one sentence per problem; empty when nothing did
+    QString error; // what went wrong, one sentence per problem; empty when nothing did
     // The encoding the text was read in when that was only a guess that may be wrong (see
     // TextDecoding.h); empty when the encoding was certain or named.
     QString guessedEncoding;
 };
 
-bool PaginateTextFile(const QString& path, const PageSettings& settings, WorkFolder& folder,
-                      PaginateReport* report = nullptr);
-
-// Takes each finished text page (600 x 700, 24 bits) instead of the work folder: the page is
-// neither saved nor converted here. Returns false to stop the layout (no further page is drawn).
+// Takes each finished text page (600 x 700, 24 bits), in order. Returns false to stop the layout
+// (no further page is drawn).
 using TextPageHandOver = std::function<bool(const Raster& page)>;
 
-// The same layout, every page given to handOver in order; report.pagesWritten stays empty.
-// Same results and failures as above for the file itself. encodingName, when not empty, names
-// the text's encoding (TextEncodingKnown) instead of the rules of TextDecoding.h.
+// encodingName, when not empty, names the text's encoding (TextEncodingKnown) instead of the
+// rules of TextDecoding.h.
 bool PaginateTextFile(const QString& path, const PageSettings& settings, const TextPageHandOver& handOver,
                       PaginateReport* report = nullptr, const QString& encodingName = {});
 
 // The steps of one call: the page being drawn and its hand-over. Used by PaginateTextFile; public
-// so that the drawing can be checked without the converter.
+// so that the drawing can be checked on its own.
 class TextPaginator final : public LayoutTarget {
 public:
-    TextPaginator(const PageSettings& settings, WorkFolder& folder, PaginateReport& report);
-    // Pages go to handOver instead of the hand-over file and the converter.
     TextPaginator(const PageSettings& settings, TextPageHandOver handOver, PaginateReport& report);
     ~TextPaginator() override;
     TextPaginator(const TextPaginator&) = delete;
@@ -74,7 +55,7 @@ public:
 
     // Releases the page in progress, then begins a white one.
     void NewTextPage() override;
-    // Saves the page in progress to the hand-over file and converts it into the next page file.
+    // Hands the page in progress over.
     void SaveTextPage() override;
     // Ends the page in progress, if any.
     void ReleaseTextPage();
@@ -104,15 +85,11 @@ private:
     // Puts the glyphs collected so far onto the page.
     void FlushGlyphs();
 
-    const PageSettings& m_settings;
-    WorkFolder* m_folder = nullptr; // null when pages go to m_handOver
     TextPageHandOver m_handOver;
     PaginateReport& m_report;
     PageFont m_font;
-    TemporaryFile m_intermediate; // made at the first page saved
     std::unique_ptr<TextPage> m_page;
     bool m_stopped = false;
-    int m_failedPages = 0;
     Drawing m_drawing = Drawing::GlyphRuns;
     // Glyphs waiting to be drawn, all from one face, in drawing order.
     QRawFont m_pendingFace;

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // PaginateTextFile on a 1 MB Japanese text and a 1 MB ASCII text with the default settings: the
-// whole call, with the "~txt.png" hand-over and the device page files. Also the parts of a page
-// on their own: laying out and drawing, the intermediate PNG, and the conversion.
+// whole road of a text on one thread, each page converted and written as a device page file. Also
+// the parts of a page on their own: laying out and drawing, the intermediate PNG, and the
+// conversion.
 
 #include <benchmark/benchmark.h>
 
@@ -13,7 +14,9 @@
 #include <QTemporaryDir>
 
 #include "convert/PageConverter.h"
+#include "convert/PagePipeline.h"
 #include "imaging/Raster.h"
+#include "pagefolder/NextPageWriter.h"
 #include "pagefolder/WorkFolder.h"
 #include "settings/PageSettings.h"
 #include "text/IntermediatePng.h"
@@ -102,10 +105,22 @@ void RunPaginate(benchmark::State& state, const QByteArray& text)
         WorkFolder folder(fixture.Work());
         state.ResumeTiming();
         PaginateReport report;
-        if (!PaginateTextFile(fixture.Source(), settings, folder, &report) || !report.error.isEmpty())
+        std::int64_t written = 0;
+        const bool laidOut = PaginateTextFile(
+            fixture.Source(), settings,
+            [&](const Raster& page) {
+                QByteArray bytes;
+                if (!EncodeLoadedPicture(page, settings.Dither, bytes).Written() ||
+                    !WriteNextPage(folder, bytes).Written())
+                    return false;
+                ++written;
+                return true;
+            },
+            &report);
+        if (!laidOut || !report.error.isEmpty())
             state.SkipWithError("pagination failed");
-        pages += report.pagesWritten.size();
-        state.counters["pages"] = double(report.pagesWritten.size());
+        pages += written;
+        state.counters["pages"] = double(written);
     }
     state.counters["pages/s"] = benchmark::Counter(double(pages), benchmark::Counter::kIsRate);
     state.counters["ms/page"] =
@@ -153,9 +168,8 @@ void RunDrawOnly(benchmark::State& state, const QByteArray& text,
     const QStringList lines = SplitTextLines(DecodeTextBytes(text).text);
     std::int64_t pages = 0;
     for (auto _ : state) {
-        WorkFolder folder(fixture.Work());
         PaginateReport report;
-        TextPaginator paginator(settings, folder, report);
+        TextPaginator paginator(settings, [](const Raster&) { return true; }, report);
         paginator.SetDrawing(drawing);
         DrawOnlyTarget target(paginator);
         LayOutLines(lines, LayoutRules::FromSettings(settings), target);

@@ -211,7 +211,9 @@ TEST_F(IntakeTest, PastedTextBecomesTheSamePagesAsTheFile)
 {
     const QString text = QString::fromUtf8("\uFEFF貼り付け\tpaste\nsecond line\n");
     WorkFolder folder(m_work);
-    const IntakeEntry pasted = TakeInPastedText(text, m_settings, folder);
+    const IntakeReport report = TakeInPastedTextAsBatch(text, m_settings, folder, {});
+    ASSERT_EQ(report.entries.size(), 1);
+    const IntakeEntry& pasted = report.entries[0];
     EXPECT_EQ(pasted.route, IntakeRoute::Text);
     ASSERT_EQ(Names(pasted.pagesWritten), QStringList{"00001.bmp"});
 
@@ -229,8 +231,12 @@ TEST_F(IntakeTest, PastedTextTakenAsABatchGivesTheSamePagesAndCanBeStopped)
 {
     const QString text = QString::fromUtf8("貼り付け\tpaste\n") + QStringLiteral("line\n").repeated(200);
     WorkFolder folder(m_work);
-    const IntakeEntry pasted = TakeInPastedText(text, m_settings, folder);
-    ASSERT_GE(pasted.pagesWritten.size(), 2);
+    // The same text dropped as a file.
+    const IntakeReport fromFile =
+        TakeInFiles({WriteFile("same.txt", QByteArray("\xEF\xBB\xBF") + text.toUtf8())}, m_settings, folder);
+    ASSERT_EQ(fromFile.entries.size(), 1);
+    const IntakeEntry& file = fromFile.entries[0];
+    ASSERT_GE(file.pagesWritten.size(), 2);
 
     int reports = 0;
     BatchOptions options;
@@ -238,10 +244,10 @@ TEST_F(IntakeTest, PastedTextTakenAsABatchGivesTheSamePagesAndCanBeStopped)
     const IntakeReport batch = TakeInPastedTextAsBatch(text, m_settings, folder, options);
     ASSERT_EQ(batch.entries.size(), 1);
     const QStringList pages = batch.entries[0].pagesWritten;
-    ASSERT_EQ(pages.size(), pasted.pagesWritten.size());
+    ASSERT_EQ(pages.size(), file.pagesWritten.size());
     EXPECT_GT(reports, 0);
     for (int i = 0; i < pages.size(); ++i) {
-        QFile first(pasted.pagesWritten[i]), second(pages[i]);
+        QFile first(file.pagesWritten[i]), second(pages[i]);
         ASSERT_TRUE(first.open(QIODevice::ReadOnly) && second.open(QIODevice::ReadOnly));
         EXPECT_EQ(first.readAll(), second.readAll()) << i;
     }
@@ -268,7 +274,9 @@ TEST_F(IntakeTest, PastedTextWhenTheTemporaryFileCannotBeMade)
     {
         const FileSizeLimit full(1);
         ASSERT_TRUE(full.Active());
-        entry = TakeInPastedText(QStringLiteral("text"), m_settings, folder);
+        const IntakeReport report = TakeInPastedTextAsBatch(QStringLiteral("text"), m_settings, folder, {});
+        ASSERT_EQ(report.entries.size(), 1);
+        entry = report.entries[0];
     }
     EXPECT_TRUE(entry.pagesWritten.isEmpty());
     EXPECT_FALSE(entry.error.isEmpty());

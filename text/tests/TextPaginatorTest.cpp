@@ -7,7 +7,6 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 
-#include "pagefolder/WorkFolder.h"
 #include "settings/PageSettings.h"
 #include "text/TextLayout.h"
 #include "text/TextPaginator.h"
@@ -27,19 +26,25 @@ protected:
         return path;
     }
 
-    QStringList PageFiles() const { return QDir(m_work).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
-
     static QByteArray ShortLines(int count) { return QByteArray("x\n").repeated(count); }
 
-    static QByteArray Contents(const QString& path)
+    // The pages the paginator hands over, in order; how a page becomes a numbered page file is
+    // the intake's (intake/tests).
+    QList<QImage> Paginate(const QString& path, bool& read, PaginateReport* report = nullptr)
     {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        QList<QImage> pages;
+        read = PaginateTextFile(
+            path, m_settings,
+            [&pages](const Raster& page) {
+                pages.append(page.Image().copy());
+                return true;
+            },
+            report);
+        return pages;
     }
 
-    static bool IsBlank(const QString& pagePath)
+    static bool IsBlank(const QImage& page)
     {
-        const QImage page(pagePath);
         if (page.isNull())
             return false;
         for (int y = 0; y < page.height(); ++y)
@@ -50,23 +55,31 @@ protected:
     }
 
     QTemporaryDir m_dir;
-    QString m_work = m_dir.filePath(QStringLiteral("work"));
     QDir m_sources{m_dir.path()};
     PageSettings m_settings = DefaultPageSettings();
-    bool m_made = QDir().mkpath(m_work);
 };
 
-TEST_F(TextPaginatorTest, ThreePagesNumberedFromTheCounter)
+TEST_F(TextPaginatorTest, PagesAreHandedOverInOrder)
 {
-    WorkFolder folder(m_work, 7);
+    bool read = false;
     PaginateReport report;
-    ASSERT_TRUE(PaginateTextFile(WriteSource("three.txt", ShortLines(69)), m_settings, folder, &report));
-    EXPECT_EQ(folder.PageCounter(), 10);
-    EXPECT_EQ(PageFiles(), (QStringList{"00008.bmp", "00009.bmp", "00010.bmp"}));
-    EXPECT_EQ(report.pagesWritten,
-              (QStringList{folder.PagePath(8), folder.PagePath(9), folder.PagePath(10)}));
+    const QList<QImage> pages = Paginate(WriteSource("three.txt", ShortLines(69)), read, &report);
+    ASSERT_TRUE(read);
+    ASSERT_EQ(pages.size(), 3);
     EXPECT_TRUE(report.error.isEmpty()) << report.error.toStdString();
-    EXPECT_FALSE(IsBlank(folder.PagePath(10))); // the 69th line
+    for (const QImage& page : pages)
+        EXPECT_EQ(page.size(), QSize(600, 700));
+    EXPECT_FALSE(IsBlank(pages[2])); // the 69th line
+}
+
+TEST_F(TextPaginatorTest, TheTakerStopsTheLayout)
+{
+    int handedOver = 0;
+    ASSERT_TRUE(PaginateTextFile(WriteSource("three.txt", ShortLines(69)), m_settings, [&](const Raster&) {
+        ++handedOver;
+        return false;
+    }));
+    EXPECT_EQ(handedOver, 1);
 }
 
 struct LineCountCase {
@@ -87,12 +100,12 @@ class LineCountTest : public TextPaginatorTest, public ::testing::WithParamInter
 
 TEST_P(LineCountTest, Pages)
 {
-    WorkFolder folder(m_work);
+    bool read = false;
     const QByteArray text = QByteArray(GetParam().line).repeated(GetParam().lines);
-    ASSERT_TRUE(PaginateTextFile(WriteSource("lines.txt", text), m_settings, folder));
-    ASSERT_EQ(folder.PageCounter(), GetParam().pages);
-    EXPECT_EQ(PageFiles().size(), GetParam().pages); // and no "~txt.png" left
-    EXPECT_EQ(IsBlank(folder.PagePath(GetParam().pages)), GetParam().lastBlank);
+    const QList<QImage> pages = Paginate(WriteSource("lines.txt", text), read);
+    ASSERT_TRUE(read);
+    ASSERT_EQ(pages.size(), GetParam().pages);
+    EXPECT_EQ(IsBlank(pages.last()), GetParam().lastBlank);
 }
 
 INSTANTIATE_TEST_SUITE_P(Defaults, LineCountTest,
@@ -108,12 +121,11 @@ INSTANTIATE_TEST_SUITE_P(Defaults, LineCountTest,
 
 TEST_F(TextPaginatorTest, UnopenableFileMakesNothing)
 {
-    WorkFolder folder(m_work, 3);
     for (const QString& path : {m_sources.filePath("missing.txt"), m_sources.path()}) {
         PaginateReport report;
-        EXPECT_FALSE(PaginateTextFile(path, m_settings, folder, &report));
-        EXPECT_EQ(folder.PageCounter(), 3);
-        EXPECT_TRUE(PageFiles().isEmpty());
+        bool read = true;
+        EXPECT_TRUE(Paginate(path, read, &report).isEmpty());
+        EXPECT_FALSE(read);
         EXPECT_FALSE(report.error.isEmpty());
     }
 }
@@ -140,17 +152,18 @@ TEST_F(TextPaginatorTest, SameTextInEveryEncodingGivesTheSamePages)
         shiftJis,          text.toUtf8(), QByteArray("\xEF\xBB\xBF") + text.toUtf8(),
         littleWithMark,    bigWithMark,   littleWithMark.mid(2),
         bigWithMark.mid(2)};
-    QList<QByteArray> pages;
+    QList<QImage> pages;
     for (int i = 0; i < encodings.size(); ++i) {
-        WorkFolder folder(m_work, 10 * i);
-        ASSERT_TRUE(PaginateTextFile(WriteSource(QStringLiteral("e%1.txt").arg(i), encodings[i]), m_settings,
-                                     folder));
-        ASSERT_EQ(folder.PageCounter(), 10 * i + 1);
-        pages.append(Contents(folder.PagePath(10 * i + 1)));
+        bool read = false;
+        const QList<QImage> laidOut =
+            Paginate(WriteSource(QStringLiteral("e%1.txt").arg(i), encodings[i]), read);
+        ASSERT_TRUE(read);
+        ASSERT_EQ(laidOut.size(), 1);
+        pages.append(laidOut[0]);
     }
-    ASSERT_FALSE(pages[0].isEmpty());
+    ASSERT_FALSE(IsBlank(pages[0]));
     for (qsizetype i = 1; i < pages.size(); ++i)
-        EXPECT_EQ(pages[0], pages[i]) << i;
+        EXPECT_TRUE(pages[0] == pages[i]) << i;
 }
 
 TEST_F(TextPaginatorTest, AGuessedEncodingIsReportedAndANamedOneIsRead)
@@ -184,17 +197,6 @@ TEST_F(TextPaginatorTest, AGuessedEncodingIsReportedAndANamedOneIsRead)
     EXPECT_TRUE(named.guessedEncoding.isEmpty());
 }
 
-TEST_F(TextPaginatorTest, DitherSwitchReachesTheConverter)
-{
-    const QString source =
-        WriteSource("dither.txt", QString::fromUtf8("灰色の縁 gray edges\n").repeated(30).toUtf8());
-    WorkFolder folder(m_work);
-    ASSERT_TRUE(PaginateTextFile(source, m_settings, folder));
-    m_settings.Dither = 1;
-    ASSERT_TRUE(PaginateTextFile(source, m_settings, folder));
-    EXPECT_NE(Contents(folder.PagePath(1)), Contents(folder.PagePath(2)));
-}
-
 // The drawing itself, before any hand-over.
 class TextPageDrawingTest : public TextPaginatorTest {
 protected:
@@ -210,9 +212,9 @@ protected:
 
     QImage Draw(const QString& character, int x, int y)
     {
-        WorkFolder folder(m_work);
         PaginateReport report;
-        TextPaginator paginator(m_settings, folder, report);
+        TextPaginator paginator(
+            m_settings, [](const Raster&) { return true; }, report);
         paginator.NewTextPage();
         const QImage* blank = paginator.PageImage();
         EXPECT_TRUE(blank && InkBounds(*blank).isEmpty());
@@ -288,9 +290,9 @@ TEST_P(DrawingModesTest, GlyphRunsGiveTheSamePixelsAsDrawText)
     };
     QList<QImage> pages;
     for (auto drawing : {TextPaginator::Drawing::DrawText, TextPaginator::Drawing::GlyphRuns}) {
-        WorkFolder folder(m_work);
         PaginateReport report;
-        TextPaginator paginator(m_settings, folder, report);
+        TextPaginator paginator(
+            m_settings, [](const Raster&) { return true; }, report);
         paginator.SetDrawing(drawing);
 
         // Lay the lines out onto one page that is never handed over.
