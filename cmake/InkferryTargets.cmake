@@ -1,9 +1,13 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Shared helpers for the per-subsystem CMakeLists.
 
-# inkferry_warnings(target): our code builds clean with these on.
+# inkferry_warnings(target): our code builds clean with these on; INKFERRY_WERROR makes any of
+# them an error (third-party headers come in as system headers and are not checked).
 function(inkferry_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  if(INKFERRY_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
 # inkferry_library(name SOURCES ... LIBS ...): a static library of one subsystem.
