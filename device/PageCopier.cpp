@@ -3,7 +3,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <cerrno>
 #include <optional>
 #include <utility>
@@ -18,6 +17,7 @@
 #include "device/ContentCopy.h"
 #include "device/CopyFailures.h"
 #include "device/PageBatch.h"
+#include "device/SendTemporaries.h"
 #include "fileio/UniqueFd.h"
 #include "fileio/WriteAll.h"
 
@@ -196,20 +196,15 @@ private:
     }
 
     // Our temporaries in IMPORT, left by a send that was killed or lost its device: hidden regular
-    // files named as PartialFileName names them (or as earlier versions did, without a tag). They
-    // were never pages. Called only while no other send holds IMPORT; a temporary whose flock is
-    // held all the same (a send that does not lock the folder) stays.
+    // files named as PartialFileName names them. They were never pages. Called only while no other send holds
+    // IMPORT; a temporary whose flock is held all the same (a send that does not lock the folder) stays.
     void RemoveLeftovers()
     {
-        static const QRegularExpression ours(
-            QStringLiteral(
-                "^\\..+\\.bmp(\\.[0-9a-f]{16})?\\.part$|^\\.inkferry-[0-9a-f]{16}(\\.[0-9a-f]{16})?\\.part$"),
-            QRegularExpression::CaseInsensitiveOption);
         DIR* listing = ::fdopendir(::dup(m_folder.Get()));
         if (!listing)
             return;
         while (const dirent* entry = ::readdir(listing)) {
-            if (ours.match(QFile::decodeName(entry->d_name)).hasMatch())
+            if (IsSendTemporaryName(QFile::decodeName(entry->d_name)))
                 RemoveIfUnheld(entry->d_name);
         }
         ::closedir(listing);

@@ -2,10 +2,8 @@
 #pragma once
 // PageCopier: sends the page files of the work folder to the device's IMPORT folder.
 //
-// What is sent: every file of the work folder, at the moment of sending, whose name ends in
-// ".bmp" in any case (the page list shows "*.bmp" case-insensitively, so a "PAGE.BMP" the user
-// sees in the list is sent too), in case-insensitive name order. Folders are not sent. Each
-// page keeps its own name in IMPORT. Nothing in the work folder is changed.
+// What is sent: the pages ListSendablePages names (SendablePages.h), in its order. Each page keeps
+// its own name in IMPORT. Nothing in the work folder is changed.
 //
 // A page name in IMPORT only ever holds a whole page. Each page is written to a hidden
 // ".<name>.<tag>.part" beside its final name and renamed onto it only once its data is on the
@@ -15,9 +13,8 @@
 // exclusive flock while the send has it. A page that fails or is cancelled leaves no temporary
 // file behind; pages already copied stay on the device. A written page waits at most about a
 // second for its name, however slow the device. A send first removes the temporaries a killed
-// send left (ours by their names, ".<name>.bmp[.<tag>].part" and ".inkferry-<hash>[.<tag>].part"),
-// and only those no live send holds: none while another send into the same IMPORT is running,
-// and never one whose flock is held.
+// send left (ours by their names, IsSendTemporaryName in SendTemporaries.h), and only those no live send
+// holds: none while another send into the same IMPORT is running, and never one whose flock is held.
 //
 // A page is replaced only on a yes to the question, and only the file seen when the question was
 // asked: a page that had no file when it was looked up takes its name with a rename that never
@@ -33,6 +30,8 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+
+#include "device/SendablePages.h"
 
 // The answers to "IMPORT already holds this name: replace it?".
 enum class ReplaceAnswer { Yes, YesToAll, No, NoToAll, Cancel };
@@ -82,17 +81,6 @@ struct SendCallbacks {
     std::function<qint64()> clock;
 };
 
-// The names that SendPages would send now, in the order it sends them.
-QStringList ListSendablePages(const QString& workFolder);
-
 // Copies ListSendablePages(workFolder) into importFolder. A missing work folder sends nothing; an
 // IMPORT that cannot be opened fails every page with CannotWrite.
 SendReport SendPages(const QString& workFolder, const QString& importFolder, const SendCallbacks& callbacks);
-
-// The temporary name a page is written under inside IMPORT before it is renamed:
-// ".<name>.<sendTag>.part", or a shorter hidden name when that would be too long for the file
-// system. Earlier versions used no tag (".<name>.part"); their leftovers are removed too.
-QString PartialFileName(const QString& pageName, const QString& sendTag);
-
-// A fresh tag for one send's temporaries: 16 hexadecimal digits.
-QString NewSendTag();

@@ -1,11 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "device/PageCopier.h"
+#include "device/SendablePages.h"
 
 #include <QDir>
-#include <QRandomGenerator>
 #include <algorithm>
-
-#include "fileio/TemporaryName.h"
 
 QStringList ListSendablePages(const QString& workFolder)
 {
@@ -19,14 +16,4 @@ QStringList ListSendablePages(const QString& workFolder)
         return folded != 0 ? folded < 0 : a < b;
     });
     return names;
-}
-
-QString PartialFileName(const QString& pageName, const QString& sendTag)
-{
-    return HiddenTemporaryName(pageName, sendTag);
-}
-
-QString NewSendTag()
-{
-    return QStringLiteral("%1").arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
 }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "device/PageCopier.h"
+#include "device/SendTemporaries.h"
 #include "testsupport/TestVolume.h"
 
 #include "fileio/UniqueFd.h"
