@@ -18,9 +18,9 @@ QString NewSendTag()
 
 bool IsSendTemporaryName(const QString& name)
 {
-    static const QRegularExpression ours(
-        QStringLiteral(
-            "^\\..+\\.bmp(\\.[0-9a-f]{16})?\\.part$|^\\.inkferry-[0-9a-f]{16}(\\.[0-9a-f]{16})?\\.part$"),
-        QRegularExpression::CaseInsensitiveOption);
+    // The page's extension in any case, as the pages are found; the tag and ".part" exactly as
+    // they are made.
+    static const QRegularExpression ours(QStringLiteral(
+        "^\\..+\\.[bB][mM][pP]\\.[0-9a-f]{16}\\.part$|^\\.inkferry-[0-9a-f]{16}\\.[0-9a-f]{16}\\.part$"));
     return ours.match(name).hasMatch();
 }

@@ -4,7 +4,9 @@
 //
 // A page is written under ".<name>.<tag>.part" (fileio/TemporaryName.h; ".inkferry-<hash>.<tag>.part"
 // when the name would be too long), where the tag is drawn afresh for every send: sixteen
-// hexadecimal digits. Earlier versions used no tag; their leftovers are known too.
+// lowercase hexadecimal digits. Only names of exactly that form, for a page name a send takes
+// ("*.bmp" in any case), are a send's: a hidden ".part" file of another program (a download, a
+// copy in progress, a name without our tag) is never taken for one of ours.
 
 #include <QString>
 

@@ -206,13 +206,14 @@ TEST_F(SendPagesTest, AFolderOfThePageNameOnTheDeviceFailsThatPageOnly)
 TEST_F(SendPagesTest, ATemporaryLeftByAnInterruptedSendIsReplacedAndGone)
 {
     AddPages({QStringLiteral("00001.bmp")});
-    // One of a send of this version, one of an earlier version (no tag).
+    // One of a send; one without a send's tag, which no send makes, stays.
     ASSERT_TRUE(
         WriteFile(DeviceFile(PartialFileName(QStringLiteral("00001.bmp"), NewSendTag())), "half a pa"));
     ASSERT_TRUE(WriteFile(DeviceFile(PartialFileName(QStringLiteral("00001.bmp"), QString())), "half a pa"));
     const SendReport report = SendPages(Work(), m_import, {});
     EXPECT_TRUE(report.Complete());
-    EXPECT_EQ(FolderContents(m_import).keys(), QStringList{QStringLiteral("00001.bmp")});
+    EXPECT_EQ(FolderContents(m_import).keys(),
+              (QStringList{QStringLiteral(".00001.bmp.part"), QStringLiteral("00001.bmp")}));
     EXPECT_EQ(ReadFile(DeviceFile(QStringLiteral("00001.bmp"))),
               ReadFile(WorkFile(QStringLiteral("00001.bmp"))));
 }
@@ -353,24 +354,36 @@ TEST_F(SendPagesTest, LeftoversOfAnInterruptedSendAreRemovedFirst)
     const QString tag = NewSendTag();
     const QStringList leftovers{
         PartialFileName(QStringLiteral("00007.bmp"), tag), PartialFileName(QStringLiteral("SCAN.BMP"), tag),
-        PartialFileName(QString(260, QLatin1Char('p')) + QStringLiteral(".bmp"), tag),
-        PartialFileName(QStringLiteral("00006.bmp"), QString()),
-        PartialFileName(QString(260, QLatin1Char('q')) + QStringLiteral(".bmp"), QString())};
+        PartialFileName(QString(260, QLatin1Char('p')) + QStringLiteral(".bmp"), tag)};
     for (const QString& leftover : leftovers)
         ASSERT_TRUE(WriteFile(DeviceFile(leftover), "half a pa"));
-    // Not ours: the user's own files stay.
-    ASSERT_TRUE(WriteFile(DeviceFile(QStringLiteral(".notes.part")), "mine"));
-    ASSERT_TRUE(WriteFile(DeviceFile(QStringLiteral("00009.bmp.part")), "mine too"));
-    ASSERT_TRUE(WriteFile(DeviceFile(QStringLiteral(".00009.bmp.mine.part")), "and mine"));
+    // Not ours: hidden ".part" files without a send's tag exactly (another program's copy or
+    // download in progress, the user's own) stay.
+    const QString upperTag = tag.toUpper() == tag ? QStringLiteral("ABCDEF0123456789") : tag.toUpper();
+    const QStringList others{
+        QStringLiteral(".notes.part"),
+        QStringLiteral("00009.bmp.part"),
+        QStringLiteral(".00009.bmp.mine.part"),
+        PartialFileName(QStringLiteral("00006.bmp"), QString()),
+        PartialFileName(QString(260, QLatin1Char('q')) + QStringLiteral(".bmp"), QString()),
+        QStringLiteral(".00005.bmp.%1.part").arg(upperTag),
+        QStringLiteral(".00005.bmp.%1.PART").arg(tag),
+        QStringLiteral(".00005.bmp.%1.part").arg(tag.left(15)),
+        QStringLiteral(".00005.png.%1.part").arg(tag)};
+    for (const QString& other : others)
+        ASSERT_TRUE(WriteFile(DeviceFile(other), "not a send's"));
     const QString folder = PartialFileName(QStringLiteral("00008.bmp"), tag);
     ASSERT_TRUE(QDir(m_import).mkdir(folder));
 
     const SendReport report = SendPages(Work(), m_import, {});
 
     EXPECT_TRUE(report.Complete());
-    EXPECT_EQ(FolderContents(m_import).keys(),
-              (QStringList{folder, QStringLiteral(".00009.bmp.mine.part"), QStringLiteral(".notes.part"),
-                           QStringLiteral("00001.bmp"), QStringLiteral("00009.bmp.part")}));
+    QStringList expected = others;
+    expected << folder << QStringLiteral("00001.bmp");
+    expected.sort();
+    QStringList found = FolderContents(m_import).keys();
+    found.sort();
+    EXPECT_EQ(found, expected);
 }
 
 TEST_F(SendPagesTest, LeftoversStayWhileAnotherSendIsRunning)
