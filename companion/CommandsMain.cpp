@@ -7,15 +7,6 @@
 #include "companion/CommandLine.h"
 #include "companion/Subcommand.h"
 
-namespace {
-
-constexpr Subcommand kSubcommands[] = {
-    {"convert", "", RunConvert}, {"add", "", RunAdd},   {"list", "", RunList},
-    {"send", "", RunSend},       {"move", "", RunMove},
-};
-
-} // namespace
-
 int main(int argc, char** argv)
 {
     if (const int index = FirstNonUtf8Argument(argc, argv))

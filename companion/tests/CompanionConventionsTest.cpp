@@ -9,7 +9,9 @@
 #include <QImageReader>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <cstring>
 
+#include "companion/CommandTable.h"
 #include "testsupport/CompanionRunner.h"
 
 namespace {
@@ -91,13 +93,21 @@ TEST_F(CompanionConventionsTest, MessagesFollowTheLanguageAsCommandLineToolsDo)
     }
 }
 
-const QStringList kCommands{QStringLiteral("convert"), QStringLiteral("add"), QStringLiteral("list"),
-                            QStringLiteral("send")};
+// The one table the launcher and the programs are made from.
+const QStringList kCommandNames = [] {
+    QStringList names;
+    for (const CommandEntry& command : kCommands)
+        names << QString::fromLatin1(command.name);
+    return names;
+}();
 const QString kTry = QStringLiteral("Try 'inkferry-pages --help'.");
 
 TEST_F(CompanionConventionsTest, EveryCommandTakesHelpAndVersion)
 {
-    for (const QString& command : kCommands) {
+    EXPECT_EQ(kCommandNames,
+              (QStringList{QStringLiteral("convert"), QStringLiteral("add"), QStringLiteral("list"),
+                           QStringLiteral("send"), QStringLiteral("move")}));
+    for (const QString& command : kCommandNames) {
         const Outcome help = Execute({command, QStringLiteral("--help")});
         EXPECT_EQ(help.exitCode, 0) << command.toStdString();
         EXPECT_TRUE(help.out.startsWith(QStringLiteral("Usage: inkferry-pages %1 ").arg(command)))
@@ -111,8 +121,13 @@ TEST_F(CompanionConventionsTest, EveryCommandTakesHelpAndVersion)
     EXPECT_EQ(version.out, QStringLiteral("inkferry-pages " INKFERRY_VERSION "\n"));
     const Outcome help = Execute({QStringLiteral("--help")});
     EXPECT_EQ(help.exitCode, 0);
-    for (const QString& command : kCommands) {
-        EXPECT_TRUE(help.out.contains(QStringLiteral("\n  %1 ").arg(command))) << command.toStdString();
+    for (const CommandEntry& command : kCommands) {
+        // Each command with its summary, as the launcher lists them.
+        EXPECT_GT(std::strlen(command.summary), 0u) << command.name;
+        EXPECT_TRUE(help.out.contains(QStringLiteral("\n  %1 %2\n")
+                                          .arg(QString::fromLatin1(command.name), -8)
+                                          .arg(QString::fromLatin1(command.summary))))
+            << help.out.toStdString();
     }
 }
 
