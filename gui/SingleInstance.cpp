@@ -28,7 +28,7 @@ constexpr int kConnectPauseMs = 100;
 constexpr int kWriteTimeoutMs = 30000;
 // Out of descriptors: look again a little later rather than spin on the waiting connection.
 constexpr int kAcceptPauseMs = 200;
-constexpr qint64 kReadChunk = 64 * 1024;
+constexpr qint64 kReadChunk = qint64(64) * 1024;
 
 bool SocketAddress(const QString& path, sockaddr_un& address)
 {

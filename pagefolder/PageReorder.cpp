@@ -32,7 +32,7 @@ namespace {
 constexpr int kLockSteps = 100;
 constexpr int kLockStepMs = 20;
 // A journal larger than this is no journal of ours (100000 names take about 1.5 MB).
-constexpr qint64 kJournalLimit = 32 * 1024 * 1024;
+constexpr qint64 kJournalLimit = qint64(32) * 1024 * 1024;
 // How often the spare number is chosen again when another writer takes it first.
 constexpr int kSpareAttempts = 8;
 
@@ -157,7 +157,7 @@ std::optional<Journal> ParseJournal(const QByteArray& bytes)
     if (!deviceOk || !inodeOk || !IsPlainPageName(journal.spare))
         return std::nullopt;
     QSet<QString> seen{journal.spare};
-    for (const QJsonValue& value : object.value(QStringLiteral("chain")).toArray()) {
+    for (const QJsonValue value : object.value(QStringLiteral("chain")).toArray()) {
         const QString name = value.toString();
         if (!IsPlainPageName(name) || seen.contains(name))
             return std::nullopt;

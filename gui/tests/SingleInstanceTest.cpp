@@ -187,7 +187,7 @@ TEST_F(SingleInstanceTest, AnOversizedMessageIsCutOffAsItGoesOverAndNothingOfItI
     std::thread writer([&] {
         QByteArray message;
         QDataStream(&message, QIODevice::WriteOnly) << quint32(0x496b4631) << quint32(1) << quint32(offered);
-        message.append(QByteArray(256 * 1024, 'a'));
+        message.append(QByteArray(qsizetype(256) * 1024, 'a'));
         while (written < offered) {
             const ssize_t sent =
                 ::send(sender.Get(), message.constData(), static_cast<size_t>(message.size()), MSG_NOSIGNAL);
@@ -203,7 +203,7 @@ TEST_F(SingleInstanceTest, AnOversizedMessageIsCutOffAsItGoesOverAndNothingOfItI
     writer.join();
     EXPECT_TRUE(cutOff);
     // What the socket buffers hold beside the refused limit, no more.
-    EXPECT_LT(written.load(), SingleInstance::kMaxMessageBytes + 8 * 1024 * 1024);
+    EXPECT_LT(written.load(), SingleInstance::kMaxMessageBytes + qint64(8) * 1024 * 1024);
     EXPECT_TRUE(arrived.isEmpty());
     EXPECT_EQ(first.OpenConnections(), 0);
 
