@@ -354,8 +354,8 @@ void CVellumoDlg::OnDropFiles(const QStringList& paths)
     }
     const WaitCursor waitCursor;
     TakeIn(
-        [this, paths](const BatchOptions& options) {
-            return TakeInBatch(paths, m_settings, m_workFolder, WithSources(options));
+        [paths](IntakeInputs& inputs, const BatchOptions& options) {
+            return TakeInBatch(paths, inputs.settings, inputs.folder, inputs.With(options));
         },
         false);
 }
@@ -372,8 +372,8 @@ void CVellumoDlg::OnPaste()
         break;
     case MimeKind::Text:
         TakeIn(
-            [this, text = content.text](const BatchOptions& options) {
-                return TakeInPastedTextAsBatch(text, m_settings, m_workFolder, WithSources(options));
+            [text = content.text](IntakeInputs& inputs, const BatchOptions& options) {
+                return TakeInPastedTextAsBatch(text, inputs.settings, inputs.folder, inputs.With(options));
             },
             true);
         break;
@@ -388,10 +388,10 @@ void CVellumoDlg::OnPaste()
 void CVellumoDlg::TakeInImage(const QImage& image)
 {
     TakeIn(
-        [this, image](const BatchOptions&) {
+        [image](IntakeInputs& inputs, const BatchOptions&) {
             IntakeReport report;
-            report.entries << TakeInPastedImage(image, m_settings, m_workFolder);
-            report.listing = ListPages(m_workFolder.Path());
+            report.entries << TakeInPastedImage(image, inputs.settings, inputs.folder);
+            report.listing = ListPages(inputs.folder.Path());
             return report;
         },
         true);
@@ -402,19 +402,12 @@ void CVellumoDlg::SetIntakeSources(std::vector<PageSourceFactory> sources)
     m_intakeSources = std::move(sources);
 }
 
-BatchOptions CVellumoDlg::WithSources(const BatchOptions& options) const
-{
-    BatchOptions withSources = options;
-    withSources.sources = m_intakeSources;
-    return withSources;
-}
-
 void CVellumoDlg::TakeIn(const IntakeJob& job, bool pasted)
 {
-    // The job works on the folder and the settings while the window goes on painting; every
-    // handler that would touch them waits (or refuses) until it has ended.
+    // The job works on copies of the settings and the folder while the window goes on painting;
+    // what would change the folder meanwhile waits (or refuses) until it has ended.
     m_busy = true;
-    const IntakeReport report = RunIntake(this, job);
+    const IntakeReport report = RunIntake(this, {m_settings, m_workFolder, m_intakeSources}, job);
     m_busy = false;
     RefreshPageList(report.listing);
     // The new pages, not the top of the list.

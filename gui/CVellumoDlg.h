@@ -110,7 +110,6 @@ private:
     bool OpenOrSay(const QString& path);
     // Shows text in the caption for a few seconds.
     void ShowInCaption(const QString& text);
-    BatchOptions WithSources(const BatchOptions& options) const;
 
     std::unique_ptr<Ui::CVellumoDlg> m_ui;
     WorkFolder& m_workFolder;

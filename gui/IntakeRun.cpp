@@ -34,7 +34,14 @@ QString ProgressText(const SharedProgress& shared, bool cancelling)
 
 } // namespace
 
-IntakeReport RunIntake(QWidget* owner, const IntakeJob& job)
+BatchOptions IntakeInputs::With(const BatchOptions& options) const
+{
+    BatchOptions withSources = options;
+    withSources.sources = sources;
+    return withSources;
+}
+
+IntakeReport RunIntake(QWidget* owner, IntakeInputs inputs, const IntakeJob& job)
 {
     std::atomic_bool cancel{false};
     SharedProgress shared;
@@ -48,7 +55,7 @@ IntakeReport RunIntake(QWidget* owner, const IntakeJob& job)
 
     IntakeReport report;
     QEventLoop loop;
-    std::unique_ptr<QThread> worker(QThread::create([&] { report = job(options); }));
+    std::unique_ptr<QThread> worker(QThread::create([&] { report = job(inputs, options); }));
     QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
 
     QProgressDialog progress(owner);

@@ -12,14 +12,28 @@
 // it shows).
 
 #include <functional>
+#include <vector>
 
 #include "intake/BatchIntake.h"
+#include "pagefolder/WorkFolder.h"
+#include "settings/PageSettings.h"
 
 class QWidget;
 
-using IntakeJob = std::function<IntakeReport(const BatchOptions& options)>;
+// What a job works with: copies taken on the GUI thread when the intake starts, so that the
+// worker never reads the window's own settings or folder while the window goes on running.
+struct IntakeInputs {
+    PageSettings settings;
+    WorkFolder folder;
+    std::vector<PageSourceFactory> sources; // extra kinds of source, asked first
 
-IntakeReport RunIntake(QWidget* owner, const IntakeJob& job);
+    // options with the extra sources.
+    BatchOptions With(const BatchOptions& options) const;
+};
+
+using IntakeJob = std::function<IntakeReport(IntakeInputs& inputs, const BatchOptions& options)>;
+
+IntakeReport RunIntake(QWidget* owner, IntakeInputs inputs, const IntakeJob& job);
 
 // Milliseconds before the progress dialog shows.
 inline constexpr int kIntakeProgressDelay = 500;

@@ -228,6 +228,22 @@ TEST_F(WindowIntakeTest, NothingElseStartsWhileAnIntakeRuns)
     EXPECT_TRUE(window->isVisible());                             // not closed
 }
 
+TEST_F(WindowIntakeTest, TheIntakeWorksOnItsOwnCopyOfTheFolderWhileTheWindowRuns)
+{
+    const QString path = Dropped("a.gate3");
+    gate->Permit(1);
+    // The window's own folder changes on the GUI thread while the worker writes pages.
+    WhenRunning([this] { return gate->Made() >= 1; },
+                [this] {
+                    window->Folder().SetPageCounter(500);
+                    gate->Permit(2);
+                });
+    window->OnDropFiles({path});
+    EXPECT_TRUE(ranWhileIntake);
+    EXPECT_EQ(FileNames(folders.work), (QStringList{"00001.bmp", "00002.bmp", "00003.bmp"}));
+    EXPECT_EQ(folder.PageCounter(), 3); // from the listing after the intake
+}
+
 TEST_F(WindowIntakeTest, FilesHandedOverDuringAnIntakeAreTakenAfterIt)
 {
     const QString first = Dropped("a.gate1");
