@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QListWidget>
 #include <QPixmap>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 
 #include "pagefolder/PageListing.h"
@@ -78,6 +79,9 @@ std::optional<std::int32_t> PageList::Rebuild(const QString& workFolder, const P
                                               QSize thumbSize, qreal devicePixelRatio,
                                               const Progress& progress)
 {
+    // Where the user was: the rebuild puts the view and the keyboard cursor back there.
+    const int scrolled = m_view->verticalScrollBar()->value();
+    const QString current = m_view->currentItem() ? m_view->currentItem()->text() : QString();
     m_thumbSize = thumbSize;
     m_view->clear();
     m_view->setIconSize(thumbSize);
@@ -104,7 +108,29 @@ std::optional<std::int32_t> PageList::Rebuild(const QString& workFolder, const P
         }
         m_view->addItem(item);
     });
+    KeepPlace(scrolled, current);
     return listing.pageCounter;
+}
+
+void PageList::KeepPlace(int scrolled, const QString& current)
+{
+    if (m_view->count() == 0)
+        return;
+    m_view->doItemsLayout();
+    m_view->verticalScrollBar()->setValue(scrolled);
+    if (current.isEmpty())
+        return;
+    // The page that was current, or when it has gone (deleted) the first page after it, in the
+    // view's own order; the last page when none follows.
+    QListWidgetItem* place = m_view->item(m_view->count() - 1);
+    for (int row = 0; row < m_view->count(); ++row) {
+        if (!(m_view->item(row)->text() < current)) {
+            place = m_view->item(row);
+            break;
+        }
+    }
+    m_view->setCurrentItem(place, QItemSelectionModel::NoUpdate);
+    m_view->scrollToItem(place, QAbstractItemView::EnsureVisible);
 }
 
 void PageList::ShowPage(const QString& label)

@@ -7,6 +7,9 @@
 // progress caption), make the thumbnail and insert an item labelled with the file name, item
 // data c, with its picture, or with no picture when the file could not be made into one. The
 // view sorts its items by label itself. Nothing else is kept: the folder is the only record.
+// The view keeps its place: it is scrolled as before, and the keyboard cursor stays on its page,
+// or, when that page has gone, on the page that now stands where it was (the selection, as in
+// every rebuild, is cleared).
 
 #include <QSize>
 #include <QStringList>
@@ -41,6 +44,8 @@ public:
     QStringList SelectedLabels() const;
 
 private:
+    void KeepPlace(int scrolled, const QString& current);
+
     QListWidget* m_view;
     QSize m_thumbSize{60, 70};
 };

@@ -14,12 +14,15 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
 #include <memory>
+
+#include <unistd.h>
 
 #include "WindowTestSupport.h"
 #include "gui/CSettingDlg.h"
@@ -395,6 +398,34 @@ TEST_F(WindowTest, EnterOnDeleteAllAsksAndEnterOnTheQuestionDeletesNothing)
     EXPECT_EQ(defaultAnswer, QStringLiteral("キャンセル"));
     EXPECT_EQ(FileNames(folders.work), (QStringList{"00001.bmp", "notes.txt"}));
     EXPECT_EQ(List()->count(), 1);
+}
+
+TEST_F(WindowTest, DeletingPagesNearTheEndKeepsTheViewAndTheCursorWhereTheyWere)
+{
+    AddPages({"00001.bmp"});
+    const QByteArray first = QFile::encodeName(Work("00001.bmp"));
+    for (int page = 2; page <= 300; ++page) {
+        const QByteArray name =
+            QFile::encodeName(Work(QStringLiteral("%1.bmp").arg(page, 5, 10, QChar('0'))));
+        ASSERT_EQ(::link(first.constData(), name.constData()), 0);
+    }
+    Start();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    QListWidget* list = List();
+    list->setFocus();
+    list->scrollToBottom();
+    Select({"00290.bmp", "00291.bmp"});
+    list->setCurrentItem(list->findItems("00292.bmp", Qt::MatchExactly).value(0),
+                         QItemSelectionModel::Select);
+    const int scrolled = list->verticalScrollBar()->value();
+    ASSERT_GT(scrolled, 0);
+    Button("deleteSelectedButton")->click();
+    ASSERT_EQ(list->count(), 297);
+    ASSERT_NE(list->currentItem(), nullptr);
+    EXPECT_EQ(list->currentItem()->text(), "00293.bmp"); // the page after the deleted ones
+    EXPECT_TRUE(list->selectedItems().isEmpty());
+    EXPECT_NEAR(list->verticalScrollBar()->value(), scrolled, list->gridSize().height());
+    EXPECT_TRUE(list->viewport()->rect().intersects(list->visualItemRect(list->currentItem())));
 }
 
 TEST_F(WindowTest, OpensTheWorkFolderAndTheSelectedPagesInListOrder)
