@@ -253,7 +253,7 @@ void CVellumoDlg::OnSend()
     m_busy = true;
     const std::optional<SendReport> report = m_device->Send(m_workFolder.Path(), m_ui->pageList->count());
     m_busy = false;
-    TakeQueuedDrops();
+    AfterBusy();
     // A failed send has its own message; a good one says so briefly.
     if (!report || !report->Complete() || report->cancelled) {
         return;
@@ -348,8 +348,8 @@ void CVellumoDlg::OnDropFiles(const QStringList& paths)
         return;
     }
     if (m_busy) {
-        // Handed over while an intake runs (another instance, a queued drop): taken next.
-        m_queuedDrops << paths;
+        // Handed over or dropped while an intake runs: taken next, as they came.
+        Queue({MimeKind::Files, paths, {}, {}});
         return;
     }
     const WaitCursor waitCursor;
@@ -362,10 +362,17 @@ void CVellumoDlg::OnDropFiles(const QStringList& paths)
 
 void CVellumoDlg::OnPaste()
 {
+    // What the clipboard holds now, even when it is taken in only after the running intake.
+    const MimeContent content = ReadPasted(QGuiApplication::clipboard()->mimeData());
     if (m_busy) {
+        Queue(content);
         return;
     }
-    const MimeContent content = ReadPasted(QGuiApplication::clipboard()->mimeData());
+    TakeInContent(content);
+}
+
+void CVellumoDlg::TakeInContent(const MimeContent& content)
+{
     switch (content.kind) {
     case MimeKind::Files:
         OnDropFiles(content.files);
@@ -377,9 +384,11 @@ void CVellumoDlg::OnPaste()
             },
             true);
         break;
-    case MimeKind::Image:
+    case MimeKind::Image: {
+        const WaitCursor waitCursor;
         TakeInImage(content.image);
         break;
+    }
     case MimeKind::Nothing:
         break;
     }
@@ -394,6 +403,7 @@ void CVellumoDlg::TakeInImage(const QImage& image)
             report.listing = ListPages(inputs.folder.Path());
             return report;
         },
+        // Named as what was pasted or dropped: it travels through a temporary of ours.
         true);
 }
 
@@ -420,13 +430,34 @@ void CVellumoDlg::TakeIn(const IntakeJob& job, bool pasted)
     if (const QString refused = IntakeNotice::Text(report, pasted); !refused.isEmpty()) {
         m_notifier(tr("注意"), refused, IntakeNotice::Details(report));
     }
-    TakeQueuedDrops();
+    AfterBusy();
 }
 
-void CVellumoDlg::TakeQueuedDrops()
+void CVellumoDlg::Queue(const MimeContent& content)
 {
-    if (!m_queuedDrops.isEmpty()) {
-        QTimer::singleShot(0, this, [this] { OnDropFiles(std::exchange(m_queuedDrops, {})); });
+    if (content.kind == MimeKind::Nothing) {
+        return;
+    }
+    // Files one after another make one drop, as files handed over together always have.
+    if (content.kind == MimeKind::Files && !m_queued.empty() && m_queued.back().kind == MimeKind::Files) {
+        m_queued.back().files << content.files;
+        return;
+    }
+    m_queued.push_back(content);
+}
+
+void CVellumoDlg::AfterBusy()
+{
+    if (!m_queued.empty()) {
+        // After the handler has returned; the next intake ends with AfterBusy in its turn.
+        QTimer::singleShot(0, this, [this] {
+            if (m_busy || m_queued.empty()) {
+                return;
+            }
+            const MimeContent next = std::move(m_queued.front());
+            m_queued.pop_front();
+            TakeInContent(next);
+        });
     }
 }
 
@@ -435,6 +466,7 @@ void CVellumoDlg::reject()
     if (m_busy) {
         return; // not while pages are being written
     }
+    m_queued.clear();
     QDialog::reject();
 }
 
@@ -455,14 +487,14 @@ bool AcceptAsCopy(QDropEvent* event)
 
 void CVellumoDlg::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (!m_busy && OffersDroppable(event->mimeData())) {
+    if (OffersDroppable(event->mimeData())) {
         AcceptAsCopy(event);
     }
 }
 
 void CVellumoDlg::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (!m_busy && OffersDroppable(event->mimeData())) {
+    if (OffersDroppable(event->mimeData())) {
         AcceptAsCopy(event);
     }
 }
@@ -470,19 +502,22 @@ void CVellumoDlg::dragMoveEvent(QDragMoveEvent* event)
 void CVellumoDlg::dropEvent(QDropEvent* event)
 {
     MimeContent content = ReadDropped(event->mimeData());
-    if (m_busy || content.kind == MimeKind::Nothing || !AcceptAsCopy(event)) {
+    if (content.kind == MimeKind::Nothing || !AcceptAsCopy(event)) {
+        return;
+    }
+    if (m_busy) {
+        Queue(content); // taken after the running intake, as a second start's files are
         return;
     }
     // Taken in once the drop has returned, so the program it came from is not held up meanwhile.
     QMetaObject::invokeMethod(
         this,
         [this, content = std::move(content)] {
-            if (content.kind == MimeKind::Files) {
-                OnDropFiles(content.files);
+            if (m_busy) {
+                Queue(content);
                 return;
             }
-            const WaitCursor waitCursor;
-            TakeInImage(content.image);
+            TakeInContent(content);
         },
         Qt::QueuedConnection);
 }

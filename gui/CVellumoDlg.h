@@ -6,6 +6,7 @@
 //   全削除 -> OnDeleteAll (asks first)   選択を削除 -> OnDeleteSelected   ワークを開く -> OnOpenWorkFolder
 //   貼り付け -> OnPaste     設定... -> OnSettings         IMPORT/EXPORT/BACKUPを開く -> OnOpen...
 //   a drop -> OnDropFiles (queued: the drop returns first)   double-click -> OnPageListDblClk
+// A drop, a paste or files handed over during an intake or a send wait their turn.
 // The settings are loaded from settingsFolder at construction and saved there on destruction.
 // The first show rebuilds the page list, which also sets the work folder's PageCounter.
 //
@@ -16,11 +17,13 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "gui/IntakeRun.h"
+#include "gui/MimeContent.h"
 #include "intake/PageSource.h"
 #include "pagefolder/PageListing.h"
 #include "pagefolder/WorkFolder.h"
@@ -101,11 +104,15 @@ private:
     // The rebuild from a listing the caller has just derived, so it is not listed twice.
     void RefreshPageList(const PageListing& listing);
     void TakeInImage(const QImage& image);
+    // A paste or a drop: files as a drop, text as pasted text, an image as a pasted bitmap.
+    void TakeInContent(const MimeContent& content);
     // Runs an intake job on the worker, then rebuilds the list from its listing and tells what
     // it refused. pasted: the job takes in a paste.
     void TakeIn(const IntakeJob& job, bool pasted);
-    // Files handed over while the window was busy, taken in next.
-    void TakeQueuedDrops();
+    // A drop, a paste or files handed over while the window is busy: taken in after it, in turn.
+    void Queue(const MimeContent& content);
+    // After an intake or a send: the next queued intake.
+    void AfterBusy();
     // Opens path through the opener; says so when nothing could open it. false then.
     bool OpenOrSay(const QString& path);
     // Shows text in the caption for a few seconds.
@@ -124,5 +131,5 @@ private:
     bool m_bRefreshOnShow = true;
     std::vector<PageSourceFactory> m_intakeSources;
     bool m_busy = false;
-    QStringList m_queuedDrops;
+    std::deque<MimeContent> m_queued; // what waits for the running intake or send, in order
 };

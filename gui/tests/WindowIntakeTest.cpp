@@ -4,6 +4,8 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QListWidget>
@@ -12,6 +14,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <atomic>
 #include <condition_variable>
 #include <gtest/gtest.h>
@@ -93,6 +96,10 @@ protected:
         window = std::make_unique<CVellumoDlg>(folder, folders.settings);
         window->SetOpener(std::make_unique<RecordingOpener>(opened));
         window->SetNotifier([this](const QString&, const QString& text, const QString&) { notices << text; });
+        window->SetAsker([this](const CVellumoDlg::Question& question) {
+            questions << question.text;
+            return answer;
+        });
         window->Device()->SetRootsProvider([this] {
             ++rootQueries;
             return QStringList();
@@ -138,6 +145,8 @@ protected:
     WorkFolder folder{folders.work};
     QStringList opened;
     QStringList notices;
+    QStringList questions;
+    bool answer = false; // to every question
     int rootQueries = 0;
     bool ranWhileIntake = false;
     std::shared_ptr<Gate> gate = std::make_shared<Gate>();
@@ -223,7 +232,7 @@ TEST_F(WindowIntakeTest, NothingElseStartsWhileAnIntakeRuns)
     window->OnDropFiles({path});
 
     EXPECT_TRUE(ranWhileIntake);
-    EXPECT_EQ(FileNames(folders.work), QStringList{"00001.bmp"}); // no pasted page, nothing deleted
+    EXPECT_EQ(FileNames(folders.work), QStringList{"00001.bmp"}); // nothing deleted, the paste waits
     EXPECT_EQ(rootQueries, 0);                                    // no send
     EXPECT_TRUE(window->isVisible());                             // not closed
 }
@@ -242,6 +251,47 @@ TEST_F(WindowIntakeTest, TheIntakeWorksOnItsOwnCopyOfTheFolderWhileTheWindowRuns
     EXPECT_TRUE(ranWhileIntake);
     EXPECT_EQ(FileNames(folders.work), (QStringList{"00001.bmp", "00002.bmp", "00003.bmp"}));
     EXPECT_EQ(folder.PageCounter(), 3); // from the listing after the intake
+}
+
+// A drop, a paste and a picture dropped from a browser while an intake runs: each taken after
+// it, in the order they came.
+TEST_F(WindowIntakeTest, DropsAndPastesDuringAnIntakeAreTakenAfterItInTurn)
+{
+    const QString first = Dropped("a.gate1");
+    const QString second = Dropped("b.gate1");
+    const QString third = Dropped("c.gate1");
+    QGuiApplication::clipboard()->setText(QStringLiteral("貼り付けた文"));
+    bool accepted = false;
+    WhenRunning([] { return true; },
+                [&] {
+                    QMimeData files;
+                    files.setUrls({QUrl::fromLocalFile(second)});
+                    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &files, Qt::LeftButton, {});
+                    QCoreApplication::sendEvent(window.get(), &enter);
+                    QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &files, Qt::LeftButton, {});
+                    QCoreApplication::sendEvent(window.get(), &drop);
+                    accepted = enter.isAccepted() && drop.isAccepted();
+                    QCoreApplication::sendPostedEvents(window.get(), QEvent::MetaCall);
+                    window->OnPaste();
+                    // The clipboard changes before the paste is taken: what was pasted counts.
+                    QGuiApplication::clipboard()->setText(QStringLiteral("後の文"));
+                    window->OnDropFiles({third});
+                    gate->Permit(3);
+                });
+    window->OnDropFiles({first});
+    QElapsedTimer waited;
+    waited.start();
+    while (FileNames(folders.work).size() < 4 && waited.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    QApplication::processEvents();
+    EXPECT_TRUE(accepted);
+    EXPECT_EQ(gate->produced, (QStringList{"a:1", "b:1", "c:1"}));
+    EXPECT_EQ(FileNames(folders.work), (QStringList{"00001.bmp", "00002.bmp", "00003.bmp", "00004.bmp"}));
+    EXPECT_EQ(CentreGrey(folders.work + "/00001.bmp"), 0); // a, then b: black first pages
+    EXPECT_EQ(CentreGrey(folders.work + "/00002.bmp"), 0);
+    EXPECT_GT(CentreGrey(folders.work + "/00003.bmp"), 0); // the pasted text on white
+    EXPECT_EQ(CentreGrey(folders.work + "/00004.bmp"), 0); // c
+    EXPECT_EQ(List()->count(), 4);
 }
 
 TEST_F(WindowIntakeTest, FilesHandedOverDuringAnIntakeAreTakenAfterIt)
