@@ -417,8 +417,20 @@ void CVellumoDlg::TakeIn(const IntakeJob& job, bool pasted)
     // The job works on copies of the settings and the folder while the window goes on painting;
     // what would change the folder meanwhile waits (or refuses) until it has ended.
     m_busy = true;
-    const IntakeReport report = RunIntake(this, {m_settings, m_workFolder, m_intakeSources}, job);
+    m_intakeRunning = true;
+    m_stopIntake = false;
+    const IntakeReport report =
+        RunIntake(this, {m_settings, m_workFolder, m_intakeSources}, job, &m_stopIntake);
+    m_intakeRunning = false;
     m_busy = false;
+    if (m_closeAfterIntake) {
+        // The user chose to stop and close: the pages made stay, nothing queued is started.
+        m_workFolder.SetPageCounter(report.listing.pageCounter);
+        m_queued.clear();
+        m_closeAfterIntake = false;
+        QDialog::reject();
+        return;
+    }
     RefreshPageList(report.listing);
     // The new pages, not the top of the list.
     for (const IntakeEntry& entry : report.entries) {
@@ -463,11 +475,37 @@ void CVellumoDlg::AfterBusy()
 
 void CVellumoDlg::reject()
 {
+    if (m_intakeRunning) {
+        AskToStopAndClose();
+        return;
+    }
     if (m_busy) {
-        return; // not while pages are being written
+        return; // not while pages are being sent
     }
     m_queued.clear();
     QDialog::reject();
+}
+
+void CVellumoDlg::AskToStopAndClose()
+{
+    if (m_askingToClose || m_closeAfterIntake) {
+        return;
+    }
+    m_askingToClose = true;
+    const bool stop = m_asker({tr("閉じる"),
+                               tr("取り込みの途中です。取り込みを止めて閉じますか？\n"
+                                  "ここまでに作成したページは残ります。"),
+                               QString(), tr("止めて閉じる")});
+    m_askingToClose = false;
+    if (!stop) {
+        return;
+    }
+    if (!m_intakeRunning) {
+        reject(); // it ended while the question was open
+        return;
+    }
+    m_closeAfterIntake = true;
+    m_stopIntake = true;
 }
 
 namespace {

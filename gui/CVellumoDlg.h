@@ -17,6 +17,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -91,7 +92,8 @@ public slots:
     void OnPaste();
     void OnSettings();
     void OnDropFiles(const QStringList& paths);
-    // Closes, unless an intake or a send is running (then the window stays).
+    // Closes. During an intake it asks first whether to stop the intake (the pages made stay)
+    // and close; during a send the window stays.
     void reject() override;
 
 protected:
@@ -113,6 +115,8 @@ private:
     void Queue(const MimeContent& content);
     // After an intake or a send: the next queued intake.
     void AfterBusy();
+    // Closing during an intake: asks whether to stop it (its pages stay) and close.
+    void AskToStopAndClose();
     // Opens path through the opener; says so when nothing could open it. false then.
     bool OpenOrSay(const QString& path);
     // Shows text in the caption for a few seconds.
@@ -131,5 +135,9 @@ private:
     bool m_bRefreshOnShow = true;
     std::vector<PageSourceFactory> m_intakeSources;
     bool m_busy = false;
+    bool m_intakeRunning = false;
+    std::atomic_bool m_stopIntake{false};
+    bool m_askingToClose = false;
+    bool m_closeAfterIntake = false;
     std::deque<MimeContent> m_queued; // what waits for the running intake or send, in order
 };

@@ -41,9 +41,10 @@ BatchOptions IntakeInputs::With(const BatchOptions& options) const
     return withSources;
 }
 
-IntakeReport RunIntake(QWidget* owner, IntakeInputs inputs, const IntakeJob& job)
+IntakeReport RunIntake(QWidget* owner, IntakeInputs inputs, const IntakeJob& job, std::atomic_bool* stop)
 {
-    std::atomic_bool cancel{false};
+    std::atomic_bool ownCancel{false};
+    std::atomic_bool& cancel = stop ? *stop : ownCancel;
     SharedProgress shared;
     BatchOptions options;
     options.cancel = &cancel;

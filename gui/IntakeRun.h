@@ -11,6 +11,7 @@
 // other intake and send from starting while one runs (the dialog only blocks the window once
 // it shows).
 
+#include <atomic>
 #include <functional>
 #include <vector>
 
@@ -33,7 +34,9 @@ struct IntakeInputs {
 
 using IntakeJob = std::function<IntakeReport(IntakeInputs& inputs, const BatchOptions& options)>;
 
-IntakeReport RunIntake(QWidget* owner, IntakeInputs inputs, const IntakeJob& job);
+// stop, when given: set on the GUI thread to stop the job as its キャンセル does.
+IntakeReport RunIntake(QWidget* owner, IntakeInputs inputs, const IntakeJob& job,
+                       std::atomic_bool* stop = nullptr);
 
 // Milliseconds before the progress dialog shows.
 inline constexpr int kIntakeProgressDelay = 500;

@@ -189,6 +189,16 @@
         <translation>This cannot be undone. Delete them?</translation>
     </message>
     <message>
+        <source>取り込みの途中です。取り込みを止めて閉じますか？
+ここまでに作成したページは残ります。</source>
+        <translation>Pages are being taken in. Stop and close?
+The pages made so far are kept.</translation>
+    </message>
+    <message>
+        <source>止めて閉じる</source>
+        <translation>Stop and close</translation>
+    </message>
+    <message>
         <source>サムネイル作成... %1/%2</source>
         <translation>Making thumbnails... %1/%2</translation>
     </message>

@@ -234,7 +234,8 @@ TEST_F(WindowIntakeTest, NothingElseStartsWhileAnIntakeRuns)
     EXPECT_TRUE(ranWhileIntake);
     EXPECT_EQ(FileNames(folders.work), QStringList{"00001.bmp"}); // nothing deleted, the paste waits
     EXPECT_EQ(rootQueries, 0);                                    // no send
-    EXPECT_TRUE(window->isVisible());                             // not closed
+    EXPECT_TRUE(window->isVisible());                             // not closed (the answer was no)
+    EXPECT_EQ(questions.size(), 1);
 }
 
 TEST_F(WindowIntakeTest, TheIntakeWorksOnItsOwnCopyOfTheFolderWhileTheWindowRuns)
@@ -293,6 +294,54 @@ TEST_F(WindowIntakeTest, DropsAndPastesDuringAnIntakeAreTakenAfterItInTurn)
     EXPECT_EQ(CentreGrey(folders.work + "/00004.bmp"), 0); // c
     EXPECT_EQ(List()->count(), 4);
 }
+
+struct CloseAnswer {
+    const char* name;
+    bool stop;
+};
+
+class WindowCloseDuringIntake : public WindowIntakeTest, public ::testing::WithParamInterface<CloseAnswer> {};
+
+TEST_P(WindowCloseDuringIntake, AsksWhetherToStopAndCloseKeepingThePagesMade)
+{
+    const QString path = Dropped("a.gate5");
+    const QString queued = Dropped("b.gate1");
+    answer = GetParam().stop;
+    gate->Permit(1);
+    // Once the first page is in place under its name (not only being written beside).
+    WhenRunning([this] { return QFile::exists(folders.work + "/00001.bmp"); },
+                [&] {
+                    window->OnDropFiles({queued});
+                    window->findChild<QPushButton*>("closeButton")->click();
+                    gate->Permit(10);
+                });
+    window->OnDropFiles({path});
+    QApplication::processEvents();
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_TRUE(questions[0].contains(QStringLiteral("止めて"))) << questions[0].toStdString();
+    const QStringList pages = FileNames(folders.work);
+    if (GetParam().stop) {
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_EQ(window->result(), QDialog::Rejected);
+        ASSERT_GE(pages.size(), 1); // the pages made stay
+        EXPECT_LT(pages.size(), 5);
+        EXPECT_FALSE(gate->produced.contains("b:1")); // nothing queued starts
+    } else {
+        QElapsedTimer waited; // the queued drop follows
+        waited.start();
+        while (FileNames(folders.work).size() < 6 && waited.elapsed() < 5000)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(FileNames(folders.work).size(), 6);
+        EXPECT_TRUE(gate->produced.contains("b:1"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, WindowCloseDuringIntake,
+                         ::testing::Values(CloseAnswer{"Stop", true}, CloseAnswer{"GoOn", false}),
+                         [](const ::testing::TestParamInfo<CloseAnswer>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(WindowIntakeTest, FilesHandedOverDuringAnIntakeAreTakenAfterIt)
 {
