@@ -25,6 +25,7 @@
 #include "gui/MimeContent.h"
 #include "gui/Opener.h"
 #include "gui/PageList.h"
+#include "gui/PageListWatch.h"
 #include "gui/WaitCursor.h"
 #include "intake/BatchIntake.h"
 #include "intake/Intake.h"
@@ -117,6 +118,8 @@ CVellumoDlg::CVellumoDlg(WorkFolder& workFolder, QString settingsFolder, QWidget
     list->setSortingEnabled(true);
     list->sortItems(Qt::AscendingOrder);
     m_pageList = std::make_unique<PageList>(list);
+    m_watch = new PageListWatch(this);
+    connect(m_watch, &PageListWatch::Changed, this, &CVellumoDlg::OnFolderChanged);
 
     m_device = std::make_unique<DeviceCommands>(this);
     m_device->SetOpener([this](const QString& path) { OpenOrSay(path); });
@@ -209,6 +212,21 @@ void CVellumoDlg::showEvent(QShowEvent* event)
     const WaitCursor waitCursor;
     m_pageList->UseButtonFace();
     RefreshPageList();
+    m_watch->Watch(m_workFolder.Path());
+}
+
+void CVellumoDlg::OnFolderChanged()
+{
+    if (m_busy) {
+        m_folderChangedMeanwhile = true; // looked at once the intake or the send has ended
+        return;
+    }
+    m_folderChangedMeanwhile = false;
+    // The window's own changes are shown already; only what others did rebuilds.
+    const PageListing listing = ListPages(m_workFolder.Path());
+    if (PageStamp(m_workFolder.Path(), listing.names) != m_shownStamp) {
+        RefreshPageList(listing);
+    }
 }
 
 void CVellumoDlg::RefreshPageList()
@@ -218,6 +236,7 @@ void CVellumoDlg::RefreshPageList()
 
 void CVellumoDlg::RefreshPageList(const PageListing& listing)
 {
+    m_shownStamp = PageStamp(m_workFolder.Path(), listing.names);
     m_workFolder.SetPageCounter(0);
     // Every count goes to the caption, but the window is repainted only every few tens of
     // milliseconds: each repaint lays out every item added so far, so one per page made a
@@ -470,6 +489,10 @@ void CVellumoDlg::AfterBusy()
             m_queued.pop_front();
             TakeInContent(next);
         });
+        return;
+    }
+    if (m_folderChangedMeanwhile) {
+        OnFolderChanged();
     }
 }
 

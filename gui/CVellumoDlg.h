@@ -6,7 +6,8 @@
 //   全削除 -> OnDeleteAll (asks first)   選択を削除 -> OnDeleteSelected   ワークを開く -> OnOpenWorkFolder
 //   貼り付け -> OnPaste     設定... -> OnSettings         IMPORT/EXPORT/BACKUPを開く -> OnOpen...
 //   a drop -> OnDropFiles (queued: the drop returns first)   double-click -> OnPageListDblClk
-// A drop, a paste or files handed over during an intake or a send wait their turn.
+// A drop, a paste or files handed over during an intake or a send wait their turn. The list
+// follows the work folder as other programs change it.
 // The settings are loaded from settingsFolder at construction and saved there on destruction.
 // The first show rebuilds the page list, which also sets the work folder's PageCounter.
 //
@@ -37,6 +38,7 @@ class CSettingDlg;
 class DeviceCommands;
 class Opener;
 class PageList;
+class PageListWatch;
 class QImage;
 
 class CVellumoDlg : public QDialog {
@@ -113,8 +115,11 @@ private:
     void TakeIn(const IntakeJob& job, bool pasted);
     // A drop, a paste or files handed over while the window is busy: taken in after it, in turn.
     void Queue(const MimeContent& content);
-    // After an intake or a send: the next queued intake.
+    // After an intake or a send: the next queued intake, or the folder's changes meanwhile.
     void AfterBusy();
+    // The work folder changed (another program, or our own command): rebuilds if the list
+    // would show anything new.
+    void OnFolderChanged();
     // Closing during an intake: asks whether to stop it (its pages stay) and close.
     void AskToStopAndClose();
     // Opens path through the opener; says so when nothing could open it. false then.
@@ -140,4 +145,7 @@ private:
     bool m_askingToClose = false;
     bool m_closeAfterIntake = false;
     std::deque<MimeContent> m_queued; // what waits for the running intake or send, in order
+    PageListWatch* m_watch = nullptr;
+    QStringList m_shownStamp; // PageStamp of the pages the list shows
+    bool m_folderChangedMeanwhile = false;
 };

@@ -27,6 +27,7 @@
 #include "WindowTestSupport.h"
 #include "gui/CSettingDlg.h"
 #include "gui/DeviceCommands.h"
+#include "gui/PageListWatch.h"
 #include "settings/SettingsFile.h"
 #include "testsupport/DialogTemplate.h"
 
@@ -398,6 +399,53 @@ TEST_F(WindowTest, EnterOnDeleteAllAsksAndEnterOnTheQuestionDeletesNothing)
     EXPECT_EQ(defaultAnswer, QStringLiteral("キャンセル"));
     EXPECT_EQ(FileNames(folders.work), (QStringList{"00001.bmp", "notes.txt"}));
     EXPECT_EQ(List()->count(), 1);
+}
+
+// Pages other programs add or remove while the window is open (inkferry-pages add, a file
+// manager) show without a command of ours, a whole batch in one rebuild.
+TEST_F(WindowTest, TheListFollowsTheFolderAsOtherProgramsChangeItOneRebuildABatch)
+{
+    AddPages({"00001.bmp"});
+    Start();
+    int rebuilds = 0;
+    QObject::connect(window.get(), &QWidget::windowTitleChanged, [&](const QString& title) {
+        rebuilds += title.startsWith(QStringLiteral("サムネイル作成... 1/"));
+    });
+    const QByteArray first = QFile::encodeName(Work("00001.bmp"));
+    for (int page = 2; page <= 1000; ++page) {
+        // As the companion writes: beside under a hidden name, then renamed.
+        const QByteArray beside = QFile::encodeName(Work(".page.part"));
+        ASSERT_EQ(::link(first.constData(), beside.constData()), 0);
+        ASSERT_TRUE(
+            QFile::rename(Work(".page.part"), Work(QStringLiteral("%1.bmp").arg(page, 5, 10, QChar('0')))));
+        if (page % 25 == 0)
+            QApplication::processEvents();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return List()->count() == 1000; }, 10000));
+    QTest::qWait(3 * PageListWatch::kQuietMilliseconds);
+    EXPECT_EQ(rebuilds, 1);
+    EXPECT_EQ(folder.PageCounter(), 1000);
+
+    for (int page = 991; page <= 1000; ++page)
+        ASSERT_TRUE(QFile::remove(Work(QStringLiteral("%1.bmp").arg(page, 5, 10, QChar('0')))));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return List()->count() == 990; }, 10000));
+    EXPECT_EQ(rebuilds, 2);
+    EXPECT_EQ(folder.PageCounter(), 990);
+}
+
+TEST_F(WindowTest, TheWindowsOwnChangesRebuildOnce)
+{
+    AddPages({"00001.bmp", "00002.bmp", "00003.bmp"});
+    Start();
+    int rebuilds = 0;
+    QObject::connect(window.get(), &QWidget::windowTitleChanged, [&](const QString& title) {
+        rebuilds += title.startsWith(QStringLiteral("サムネイル作成... 1/"));
+    });
+    Select({"00002.bmp"});
+    Button("deleteSelectedButton")->click();
+    QTest::qWait(3 * PageListWatch::kQuietMilliseconds);
+    EXPECT_EQ(rebuilds, 1);
+    EXPECT_EQ(Labels(), (QStringList{"00001.bmp", "00003.bmp"}));
 }
 
 TEST_F(WindowTest, DeletingPagesNearTheEndKeepsTheViewAndTheCursorWhereTheyWere)
