@@ -9,7 +9,6 @@
 #include "convert/GreyQuantisers.h"
 #include "convert/PageGeometry.h"
 #include "convert/PagePipeline.h"
-#include "fileio/NewFileWrite.h"
 #include "fileio/SourceFile.h"
 #include "fileio/WholeFileReplacement.h"
 #include "imaging/JpegDecoding.h"
@@ -216,22 +215,9 @@ ConvertOutcome MakePage(const QString& sourcePath, int dither, Raster& page)
     return DrawPage(source, dither, page);
 }
 
-ConvertOutcome WritePage(const Raster& page, const QString& pagePath, PageWrite write)
+ConvertOutcome WritePage(const Raster& page, const QString& pagePath)
 {
     QString error;
-    if (write == PageWrite::KeepExisting) {
-        if (!pagePath.endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive))
-            return Failure(ConvertError::CannotWrite,
-                           QStringLiteral("Cannot write %1: pages are .bmp files.").arg(pagePath));
-        switch (WriteNewFile(pagePath, EncodeDevicePage(page.Image()), &error)) {
-        case NewFileWrite::Written:
-            return ConvertOutcome{};
-        case NewFileWrite::NameTaken:
-            return Failure(ConvertError::PageTaken, error);
-        case NewFileWrite::Failed:
-            return Failure(ConvertError::CannotWrite, error);
-        }
-    }
     if (!pagePath.endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive)) {
         if (!page.Save(pagePath, &error))
             return Failure(ConvertError::CannotWrite, error);
@@ -273,11 +259,11 @@ ConvertOutcome DescribeLoadFailure(RasterLoadError error, const QString& sourceP
     return LoadFailure(error, sourcePath);
 }
 
-ConvertOutcome ConvertPicture(const QString& sourcePath, const QString& pagePath, int dither, PageWrite write)
+ConvertOutcome ConvertPicture(const QString& sourcePath, const QString& pagePath, int dither)
 {
     Raster page;
     const ConvertOutcome made = MakePage(sourcePath, dither, page);
-    return made.Written() ? WritePage(page, pagePath, write) : made;
+    return made.Written() ? WritePage(page, pagePath) : made;
 }
 
 int ConvertToDevicePage(const QString& sourcePath, const QString& pagePath, int dither)

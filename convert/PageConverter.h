@@ -18,12 +18,6 @@ enum class ConvertError {
     Damaged,     // a decoder took it but its data is broken or ends early
     TooLarge,    // the claimed dimensions are beyond what we decode
     CannotWrite, // the page file could not be written
-    PageTaken,   // PageWrite::KeepExisting, and a file stands at the page path
-};
-
-enum class PageWrite {
-    Replace,      // an existing file at the page path is replaced once the new page is complete
-    KeepExisting, // an existing file is never replaced: the conversion reports PageTaken
 };
 
 struct ConvertOutcome {
@@ -32,9 +26,10 @@ struct ConvertOutcome {
     bool Written() const { return error == ConvertError::None; }
 };
 
-// The full form, for callers that report why a picture gave no page.
-ConvertOutcome ConvertPicture(const QString& sourcePath, const QString& pagePath, int dither,
-                              PageWrite write = PageWrite::Replace);
+// The full form, for callers that report why a picture gave no page. A page of the work folder,
+// which never replaces a file, is made as bytes (PagePipeline.h) and written by
+// pagefolder/NextPageWriter.h instead.
+ConvertOutcome ConvertPicture(const QString& sourcePath, const QString& pagePath, int dither);
 
 // Returns 1 when the page file was written, 0 otherwise.
 int ConvertToDevicePage(const QString& sourcePath, const QString& pagePath, int dither);

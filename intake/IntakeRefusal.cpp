@@ -17,7 +17,6 @@ IntakeRefusal RefusalOf(ConvertError error, const QString& sourcePath)
     case ConvertError::TooLarge:
         return IntakeRefusal::TooLarge;
     case ConvertError::CannotWrite:
-    case ConvertError::PageTaken:
         return IntakeRefusal::CannotWrite;
     }
     return IntakeRefusal::NotAPicture;

@@ -281,53 +281,6 @@ TEST(BadInputTest, AFullDiskKeepsTheFileAlreadyThere)
               (QStringList{QStringLiteral("00001.bmp"), QStringLiteral("in.png")}));
 }
 
-// Producers name pages that do not exist yet; a file that turns up under the name meanwhile is
-// someone else's and must survive.
-TEST(KeepExistingTest, NeverReplacesAFileAndLeavesNoTemporary)
-{
-    ConversionFolder folder;
-    const QString source = folder.Save(UniformPicture(20, 30, Grey(4)), QStringLiteral("in.png"));
-    const QString page = folder.Path(QStringLiteral("00001.bmp"));
-    ASSERT_TRUE(WriteFile(page, "someone else's"));
-
-    const ConvertOutcome outcome = ConvertPicture(source, page, 0, PageWrite::KeepExisting);
-    EXPECT_EQ(outcome.error, ConvertError::PageTaken);
-    EXPECT_FALSE(outcome.message.isEmpty());
-    EXPECT_EQ(ReadFile(page), QByteArray("someone else's"));
-    EXPECT_EQ(QDir(folder.Path(QString())).entryList(QDir::Files | QDir::Hidden),
-              (QStringList{QStringLiteral("00001.bmp"), QStringLiteral("in.png")}));
-}
-
-TEST(KeepExistingTest, WritesTheSamePageAsAReplacingWrite)
-{
-    ConversionFolder folder;
-    const QString source = folder.Save(UniformPicture(70, 50, Grey(9)), QStringLiteral("in.png"));
-    const QString kept = folder.Path(QStringLiteral("00001.bmp"));
-    const QString replaced = folder.Path(QStringLiteral("00002.bmp"));
-    ASSERT_TRUE(ConvertPicture(source, kept, 1, PageWrite::KeepExisting).Written());
-    ASSERT_TRUE(ConvertPicture(source, replaced, 1, PageWrite::Replace).Written());
-    EXPECT_EQ(ReadFile(kept), ReadFile(replaced));
-    // A new page is as readable as the user's other new files.
-    EXPECT_EQ(QFileInfo(kept).permissions(), QFileInfo(replaced).permissions());
-    EXPECT_EQ(QDir(folder.Path(QString())).entryList(QDir::Files | QDir::Hidden).size(), 3);
-}
-
-TEST(KeepExistingTest, AFullDiskLeavesNoPageAndNoTemporary)
-{
-    ConversionFolder folder;
-    const QString source = folder.Save(UniformPicture(20, 30, Grey(4)), QStringLiteral("in.png"));
-    const QString page = folder.Path(QStringLiteral("00001.bmp"));
-    ConvertOutcome outcome;
-    {
-        FileSizeLimit limit(100000); // the page needs 210,118 bytes
-        ASSERT_TRUE(limit.Active());
-        outcome = ConvertPicture(source, page, 0, PageWrite::KeepExisting);
-    }
-    EXPECT_EQ(outcome.error, ConvertError::CannotWrite);
-    EXPECT_EQ(QDir(folder.Path(QString())).entryList(QDir::Files | QDir::Hidden),
-              QStringList{QStringLiteral("in.png")});
-}
-
 } // namespace
 
 namespace {

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <atomic>
 
+#include "convert/PageConverter.h"
 #include "intake/BatchIntake.h"
 #include "intake/Intake.h"
 #include "pagefolder/PageListing.h"
@@ -205,6 +206,26 @@ TEST_F(IntakeTest, ProgressAfterEachEntry)
         calls.append({done, total});
     });
     EXPECT_EQ(calls, (QList<std::pair<int, int>>{{1, 2}, {2, 2}}));
+}
+
+// A page of the folder, written never over a file, is the very page `convert SOURCE PAGE` writes,
+// and as readable as the user's other new files.
+TEST_F(IntakeTest, APageOfTheFolderIsTheConvertersPage)
+{
+    const QString picture = WritePicture("p.png");
+    WorkFolder folder(m_work);
+    for (const int dither : {0, 1}) {
+        m_settings.Dither = dither;
+        const IntakeReport report = TakeInFiles({picture}, m_settings, folder);
+        ASSERT_EQ(report.entries.value(0).pagesWritten.size(), 1);
+        const QString taken = report.entries[0].pagesWritten[0];
+        const QString converted = m_dir.filePath(QStringLiteral("converted%1.bmp").arg(dither));
+        ASSERT_TRUE(ConvertPicture(picture, converted, dither).Written());
+        QFile first(taken), second(converted);
+        ASSERT_TRUE(first.open(QIODevice::ReadOnly) && second.open(QIODevice::ReadOnly));
+        EXPECT_EQ(first.readAll(), second.readAll()) << dither;
+        EXPECT_EQ(QFileInfo(taken).permissions(), QFileInfo(converted).permissions());
+    }
 }
 
 TEST_F(IntakeTest, PastedTextBecomesTheSamePagesAsTheFile)
