@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <vector>
 
 #include "plainlist/CPlainList.h"
 
@@ -28,6 +29,27 @@ int CompareOrdinal(const QString& left, const QString& right)
     return left.size() < right.size() ? -1 : (left.size() > right.size() ? 1 : 0);
 }
 
+// Up to this many items the sort is the pull-forward algorithm itself, moves and all.
+constexpr std::int32_t kHandful = 16;
+
+// Beyond a handful the same order by a stable merge sort: the values are read once from the front
+// (the cursor makes each step cheap), sorted, and written back where they differ.
+void SortLongList(CPlainList& list, std::int32_t count)
+{
+    std::vector<void*> values;
+    values.reserve(std::size_t(count));
+    for (std::int32_t i = 0; i < count; ++i)
+        values.push_back(list.GetAt(i));
+    std::vector<void*> sorted = values;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const void* left, const void* right) {
+        return CompareOrdinal(*static_cast<const QString*>(left), *static_cast<const QString*>(right)) < 0;
+    });
+    for (std::int32_t i = 0; i < count; ++i) {
+        if (sorted[std::size_t(i)] != values[std::size_t(i)])
+            list.SetAt(i, sorted[std::size_t(i)]);
+    }
+}
+
 } // namespace
 
 void NameSort(CPlainList& list)
@@ -36,6 +58,10 @@ void NameSort(CPlainList& list)
     const std::int32_t count = list.GetCount();
     if (count < 2)
         return;
+    if (count > kHandful) {
+        SortLongList(list, count);
+        return;
+    }
     std::int32_t settling = 0; // the position being settled
     std::int32_t restart = 0;  // the last position whose scan found nothing smaller
     do {

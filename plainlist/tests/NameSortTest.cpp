@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <memory>
+#include <numeric>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "plainlist/CPlainList.h"
@@ -216,6 +218,76 @@ TEST(NameSort, AgreesWithAStableSortOfCodeUnits)
         for (std::size_t i = 0; i < order.size(); ++i)
             ASSERT_EQ(order[i], names.Original(expected[i])) << "round " << round << " position " << i;
     }
+}
+
+// The algorithm as written down, on a plain vector: the reference every list length must match.
+std::vector<std::size_t> PullForwardOrder(const std::vector<QString>& texts)
+{
+    std::vector<std::size_t> order(texts.size());
+    std::iota(order.begin(), order.end(), 0);
+    if (order.size() < 2)
+        return order;
+    const auto greater = [&](std::size_t l, std::size_t r) {
+        return std::u16string_view(reinterpret_cast<const char16_t*>(texts[l].utf16()), texts[l].size()) >
+               std::u16string_view(reinterpret_cast<const char16_t*>(texts[r].utf16()), texts[r].size());
+    };
+    std::size_t j = 0;
+    std::size_t restart = 0;
+    while (j + 2 <= order.size()) {
+        std::size_t k = j + 1;
+        while (k < order.size() && !greater(order[j], order[k]))
+            ++k;
+        if (k == order.size()) {
+            restart = j;
+            ++j;
+        } else {
+            const std::size_t t = order[k];
+            order.erase(order.begin() + std::ptrdiff_t(k));
+            order.insert(order.begin() + std::ptrdiff_t(j), t);
+            j = restart;
+        }
+    }
+    return order;
+}
+
+// Long lists take the merge sort: every length around the switch, and a few hundred, with many
+// equal names, give exactly the order of the algorithm itself.
+TEST(NameSort, LongListsGiveThePullForwardOrder)
+{
+    const char16_t alphabet[] = {u'a', u'B', u'.', 0x8000, 0xD800, 0xFFFF};
+    std::mt19937 random(19);
+    for (const int count : {15, 16, 17, 18, 40, 333}) {
+        for (int round = 0; round < 8; ++round) {
+            std::vector<QString> texts;
+            for (int i = 0; i < count; ++i) {
+                std::u16string units(random() % 3, u' ');
+                for (char16_t& unit : units)
+                    unit = alphabet[random() % std::size(alphabet)];
+                texts.push_back(QString::fromUtf16(units.data(), qsizetype(units.size())));
+            }
+            Names names(texts);
+            NameSort(names.List());
+            const std::vector<std::size_t> expected = PullForwardOrder(texts);
+            const std::vector<const QString*> order = names.Order();
+            ASSERT_EQ(order.size(), expected.size());
+            for (std::size_t i = 0; i < order.size(); ++i)
+                ASSERT_EQ(order[i], names.Original(expected[i])) << count << " items, position " << i;
+        }
+    }
+}
+
+// A sorted long list is left as it was, serials and all.
+TEST(NameSort, ASortedLongListIsNotChanged)
+{
+    std::vector<QString> texts;
+    for (int i = 0; i < 1000; ++i)
+        texts.push_back(QString::asprintf("%05d.bmp", i + 1));
+    Names names(texts);
+    const std::vector<std::int32_t> serials = names.Serials();
+    NameSort(names.List());
+    EXPECT_EQ(names.Texts(), texts);
+    EXPECT_EQ(names.Serials(), serials);
+    EXPECT_EQ(names.List().removals, 0);
 }
 
 } // namespace
