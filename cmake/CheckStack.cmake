@@ -7,8 +7,8 @@
 # added before it, except:
 #   - folders of one level (a group below) never use each other;
 #   - harnesses (fuzz, bench) are used by no other folder;
-#   - testsupport is for tests: only a tests/ folder (and testsupport itself) includes it, and
-#     testsupport, linked only into tests, may use any folder of the stack.
+#   - testsupport is for tests and benchmarks: only a tests/ folder, bench/ (and testsupport
+#     itself) include it, and testsupport, linked into nothing else, may use any folder.
 # A folder with a CMakeLists.txt that is not in the stack, an include of a folder that is not in
 # it, and a group naming a folder that is not in it fail as well.
 
@@ -57,8 +57,8 @@ function(stack_refusal folder source used out)
   elseif(used_rank EQUAL -1)
     set(reason "which is not a folder of the stack")
   elseif(used IN_LIST test_support)
-    if(NOT folder IN_LIST test_support AND NOT source MATCHES "/tests/")
-      set(reason "which only tests may use")
+    if(NOT folder IN_LIST test_support AND NOT folder STREQUAL "bench" AND NOT source MATCHES "/tests/")
+      set(reason "which only tests and benchmarks may use")
     endif()
   elseif(folder IN_LIST test_support)
   elseif(used IN_LIST harnesses)

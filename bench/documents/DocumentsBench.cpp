@@ -15,11 +15,11 @@
 #include "convert/PagePipeline.h"
 #include "documents/ArchiveSource.h"
 #include "documents/PdfSource.h"
-#include "documents/tests/DocumentFixtures.h"
 #include "intake/BatchIntake.h"
 #include "pagefolder/PageListing.h"
 #include "pagefolder/WorkFolder.h"
 #include "settings/PageSettings.h"
+#include "testsupport/DocumentFixtures.h"
 
 namespace {
 

@@ -11,13 +11,13 @@ set(stack testsupport plainlist i18n fileio settings imaging convert pagefolder 
 # name | planted files, each path=include ("-" plants a CMakeLists.txt) | expected failure text,
 # empty when the check must pass
 set(cases
-  "clean|gui/DeviceCommands.cpp=device/PageCopier.h,gui/Ui.cpp=i18n/UiLanguage.h,companion/Send.cpp=intake/Intake.h,device/tests/T.cpp=testsupport/TestFiles.h,testsupport/W.cpp=gui/CVellumoDlg.h,bench/B.cpp=gui/PageList.h|"
+  "clean|gui/DeviceCommands.cpp=device/PageCopier.h,gui/Ui.cpp=i18n/UiLanguage.h,companion/Send.cpp=intake/Intake.h,device/tests/T.cpp=testsupport/TestFiles.h,testsupport/W.cpp=gui/CVellumoDlg.h,bench/B.cpp=gui/PageList.h,bench/documents/D.cpp=testsupport/DocumentFixtures.h|"
   "i18n above|i18n/Catalogue.cpp=gui/CVellumoDlg.h|i18n/Catalogue.cpp uses gui/, which is above it"
   "gui into companion|gui/Send.cpp=companion/Subcommand.h|gui/Send.cpp uses companion/, which is on its level"
   "companion into gui|companion/tests/T.cpp=gui/tests/WindowTestSupport.h|companion/tests/T.cpp uses gui/, which is on its level"
   "device into intake|device/Pages.cpp=intake/Intake.h|device/Pages.cpp uses intake/, which is on its level"
   "text into documents|text/Layout.h=documents/PdfSource.h|text/Layout.h uses documents/, which is on its level"
-  "library uses testsupport|device/PageCopier.cpp=testsupport/TestFiles.h|device/PageCopier.cpp uses testsupport/, which only tests may use"
+  "library uses testsupport|device/PageCopier.cpp=testsupport/TestFiles.h|device/PageCopier.cpp uses testsupport/, which only tests and benchmarks may use"
   "unknown folder|convert/Raster.cpp=imagin/Raster.h|convert/Raster.cpp uses imagin/, which is not a folder of the stack"
   "new folder below|convert/Raster.cpp=imaging/Raster.h,imaging/tests/T.cpp=fileio/UniqueFd.h|"
   "new folder above|imaging/Load.cpp=convert/PageRule.h|imaging/Load.cpp uses convert/, which is above it"

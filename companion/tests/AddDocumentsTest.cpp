@@ -8,8 +8,8 @@
 #include <QImage>
 #include <QTemporaryDir>
 
-#include "documents/tests/DocumentFixtures.h"
 #include "testsupport/CompanionRunner.h"
+#include "testsupport/DocumentFixtures.h"
 #include "testsupport/TestFiles.h"
 
 namespace {

@@ -9,6 +9,7 @@
 
 #include "convert/PageConverter.h"
 #include "testsupport/FileSizeLimit.h"
+#include "testsupport/TaggedJpeg.h"
 #include "testsupport/TestPictures.h"
 
 namespace {
@@ -293,16 +294,7 @@ TEST(PageConverterTest, ATaggedPortraitPhotoIsPutUprightBeforeTheLandscapeRule)
     for (int y = 0; y < 1200; ++y)
         for (int x = 0; x < 200; ++x)
             stored.setPixel(x, y, qRgb(20, 20, 20));
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(stored.save(&buffer, "jpeg", 95));
-    const QByteArray exif = QByteArray("Exif\0\0", 6) +
-                            QByteArray::fromHex("49492a00080000000100120103000100000006000000") +
-                            QByteArray::fromHex("00000000");
-    const int length = int(exif.size()) + 2;
-    jpeg = jpeg.left(2) + QByteArray::fromHex("ffe1") + char(length >> 8) + char(length & 0xFF) + exif +
-           jpeg.mid(2);
+    const QByteArray jpeg = JpegWithOrientation(stored, 6);
 
     ConversionFolder folder;
     const QString source = folder.Path(QStringLiteral("portrait.jpg"));

@@ -4,8 +4,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-#include "DocumentFixtures.h"
 #include "documents/ArchiveSource.h"
+#include "testsupport/DocumentFixtures.h"
 #include "testsupport/TestPictures.h"
 
 namespace {

@@ -3,10 +3,10 @@
 // libheif allocates them, whatever size the image's own size box claims.
 #include <gtest/gtest.h>
 
-#include "DocumentFixtures.h"
 #include "HeifGridFixture.h"
 #include "MemoryLimitedChild.h"
 #include "documents/HeifPicture.h"
+#include "testsupport/DocumentFixtures.h"
 #include "testsupport/TestPictures.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include <QTemporaryDir>
 #include <sys/stat.h>
 
-#include "DocumentFixtures.h"
 #include "documents/DocumentSources.h"
 #include "documents/HeifPicture.h"
 #include "documents/PictureBytes.h"
+#include "testsupport/DocumentFixtures.h"
 #include "testsupport/TestPictures.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "DocumentFixtures.h"
 #include "documents/ArchiveSource.h"
 #include "documents/HeifSource.h"
 #include "documents/PdfSource.h"
+#include "testsupport/DocumentFixtures.h"
 #include "testsupport/TestFiles.h"
 #include "testsupport/TestPictures.h"
 

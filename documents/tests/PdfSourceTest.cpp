@@ -5,10 +5,10 @@
 #include <QTemporaryDir>
 #include <thread>
 
-#include "DocumentFixtures.h"
 #include "convert/PagePipeline.h"
 #include "documents/MarginTrim.h"
 #include "documents/PdfSource.h"
+#include "testsupport/DocumentFixtures.h"
 #include "testsupport/TestPictures.h"
 
 namespace {

@@ -24,12 +24,12 @@
 
 #include <unistd.h>
 
-#include "WindowTestSupport.h"
 #include "gui/CSettingDlg.h"
 #include "gui/DeviceCommands.h"
 #include "gui/PageListWatch.h"
 #include "settings/SettingsFile.h"
 #include "testsupport/DialogTemplate.h"
+#include "testsupport/WindowTestSupport.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
-#include "WindowTestSupport.h"
 #include "gui/CVellumoDlg.h"
 #include "testsupport/TestMain.h"
+#include "testsupport/WindowTestSupport.h"
 
 namespace {
 

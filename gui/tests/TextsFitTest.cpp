@@ -11,7 +11,7 @@
 
 #include "gui/CSettingDlg.h"
 #include "gui/CVellumoDlg.h"
-#include "gui/tests/WindowTestSupport.h"
+#include "testsupport/WindowTestSupport.h"
 
 namespace {
 

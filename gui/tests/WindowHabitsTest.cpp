@@ -13,10 +13,10 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "WindowTestSupport.h"
 #include "gui/CSettingDlg.h"
 #include "gui/CVellumoDlg.h"
 #include "gui/UiFont.h"
+#include "testsupport/WindowTestSupport.h"
 
 namespace {
 

@@ -21,10 +21,10 @@
 #include <memory>
 #include <mutex>
 
-#include "WindowTestSupport.h"
 #include "gui/CVellumoDlg.h"
 #include "gui/DeviceCommands.h"
 #include "testsupport/TestVolume.h"
+#include "testsupport/WindowTestSupport.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "WindowTestSupport.h"
 #include "gui/CVellumoDlg.h"
 #include "gui/DeviceCommands.h"
 #include "gui/IntakeNotice.h"
 #include "testsupport/TestVolume.h"
+#include "testsupport/WindowTestSupport.h"
 
 namespace {
 

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
@@ -10,32 +9,10 @@
 
 #include "imaging/Raster.h"
 #include "testsupport/FileSizeLimit.h"
+#include "testsupport/TaggedJpeg.h"
 #include "testsupport/TestPictures.h"
 
 namespace {
-
-// A JPEG with an Exif orientation tag of the given value, in a big- or little-endian block.
-QByteArray JpegWithOrientationTag(const QImage& picture, int tag, bool littleEndian = true)
-{
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "jpeg", 95);
-    const QByteArray value = littleEndian
-                                 ? QByteArray(1, char(tag)) + QByteArray(3, '\0')
-                                 : QByteArray(1, '\0') + QByteArray(1, char(tag)) + QByteArray(2, '\0');
-    const QByteArray tiff = littleEndian
-                                ? QByteArray::fromHex("49492a0008000000") + QByteArray::fromHex("0100") +
-                                      QByteArray::fromHex("12010300") + QByteArray::fromHex("01000000") +
-                                      value + QByteArray::fromHex("00000000")
-                                : QByteArray::fromHex("4d4d002a00000008") + QByteArray::fromHex("0001") +
-                                      QByteArray::fromHex("01120003") + QByteArray::fromHex("00000001") +
-                                      value + QByteArray::fromHex("00000000");
-    const QByteArray exif = QByteArray("Exif\0\0", 6) + tiff;
-    const int length = int(exif.size()) + 2;
-    const QByteArray segment = QByteArray::fromHex("ffe1") + char(length >> 8) + char(length & 0xFF) + exif;
-    return jpeg.left(2) + segment + jpeg.mid(2);
-}
 
 // Four quadrants of clearly different colours on a 40 x 20 picture, so every turn and mirror
 // shows even after JPEG's losses.
@@ -74,7 +51,9 @@ TEST_P(OrientationTest, TheTagIsAppliedAsAViewerAppliesIt)
     ConversionFolder folder;
     const QString path = folder.Path(QStringLiteral("photo.jpg"));
     for (const bool littleEndian : {true, false}) {
-        ASSERT_TRUE(WriteFile(path, JpegWithOrientationTag(Quadrants(), GetParam().tag, littleEndian)));
+        ASSERT_TRUE(WriteFile(path, JpegWithOrientation(Quadrants(), GetParam().tag,
+                                                        littleEndian ? ExifByteOrder::LittleEndian
+                                                                     : ExifByteOrder::BigEndian)));
         Raster raster;
         ASSERT_EQ(raster.Load(path), RasterLoadError::None);
         ASSERT_EQ(raster.Image().size(), GetParam().upright);
@@ -106,7 +85,7 @@ TEST(RasterLoadTest, AnUntaggedOrBadlyTaggedPictureIsTakenAsStored)
     ConversionFolder folder;
     const QString path = folder.Path(QStringLiteral("photo.jpg"));
     for (const int tag : {0, 9, 255}) {
-        ASSERT_TRUE(WriteFile(path, JpegWithOrientationTag(Quadrants(), tag)));
+        ASSERT_TRUE(WriteFile(path, JpegWithOrientation(Quadrants(), tag)));
         Raster raster;
         ASSERT_EQ(raster.Load(path), RasterLoadError::None);
         EXPECT_EQ(raster.Image().size(), QSize(40, 20)) << tag;

@@ -8,10 +8,10 @@
 #include <QTemporaryDir>
 #include <atomic>
 
-#include "documents/tests/DocumentFixtures.h"
 #include "intake/BatchIntake.h"
 #include "pagefolder/PageListing.h"
 #include "settings/PageSettings.h"
+#include "testsupport/DocumentFixtures.h"
 
 namespace {
 

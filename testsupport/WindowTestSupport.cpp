@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "WindowTestSupport.h"
+#include "testsupport/WindowTestSupport.h"
 
 #include <QApplication>
 #include <QDir>

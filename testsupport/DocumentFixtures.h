@@ -10,6 +10,8 @@
 #include <QString>
 #include <functional>
 
+#include "testsupport/TaggedJpeg.h"
+
 // One PDF page: its size in points and what is drawn on it (in points, origin top-left).
 struct PdfPage {
     QSizeF size;
@@ -36,8 +38,6 @@ bool WriteArchive(const QString& path, const char* format, const QList<ArchiveFi
                   const QStringList& folders = {}, const char* passphrase = nullptr);
 
 QByteArray PngBytes(const QImage& image);
-// A JPEG carrying an Exif orientation tag of the given value (1 to 8).
-QByteArray JpegWithOrientation(const QImage& image, int tag);
 // A photo encoded by libheif: HEVC (HEIC) or AV1 (AVIF); empty when no encoder is there.
 QByteArray HeifBytes(const QImage& image, bool av1);
 

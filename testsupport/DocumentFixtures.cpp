@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "DocumentFixtures.h"
+#include "testsupport/DocumentFixtures.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -123,21 +123,6 @@ QByteArray PngBytes(const QImage& image)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes;
-}
-
-QByteArray JpegWithOrientation(const QImage& image, int tag)
-{
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", 95);
-    // A little-endian TIFF block with one entry: tag 0x0112, SHORT, count 1, the value.
-    const QByteArray tiff = QByteArray::fromHex("49492a000800000001001201030001000000") + char(tag) +
-                            QByteArray::fromHex("00000000000000");
-    const QByteArray exif = QByteArray("Exif\0\0", 6) + tiff;
-    const int length = int(exif.size()) + 2;
-    return jpeg.left(2) + QByteArray::fromHex("ffe1") + char(length >> 8) + char(length & 0xFF) + exif +
-           jpeg.mid(2);
 }
 
 namespace {
