@@ -8,6 +8,7 @@
 #include <QProgressDialog>
 #include <QSessionManager>
 #include <QTimer>
+#include <csignal>
 #include <utility>
 
 #include "gui/CVellumoDlg.h"
@@ -93,6 +94,18 @@ CVellumoApp::~CVellumoApp() = default;
 
 bool CVellumoApp::InitInstance(const QStringList& files)
 {
+    // Taken over before the hand-over socket listens: once another start can find this window, a
+    // logout must close it properly rather than leave the lock and the socket behind.
+    TerminationSignals termination;
+    connect(&termination, &TerminationSignals::Received, this, [this](int signalNumber) {
+        if (m_window != nullptr) {
+            CloseWindow();
+            return;
+        }
+        // No window yet (a refusal on screen): end as the signal would have.
+        ::signal(signalNumber, SIG_DFL);
+        ::raise(signalNumber);
+    });
     SingleInstance instance(SingleInstance::RuntimeFolder());
     switch (instance.ClaimOrHandOver(files)) {
     case SingleInstance::Claim::First:
@@ -114,8 +127,6 @@ bool CVellumoApp::InitInstance(const QStringList& files)
         dialog.activateWindow();
         TakeInWhenIdle(dialog, handed);
     });
-    TerminationSignals termination;
-    connect(&termination, &TerminationSignals::Received, &dialog, [this] { CloseWindow(); });
     // The session may be ended without waiting for the window: the settings are written first.
     const auto session = connect(this, &QGuiApplication::commitDataRequest, &dialog, [this, &dialog] {
         SavePageSettings(dialog.Settings(), DefaultSettingsFolder());
