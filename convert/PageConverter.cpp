@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "convert/PageConverter.h"
 
-#include <QFileInfo>
-
 #include "convert/AreaResampler.h"
 #include "convert/CanvasCopy.h"
 #include "convert/DevicePageWriter.h"
@@ -20,62 +18,22 @@
 
 namespace {
 
-ConvertOutcome Failure(ConvertError error, const QString& message)
+// One of the converter's own failures, with its sentence.
+ConvertOutcome Failure(ConvertError error, const QString& pagePath = QString(),
+                       const QString& reason = QString())
 {
-    return ConvertOutcome{error, message};
+    return ConvertOutcome{error, DescribeConvertError(error, pagePath, reason)};
 }
 
+// The picture gave no raster: the imaging level's reason and words.
 ConvertOutcome LoadFailure(RasterLoadError error, const QString& sourcePath)
 {
-    switch (error) {
-    case RasterLoadError::CannotOpen:
-        // A name that was not UTF-8 reaches us with U+FFFD in it and names no file: say so.
-        if (MayBeMangledName(sourcePath) && !QFileInfo::exists(sourcePath))
-            return Failure(ConvertError::CannotOpen,
-                           QStringLiteral("Cannot open %1: no file has that name; names that are not UTF-8 "
-                                          "cannot be read.")
-                               .arg(sourcePath));
-        return Failure(ConvertError::CannotOpen, QStringLiteral("Cannot open %1.").arg(sourcePath));
-    case RasterLoadError::TooLarge:
-        return Failure(ConvertError::TooLarge,
-                       QStringLiteral("%1 is too large: pictures up to %2 pixels a side and %3 megapixels "
-                                      "are taken.")
-                           .arg(sourcePath)
-                           .arg(kRasterMaxSide)
-                           .arg(kRasterMaxPixels / 1000000));
-    case RasterLoadError::Damaged:
-        return Failure(
-            ConvertError::Damaged,
-            QStringLiteral("%1 is damaged: its picture data is broken or ends early.").arg(sourcePath));
-    case RasterLoadError::NotAFile:
-        return Failure(
-            ConvertError::CannotOpen,
-            QStringLiteral("%1 is not a regular file (a pipe, socket or device), so it was not read.")
-                .arg(sourcePath));
-    case RasterLoadError::OutOfMemory:
-        return Failure(ConvertError::TooLarge,
-                       QStringLiteral("%1 is too large for the memory available.").arg(sourcePath));
-    case RasterLoadError::TooMuchData:
-        return Failure(ConvertError::TooLarge,
-                       QStringLiteral("%1 is too large: drawings up to %2 MB (unpacked) are read.")
-                           .arg(sourcePath)
-                           .arg(64));
-    case RasterLoadError::NeedsFonts:
-        return Failure(
-            ConvertError::NotAPicture,
-            QStringLiteral("%1 is a vector drawing, which needs fonts that this command did not load.")
-                .arg(sourcePath));
-    case RasterLoadError::NotAPicture:
-    case RasterLoadError::None:
-        break;
-    }
-    return Failure(ConvertError::NotAPicture,
-                   QStringLiteral("%1 is not a picture that can be read.").arg(sourcePath));
+    return ConvertOutcome{ConvertError::PictureRefused, DescribeLoadError(error, sourcePath), error};
 }
 
 ConvertOutcome OutOfMemory()
 {
-    return Failure(ConvertError::CannotWrite, QStringLiteral("Not enough memory to make the page."));
+    return Failure(ConvertError::OutOfMemory);
 }
 
 // Turns (if landscape), copies or fits the source onto a white 600 x 700 canvas.
@@ -120,8 +78,7 @@ ConvertOutcome DrawPage(const Raster& source, int dither, Raster& page)
     if (!canvas.Create(kDevicePageWidth, kDevicePageHeight, 24))
         return OutOfMemory();
     if (!DrawCanvas(source, canvas))
-        return Failure(ConvertError::NotAPicture,
-                       QStringLiteral("The picture could not be drawn onto the page."));
+        return Failure(ConvertError::CannotDraw);
     return QuantiseCanvas(canvas, dither, page);
 }
 
@@ -164,7 +121,7 @@ bool StreamPage(const QString& sourcePath, int dither, Raster& page, ConvertOutc
             return false;
     }
 
-    DirectDecode opened = DirectDecode::Unsupported;
+    DirectResult opened = kLeftToQt;
     std::unique_ptr<StreamedPicture> rows = format == SniffedFormat::Jpeg
                                                 ? StreamJpeg(data, std::size_t(size), opened)
                                                 : StreamPng(data, std::size_t(size), opened);
@@ -187,15 +144,12 @@ bool StreamPage(const QString& sourcePath, int dither, Raster& page, ConvertOutc
     }
     FillWhiteAround(canvas, target);
     if (!StretchAreaAverage(*rows, canvas, target, turn)) {
-        outcome = Failure(ConvertError::NotAPicture,
-                          QStringLiteral("The picture could not be drawn onto the page."));
+        outcome = Failure(ConvertError::CannotDraw);
         return true;
     }
-    const DirectDecode finished = rows->Finish();
-    if (finished != DirectDecode::Decoded) {
-        outcome = LoadFailure(finished == DirectDecode::TooLarge ? RasterLoadError::TooLarge
-                                                                 : RasterLoadError::Damaged,
-                              sourcePath);
+    const RasterLoadError finished = rows->Finish();
+    if (finished != RasterLoadError::None) {
+        outcome = LoadFailure(finished, sourcePath);
         return true;
     }
     outcome = QuantiseCanvas(canvas, dither, page);
@@ -220,13 +174,12 @@ ConvertOutcome WritePage(const Raster& page, const QString& pagePath)
     QString error;
     if (!pagePath.endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive)) {
         if (!page.Save(pagePath, &error))
-            return Failure(ConvertError::CannotWrite, error);
+            return ConvertOutcome{ConvertError::CannotWrite, error};
         return ConvertOutcome{};
     }
     QString reason;
     if (!ReplaceFileWhole(pagePath, EncodeDevicePage(page.Image()), &reason))
-        return Failure(ConvertError::CannotWrite,
-                       QStringLiteral("Cannot write %1: %2.").arg(pagePath, reason));
+        return Failure(ConvertError::CannotWrite, pagePath, reason);
     return ConvertOutcome{};
 }
 
@@ -240,6 +193,22 @@ ConvertOutcome Encode(const Raster& page, QByteArray& pageBytes)
 
 } // namespace
 
+QString DescribeConvertError(ConvertError error, const QString& pagePath, const QString& reason)
+{
+    switch (error) {
+    case ConvertError::None:
+    case ConvertError::PictureRefused:
+        break;
+    case ConvertError::CannotDraw:
+        return QStringLiteral("The picture could not be drawn onto the page.");
+    case ConvertError::OutOfMemory:
+        return QStringLiteral("Not enough memory to make the page.");
+    case ConvertError::CannotWrite:
+        return QStringLiteral("Cannot write %1: %2.").arg(pagePath, reason);
+    }
+    return QString();
+}
+
 ConvertOutcome EncodeLoadedPicture(const Raster& source, int dither, QByteArray& pageBytes)
 {
     Raster page;
@@ -252,11 +221,6 @@ ConvertOutcome EncodePictureFile(const QString& sourcePath, int dither, QByteArr
     Raster page;
     const ConvertOutcome made = MakePage(sourcePath, dither, page);
     return made.Written() ? Encode(page, pageBytes) : made;
-}
-
-ConvertOutcome DescribeLoadFailure(RasterLoadError error, const QString& sourcePath)
-{
-    return LoadFailure(error, sourcePath);
 }
 
 ConvertOutcome ConvertPicture(const QString& sourcePath, const QString& pagePath, int dither)

@@ -11,18 +11,26 @@
 
 #include <QString>
 
+#include "imaging/RasterLoadError.h"
+
+// Why a picture gave no page: the picture's own failure, in the imaging vocabulary, or one of the
+// converter's own.
 enum class ConvertError {
     None,
-    CannotOpen,  // missing, unreadable, or a folder
-    NotAPicture, // no decoder took it
-    Damaged,     // a decoder took it but its data is broken or ends early
-    TooLarge,    // the claimed dimensions are beyond what we decode
-    CannotWrite, // the page file could not be written
+    PictureRefused, // the picture gave no raster: ConvertOutcome::picture says why
+    CannotDraw,     // the raster is not one a page can be drawn from
+    OutOfMemory,    // no memory for the canvas, the page or its bytes
+    CannotWrite,    // the page file could not be written
 };
+
+// The sentence for one of the converter's own failures (not PictureRefused, whose words are
+// DescribeLoadError's); reason is what the file system said, for CannotWrite.
+QString DescribeConvertError(ConvertError error, const QString& pagePath, const QString& reason = QString());
 
 struct ConvertOutcome {
     ConvertError error = ConvertError::None;
-    QString message; // one sentence for the user when error != None
+    QString message;                                 // one sentence for the user when error != None
+    RasterLoadError picture = RasterLoadError::None; // why, when error is PictureRefused
     bool Written() const { return error == ConvertError::None; }
 };
 

@@ -12,9 +12,6 @@
 // Needs no file system.
 ConvertOutcome EncodeLoadedPicture(const Raster& source, int dither, QByteArray& pageBytes);
 
-// The outcome, with its sentence, of a load that failed with error.
-ConvertOutcome DescribeLoadFailure(RasterLoadError error, const QString& sourcePath);
-
 // A picture file made into a device page's bytes: streamed from its decoder where it can be (a
 // JPEG or PNG that is stretched), otherwise decoded whole; the same page and the same refusals
 // as ConvertPicture.

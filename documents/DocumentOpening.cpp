@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "documents/DocumentOpening.h"
 
-#include "convert/PagePipeline.h"
+#include "imaging/RasterLoadError.h"
 
 DocumentPage LoadFailurePage(RasterLoadError error, const QString& name)
 {
@@ -24,7 +24,7 @@ DocumentPage LoadFailurePage(RasterLoadError error, const QString& name)
         page.failure = PageFailure::TooLarge;
         break;
     }
-    page.error = DescribeLoadFailure(error, name).message;
+    page.error = DescribeLoadError(error, name);
     return page;
 }
 

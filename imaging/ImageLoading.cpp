@@ -111,7 +111,7 @@ QImage ToRasterLayout(QImage image)
 
 // Vector drawings are rendered through fonts and take what their text costs; an inflated .svgz
 // may be a thousand times its file.
-constexpr qint64 kMaxDrawingBytes = qint64(64) * 1024 * 1024;
+constexpr qint64 kMaxDrawingBytes = kRasterMaxDrawingBytes;
 
 bool IsDrawing(const QByteArray& format)
 {
@@ -186,24 +186,8 @@ void RaiseDecodeLimitOnce()
     (void)raised;
 }
 
-RasterLoadError FromDirect(DirectDecode result)
-{
-    switch (result) {
-    case DirectDecode::Decoded:
-        return RasterLoadError::None;
-    case DirectDecode::NotAPicture:
-    case DirectDecode::Unsupported:
-        return RasterLoadError::NotAPicture;
-    case DirectDecode::Damaged:
-        return RasterLoadError::Damaged;
-    case DirectDecode::TooLarge:
-        return RasterLoadError::TooLarge;
-    }
-    return RasterLoadError::NotAPicture;
-}
-
-// JPEG and PNG straight from their libraries; Unsupported for every other kind.
-DirectDecode DecodeDirectly(const uchar* data, std::size_t size, QImage& image)
+// JPEG and PNG straight from their libraries; kLeftToQt for every other kind.
+DirectResult DecodeDirectly(const uchar* data, std::size_t size, QImage& image)
 {
     switch (SniffFormat(data, size)) {
     case SniffedFormat::Jpeg:
@@ -213,7 +197,7 @@ DirectDecode DecodeDirectly(const uchar* data, std::size_t size, QImage& image)
     case SniffedFormat::Other:
         break;
     }
-    return DirectDecode::Unsupported;
+    return kLeftToQt;
 }
 
 // Through Qt's plugins, from device (positioned at the start); bytes are the same data, looked
@@ -309,10 +293,10 @@ RasterLoadError Raster::LoadOpened(QFile& file, qint64 size)
     if (!file.seek(0))
         return RasterLoadError::CannotOpen;
     const QByteArrayView bytes(copy);
-    const DirectDecode direct =
+    const DirectResult direct =
         DecodeDirectly(reinterpret_cast<const uchar*>(bytes.data()), std::size_t(bytes.size()), m_image);
-    if (direct != DirectDecode::Unsupported)
-        return FromDirect(direct);
+    if (direct)
+        return *direct;
     return LoadWithQt(file, bytes, m_image);
 }
 
@@ -330,10 +314,10 @@ RasterLoadError Raster::LoadBytes(const QByteArray& bytes)
 
 RasterLoadError Raster::LoadBytesUnguarded(const QByteArray& bytes)
 {
-    const DirectDecode direct =
+    const DirectResult direct =
         DecodeDirectly(reinterpret_cast<const uchar*>(bytes.constData()), std::size_t(bytes.size()), m_image);
-    if (direct != DirectDecode::Unsupported)
-        return FromDirect(direct);
+    if (direct)
+        return *direct;
     QByteArray copy = bytes; // shares the data; QBuffer wants a non-const array
     QBuffer buffer(&copy);
     if (!buffer.open(QIODevice::ReadOnly))

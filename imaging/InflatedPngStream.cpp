@@ -36,10 +36,10 @@ public:
         return m_rows.data() + std::size_t(y % 2) * std::size_t(m_width) * 4;
     }
 
-    DirectDecode Finish() override
+    RasterLoadError Finish() override
     {
         Row(m_height - 1);
-        return m_failed ? DirectDecode::Damaged : DirectDecode::Decoded;
+        return m_failed ? RasterLoadError::Damaged : RasterLoadError::None;
     }
 
     // False when the file is not one for this path.

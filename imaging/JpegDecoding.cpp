@@ -121,30 +121,30 @@ void PlaceBand(quint32* raster, const Placement& placement, JSAMPARRAY band, int
 // Reads the header and sets the decompressor up for full-scale B, G, R, 0xFF rows. Between
 // setjmp and every libjpeg call no object with a destructor lives in this frame, so a long jump
 // out of libjpeg skips nothing; the decompressor belongs to the caller.
-DirectDecode ReadHeader(Decompressor& d, const uchar* data, std::size_t size, int& orientation)
+DirectResult ReadHeader(Decompressor& d, const uchar* data, std::size_t size, int& orientation)
 {
     jpeg_decompress_struct& info = d.info;
     if (setjmp(d.errors.jump))
-        return DirectDecode::NotAPicture;
+        return RasterLoadError::NotAPicture;
     jpeg_create_decompress(&info);
     d.created = true;
     jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
     jpeg_save_markers(&info, JPEG_APP0 + 1, 0xFFFF);
     if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK)
-        return DirectDecode::NotAPicture;
+        return RasterLoadError::NotAPicture;
     orientation = OrientationOf(info);
     if (!WithinDecodeLimits(info.image_width, info.image_height))
-        return DirectDecode::TooLarge;
+        return RasterLoadError::TooLarge;
     switch (info.jpeg_color_space) {
     case JCS_GRAYSCALE:
     case JCS_YCbCr:
     case JCS_RGB:
         break;
     default:
-        return DirectDecode::Unsupported;
+        return kLeftToQt;
     }
     if (info.num_components != 1 && info.num_components != 3)
-        return DirectDecode::Unsupported;
+        return kLeftToQt;
     info.out_color_space = JCS_EXT_BGRX;
     info.dct_method = JDCT_ISLOW;
     info.do_fancy_upsampling = TRUE;
@@ -152,32 +152,32 @@ DirectDecode ReadHeader(Decompressor& d, const uchar* data, std::size_t size, in
     info.scale_denom = 1;
     jpeg_calc_output_dimensions(&info);
     if (!WithinDecodeLimits(info.output_width, info.output_height))
-        return DirectDecode::TooLarge;
-    return DirectDecode::Decoded;
+        return RasterLoadError::TooLarge;
+    return RasterLoadError::None;
 }
 
 // The rest of the frame decode, after ReadHeader; the same rule about this frame holds.
-DirectDecode DecodeRows(Decompressor& d, int orientation, QImage& image)
+DirectResult DecodeRows(Decompressor& d, int orientation, QImage& image)
 {
     jpeg_decompress_struct& info = d.info;
     if (setjmp(d.errors.jump))
-        return DirectDecode::Damaged;
+        return RasterLoadError::Damaged;
     const bool turned = orientation >= 5;
     const int width = int(info.output_width);
     const int height = int(info.output_height);
     image =
         turned ? QImage(height, width, QImage::Format_RGB32) : QImage(width, height, QImage::Format_RGB32);
     if (image.isNull())
-        return DirectDecode::TooLarge;
+        return RasterLoadError::TooLarge;
 
     jpeg_start_decompress(&info);
     if (info.output_components != 4)
-        return DirectDecode::Unsupported;
+        return kLeftToQt;
     if (orientation <= 1) {
         while (info.output_scanline < info.output_height) {
             JSAMPROW row = image.scanLine(int(info.output_scanline));
             if (jpeg_read_scanlines(&info, &row, 1) != 1)
-                return DirectDecode::Damaged;
+                return RasterLoadError::Damaged;
         }
     } else {
         // libjpeg frees the band with the decompressor, also after a long jump.
@@ -190,14 +190,14 @@ DirectDecode DecodeRows(Decompressor& d, int orientation, QImage& image)
             int count = 0;
             while (count < kBandRows && info.output_scanline < info.output_height) {
                 if (jpeg_read_scanlines(&info, band + count, JDIMENSION(kBandRows - count)) == 0)
-                    return DirectDecode::Damaged;
+                    return RasterLoadError::Damaged;
                 count = int(info.output_scanline) - first;
             }
             PlaceBand(raster, placement, band, first, count, width);
         }
     }
     jpeg_finish_decompress(&info);
-    return d.errors.endedEarly ? DirectDecode::Damaged : DirectDecode::Decoded;
+    return d.errors.endedEarly ? RasterLoadError::Damaged : RasterLoadError::None;
 }
 
 void Prepare(Decompressor& d)
@@ -212,20 +212,20 @@ class JpegStream final : public StreamedPicture {
 public:
     JpegStream() { Prepare(m_d); }
 
-    DirectDecode Open(const uchar* data, std::size_t size)
+    DirectResult Open(const uchar* data, std::size_t size)
     {
         int orientation = 0;
-        const DirectDecode header = ReadHeader(m_d, data, size, orientation);
-        if (header != DirectDecode::Decoded)
+        const DirectResult header = ReadHeader(m_d, data, size, orientation);
+        if (header != RasterLoadError::None)
             return header;
         if (orientation >= 2)
-            return DirectDecode::Unsupported; // the tag moves rows: decoded whole instead
+            return kLeftToQt; // the tag moves rows: decoded whole instead
         m_width = int(m_d.info.output_width);
         m_height = int(m_d.info.output_height);
         try {
             m_rows.resize(std::size_t(m_width) * 8);
         } catch (const std::bad_alloc&) {
-            return DirectDecode::TooLarge;
+            return RasterLoadError::TooLarge;
         }
         return Start();
     }
@@ -240,21 +240,23 @@ public:
         return m_rows.data() + std::size_t(y % 2) * std::size_t(m_width) * 4;
     }
 
-    DirectDecode Finish() override
+    RasterLoadError Finish() override
     {
         Row(m_height - 1);
         if (m_failed)
-            return DirectDecode::Damaged;
+            return RasterLoadError::Damaged;
         return FinishDecompress();
     }
 
 private:
-    DirectDecode Start()
+    DirectResult Start()
     {
         if (setjmp(m_d.errors.jump))
-            return DirectDecode::Damaged;
+            return RasterLoadError::Damaged;
         jpeg_start_decompress(&m_d.info);
-        return m_d.info.output_components == 4 ? DirectDecode::Decoded : DirectDecode::Unsupported;
+        if (m_d.info.output_components != 4)
+            return kLeftToQt;
+        return RasterLoadError::None;
     }
 
     void DecodeNext()
@@ -271,12 +273,12 @@ private:
             m_failed = true;
     }
 
-    DirectDecode FinishDecompress()
+    RasterLoadError FinishDecompress()
     {
         if (setjmp(m_d.errors.jump))
-            return DirectDecode::Damaged;
+            return RasterLoadError::Damaged;
         jpeg_finish_decompress(&m_d.info);
-        return m_d.errors.endedEarly ? DirectDecode::Damaged : DirectDecode::Decoded;
+        return m_d.errors.endedEarly ? RasterLoadError::Damaged : RasterLoadError::None;
     }
 
     Decompressor m_d;
@@ -289,24 +291,24 @@ private:
 
 } // namespace
 
-DirectDecode DecodeJpeg(const uchar* data, std::size_t size, QImage& image)
+DirectResult DecodeJpeg(const uchar* data, std::size_t size, QImage& image)
 {
     Decompressor d;
     Prepare(d);
     int orientation = 0;
-    DirectDecode result = ReadHeader(d, data, size, orientation);
-    if (result == DirectDecode::Decoded)
+    DirectResult result = ReadHeader(d, data, size, orientation);
+    if (result == RasterLoadError::None)
         result = DecodeRows(d, orientation, image);
-    if (result != DirectDecode::Decoded)
+    if (result != RasterLoadError::None)
         image = QImage();
     return result;
 }
 
-std::unique_ptr<StreamedPicture> StreamJpeg(const uchar* data, std::size_t size, DirectDecode& result)
+std::unique_ptr<StreamedPicture> StreamJpeg(const uchar* data, std::size_t size, DirectResult& result)
 {
     auto stream = std::make_unique<JpegStream>();
     result = stream->Open(data, size);
-    if (result != DirectDecode::Decoded)
+    if (result != RasterLoadError::None)
         return nullptr;
     return stream;
 }
@@ -316,7 +318,7 @@ bool JpegHeaderSize(const uchar* data, std::size_t size, int& width, int& height
     Decompressor d;
     Prepare(d);
     int orientation = 0;
-    if (ReadHeader(d, data, size, orientation) != DirectDecode::Decoded)
+    if (ReadHeader(d, data, size, orientation) != RasterLoadError::None)
         return false;
     width = int(d.info.output_width);
     height = int(d.info.output_height);

@@ -12,12 +12,12 @@
 // The picture upright: the orientation tag of the file's Exif block (APP1) applied, all eight
 // values, by placing the decoded rows where the tag puts them (no second frame). A file
 // without a readable tag comes out as stored.
-DirectDecode DecodeJpeg(const uchar* data, std::size_t size, QImage& image);
+DirectResult DecodeJpeg(const uchar* data, std::size_t size, QImage& image);
 
 // A stream when the file's rows are the picture's (no orientation tag that moves them), result
-// Decoded. Otherwise null, and result says why: Unsupported when the file must be decoded whole
+// None. Otherwise null, and result says why: kLeftToQt when the file must be decoded whole
 // (DecodeJpeg, or Qt), or the refusal.
-std::unique_ptr<StreamedPicture> StreamJpeg(const uchar* data, std::size_t size, DirectDecode& result);
+std::unique_ptr<StreamedPicture> StreamJpeg(const uchar* data, std::size_t size, DirectResult& result);
 
 // The size the header claims (libjpeg reads the header); false when it cannot be read.
 bool JpegHeaderSize(const uchar* data, std::size_t size, int& width, int& height);

@@ -205,16 +205,16 @@ struct Header {
 };
 
 // Checks made on the bytes before libpng sees them.
-DirectDecode CheckBytes(const uchar* data, std::size_t size)
+DirectResult CheckBytes(const uchar* data, std::size_t size)
 {
     if (size < 24 || SniffFormat(data, size) != SniffedFormat::Png)
-        return DirectDecode::NotAPicture;
+        return RasterLoadError::NotAPicture;
     if (std::memcmp(data + 12, "IHDR", 4) == 0 &&
         !WithinDecodeLimits(BigEndian32(data + 16), BigEndian32(data + 20)))
-        return DirectDecode::TooLarge;
+        return RasterLoadError::TooLarge;
     if (!ChunksFitTheFile(data, size))
-        return DirectDecode::Damaged;
-    return DirectDecode::Decoded;
+        return RasterLoadError::Damaged;
+    return RasterLoadError::None;
 }
 
 bool MakeReader(Reader& r)
@@ -229,10 +229,10 @@ bool MakeReader(Reader& r)
 
 // Reads the chunks up to the picture data and sets the transformations. Between setjmp and every
 // libpng call no object with a destructor lives in this frame, so a long jump skips nothing.
-DirectDecode ReadHeader(Reader& r, Input& input, Header& header)
+DirectResult ReadHeader(Reader& r, Input& input, Header& header)
 {
     if (setjmp(png_jmpbuf(r.png)))
-        return DirectDecode::NotAPicture;
+        return RasterLoadError::NotAPicture;
     png_set_read_fn(r.png, &input, PngReadFromMemory);
 #if defined(PNG_SET_OPTION_SUPPORTED) && defined(PNG_MAXIMUM_INFLATE_WINDOW)
     png_set_option(r.png, PNG_MAXIMUM_INFLATE_WINDOW, PNG_OPTION_ON);
@@ -246,24 +246,24 @@ DirectDecode ReadHeader(Reader& r, Input& input, Header& header)
     png_get_IHDR(r.png, r.info, &header.width, &header.height, &depth, &colour, &interlace, nullptr, nullptr);
     header.interlaced = interlace != PNG_INTERLACE_NONE;
     if (!WithinDecodeLimits(header.width, header.height))
-        return DirectDecode::TooLarge;
+        return RasterLoadError::TooLarge;
     if (!ChooseTransforms(r.png, r.info, header.layout, header.format, header.table))
-        return DirectDecode::Unsupported;
+        return kLeftToQt;
     png_set_interlace_handling(r.png);
     png_read_update_info(r.png, r.info);
     if (png_get_rowbytes(r.png, r.info) > std::size_t(header.width) * 4)
-        return DirectDecode::Unsupported;
-    return DirectDecode::Decoded;
+        return kLeftToQt;
+    return RasterLoadError::None;
 }
 
 // The whole picture into image, after ReadHeader; the same rule about this frame holds.
-DirectDecode ReadPicture(Reader& r, Input& input, const Header& header, QImage& image, png_bytepp rows)
+DirectResult ReadPicture(Reader& r, Input& input, const Header& header, QImage& image, png_bytepp rows)
 {
     if (setjmp(png_jmpbuf(r.png)))
-        return DirectDecode::Damaged;
+        return RasterLoadError::Damaged;
     image = QImage(int(header.width), int(header.height), header.format);
     if (image.isNull())
-        return DirectDecode::TooLarge;
+        return RasterLoadError::TooLarge;
     for (png_uint_32 y = 0; y < header.height; ++y)
         rows[y] = image.scanLine(int(y));
     png_read_image(r.png, rows);
@@ -271,7 +271,7 @@ DirectDecode ReadPicture(Reader& r, Input& input, const Header& header, QImage& 
         WidenPaletteRows(image, header.table);
     input.atEnd = true;
     png_read_end(r.png, r.end);
-    return DirectDecode::Decoded;
+    return RasterLoadError::None;
 }
 
 // A non-interlaced PNG's rows, decoded one at a time into two alternating row buffers.
@@ -279,24 +279,24 @@ class PngStream final : public StreamedPicture {
 public:
     PngStream(const uchar* data, std::size_t size) : m_input{data, size} {}
 
-    DirectDecode Open()
+    DirectResult Open()
     {
-        const DirectDecode checked = CheckBytes(m_input.data, m_input.size);
-        if (checked != DirectDecode::Decoded)
+        const DirectResult checked = CheckBytes(m_input.data, m_input.size);
+        if (checked != RasterLoadError::None)
             return checked;
         if (!MakeReader(m_reader))
-            return DirectDecode::TooLarge;
-        const DirectDecode header = ReadHeader(m_reader, m_input, m_header);
-        if (header != DirectDecode::Decoded)
+            return RasterLoadError::TooLarge;
+        const DirectResult header = ReadHeader(m_reader, m_input, m_header);
+        if (header != RasterLoadError::None)
             return header;
         if (m_header.interlaced)
-            return DirectDecode::Unsupported; // its rows arrive in passes: decoded whole instead
+            return kLeftToQt; // its rows arrive in passes: decoded whole instead
         try {
             m_rows.resize(std::size_t(m_header.width) * 8);
         } catch (const std::bad_alloc&) {
-            return DirectDecode::TooLarge;
+            return RasterLoadError::TooLarge;
         }
-        return DirectDecode::Decoded;
+        return RasterLoadError::None;
     }
 
     int Width() const override { return int(m_header.width); }
@@ -309,16 +309,16 @@ public:
         return RowBuffer(y);
     }
 
-    DirectDecode Finish() override
+    RasterLoadError Finish() override
     {
         Row(Height() - 1);
         if (m_failed)
-            return DirectDecode::Damaged;
+            return RasterLoadError::Damaged;
         if (setjmp(png_jmpbuf(m_reader.png)))
-            return DirectDecode::Damaged;
+            return RasterLoadError::Damaged;
         m_input.atEnd = true;
         png_read_end(m_reader.png, m_reader.end);
-        return DirectDecode::Decoded;
+        return RasterLoadError::None;
     }
 
 private:
@@ -351,44 +351,44 @@ private:
 
 } // namespace
 
-DirectDecode DecodePng(const uchar* data, std::size_t size, QImage& image)
+DirectResult DecodePng(const uchar* data, std::size_t size, QImage& image)
 {
-    DirectDecode result = CheckBytes(data, size);
-    if (result != DirectDecode::Decoded)
+    DirectResult result = CheckBytes(data, size);
+    if (result != RasterLoadError::None)
         return result;
     Reader r;
     if (!MakeReader(r))
-        return DirectDecode::TooLarge;
+        return RasterLoadError::TooLarge;
     // The row table is made before decoding starts, so that nothing with a destructor is left
     // behind by a long jump; the height is checked against the limits already.
     Input input{data, size};
     Header header;
     result = ReadHeader(r, input, header);
-    if (result != DirectDecode::Decoded)
+    if (result != RasterLoadError::None)
         return result;
     std::unique_ptr<png_bytep[]> rows;
     try {
         rows.reset(new png_bytep[std::max<png_uint_32>(header.height, 1)]);
     } catch (const std::bad_alloc&) {
-        return DirectDecode::TooLarge;
+        return RasterLoadError::TooLarge;
     }
     result = ReadPicture(r, input, header, image, rows.get());
-    if (result != DirectDecode::Decoded)
+    if (result != RasterLoadError::None)
         image = QImage();
     return result;
 }
 
-std::unique_ptr<StreamedPicture> StreamPng(const uchar* data, std::size_t size, DirectDecode& result)
+std::unique_ptr<StreamedPicture> StreamPng(const uchar* data, std::size_t size, DirectResult& result)
 {
-    if (CheckBytes(data, size) == DirectDecode::Decoded) {
+    if (CheckBytes(data, size) == RasterLoadError::None) {
         if (std::unique_ptr<StreamedPicture> fast = MakeInflatedPngStream(data, size)) {
-            result = DirectDecode::Decoded;
+            result = RasterLoadError::None;
             return fast;
         }
     }
     auto stream = std::make_unique<PngStream>(data, size);
     result = stream->Open();
-    if (result != DirectDecode::Decoded)
+    if (result != RasterLoadError::None)
         return nullptr;
     return stream;
 }

@@ -10,9 +10,9 @@
 
 #include "imaging/DirectDecoding.h"
 
-DirectDecode DecodePng(const uchar* data, std::size_t size, QImage& image);
+DirectResult DecodePng(const uchar* data, std::size_t size, QImage& image);
 
-// A stream when the file can be read row by row (not interlaced), result Decoded. Otherwise
-// null, and result says why: Unsupported when the file must be decoded whole (DecodePng, or Qt),
-// or the refusal.
-std::unique_ptr<StreamedPicture> StreamPng(const uchar* data, std::size_t size, DirectDecode& result);
+// A stream when the file can be read row by row (not interlaced), result None. Otherwise null,
+// and result says why: kLeftToQt when the file must be decoded whole (DecodePng, or Qt), or the
+// refusal.
+std::unique_ptr<StreamedPicture> StreamPng(const uchar* data, std::size_t size, DirectResult& result);

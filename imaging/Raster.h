@@ -8,7 +8,7 @@
 //   24 bits: QImage::Format_RGB32, 4 bytes a pixel in memory order B, G, R, 0xFF
 //   32 bits: QImage::Format_ARGB32 (not premultiplied): B, G, R, A; colours kept as stored
 //    4 bits: 16-entry grey colour table (entry i = 17 * i)
-// Results, not exceptions: false / an error code on failure.
+// Results, not exceptions: false / a RasterLoadError on failure.
 // Load refuses a picture wider or higher than kRasterMaxSide or larger than kRasterMaxPixels
 // before anything of that size is allocated.
 
@@ -17,20 +17,12 @@
 #include <QRect>
 #include <QString>
 
+#include "imaging/RasterLoadError.h"
+
 inline constexpr int kRasterMaxSide = 65535;
 inline constexpr qint64 kRasterMaxPixels = 128LL * 1000 * 1000;
-
-enum class RasterLoadError {
-    None,
-    CannotOpen,  // missing, unreadable, or a folder
-    NotAPicture, // no decoder took it
-    Damaged,     // a decoder took it, but its data is broken or ends before the picture does
-    TooLarge,    // claims dimensions beyond the decode limit; refused before allocating
-    NotAFile,    // a pipe, socket or device: not opened for reading at all
-    OutOfMemory, // the picture is within the limits, but the memory available did not hold it
-    TooMuchData, // a vector drawing larger than the drawing limit (unpacked)
-    NeedsFonts,  // a vector drawing, and the program runs without a GUI application (no fonts)
-};
+// A vector drawing is read up to this many bytes, unpacked.
+inline constexpr qint64 kRasterMaxDrawingBytes = qint64(64) * 1024 * 1024;
 
 class Raster {
 public:

@@ -96,7 +96,8 @@ bool RunOneTask(Shared& shared, std::unique_lock<std::mutex>& lock)
     try {
         made.failure = EncodeLoadedPicture(task.picture, shared.dither, bytes);
     } catch (const std::bad_alloc&) {
-        made.failure = {ConvertError::TooLarge, QStringLiteral("Not enough memory to make the page.")};
+        made.failure = {ConvertError::OutOfMemory,
+                        DescribeConvertError(ConvertError::OutOfMemory, QString())};
     }
     task.picture.Destroy();
     if (made.failure.Written())
@@ -487,7 +488,7 @@ IntakeReport TakeInBatch(const QStringList& paths, const PageSettings& settings,
                 item.entry.error = QStringLiteral("%1 was stopped before all of its pages were made.")
                                        .arg(item.entry.sourcePath);
             } else if (!item.pageFailure.Written()) {
-                item.entry.refusal = RefusalOf(item.pageFailure.error, item.entry.sourcePath);
+                item.entry.refusal = RefusalOf(item.pageFailure, item.entry.sourcePath);
                 item.entry.error =
                     item.entry.route == IntakeRoute::Picture
                         ? item.pageFailure.message

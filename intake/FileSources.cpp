@@ -16,11 +16,10 @@ SourceOutcome PictureFileSource::Produce(PageSink& sink)
     try {
         made = EncodePictureFile(m_path, m_dither, page);
     } catch (const std::bad_alloc&) {
-        return {IntakeRefusal::TooLarge,
-                QStringLiteral("%1 is too large for the memory available.").arg(m_path)};
+        return {IntakeRefusal::TooLarge, DescribeLoadError(RasterLoadError::OutOfMemory, m_path)};
     }
     if (!made.Written())
-        return {RefusalOf(made.error, m_path), made.message};
+        return {RefusalOf(made, m_path), made.message};
     sink.TakePage(std::move(page));
     return {};
 }

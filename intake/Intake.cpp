@@ -21,12 +21,13 @@ void TakeInPicture(IntakeEntry& entry, const PageSettings& settings, WorkFolder&
     try {
         made = EncodePictureFile(entry.sourcePath, settings.Dither, page);
     } catch (const std::bad_alloc&) {
-        made = {ConvertError::TooLarge,
-                QStringLiteral("%1 is too large for the memory available.").arg(entry.sourcePath)};
+        made = {ConvertError::PictureRefused,
+                DescribeLoadError(RasterLoadError::OutOfMemory, entry.sourcePath),
+                RasterLoadError::OutOfMemory};
     }
     if (!made.Written()) {
         entry.error = made.message;
-        entry.refusal = RefusalOf(made.error, entry.sourcePath);
+        entry.refusal = RefusalOf(made, entry.sourcePath);
         return;
     }
     const NextPageWrite written = WriteNextPage(folder, page);

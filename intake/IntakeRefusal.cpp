@@ -3,18 +3,42 @@
 
 #include <QFileInfo>
 
-IntakeRefusal RefusalOf(ConvertError error, const QString& sourcePath)
+namespace {
+
+IntakeRefusal RefusalOf(RasterLoadError error, const QString& sourcePath)
 {
     switch (error) {
+    case RasterLoadError::None:
+        return IntakeRefusal::None;
+    case RasterLoadError::CannotOpen:
+        return QFileInfo(sourcePath).isDir() ? IntakeRefusal::Folder : IntakeRefusal::CannotRead;
+    case RasterLoadError::NotAFile:
+        return IntakeRefusal::CannotRead;
+    case RasterLoadError::NotAPicture:
+    case RasterLoadError::NeedsFonts:
+        return IntakeRefusal::NotAPicture;
+    case RasterLoadError::Damaged:
+        return IntakeRefusal::Damaged;
+    case RasterLoadError::TooLarge:
+    case RasterLoadError::OutOfMemory:
+    case RasterLoadError::TooMuchData:
+        return IntakeRefusal::TooLarge;
+    }
+    return IntakeRefusal::NotAPicture;
+}
+
+} // namespace
+
+IntakeRefusal RefusalOf(const ConvertOutcome& outcome, const QString& sourcePath)
+{
+    switch (outcome.error) {
     case ConvertError::None:
         return IntakeRefusal::None;
-    case ConvertError::CannotOpen:
-        return QFileInfo(sourcePath).isDir() ? IntakeRefusal::Folder : IntakeRefusal::CannotRead;
-    case ConvertError::NotAPicture:
+    case ConvertError::PictureRefused:
+        return RefusalOf(outcome.picture, sourcePath);
+    case ConvertError::CannotDraw:
         return IntakeRefusal::NotAPicture;
-    case ConvertError::Damaged:
-        return IntakeRefusal::Damaged;
-    case ConvertError::TooLarge:
+    case ConvertError::OutOfMemory:
         return IntakeRefusal::TooLarge;
     case ConvertError::CannotWrite:
         return IntakeRefusal::CannotWrite;

@@ -21,5 +21,5 @@ enum class IntakeRefusal {
     Stopped,     // the batch was cancelled before all of its pages were made
 };
 
-// The reason for a converter's error; sourcePath tells a folder from a file that cannot be read.
-IntakeRefusal RefusalOf(ConvertError error, const QString& sourcePath);
+// The reason for a converter's outcome; sourcePath tells a folder from a file that cannot be read.
+IntakeRefusal RefusalOf(const ConvertOutcome& outcome, const QString& sourcePath);

@@ -438,13 +438,13 @@ TEST(DirectDecodingTest, AStreamedFileThatEndsEarlyGivesNoPage)
     for (const double share : {0.3, 0.7, 0.999}) {
         ASSERT_TRUE(WriteFile(path, jpeg.left(qsizetype(double(jpeg.size()) * share))));
         QByteArray page;
-        EXPECT_EQ(EncodePictureFile(path, 0, page).error, ConvertError::Damaged) << share;
+        EXPECT_EQ(EncodePictureFile(path, 0, page).picture, RasterLoadError::Damaged) << share;
     }
     const QByteArray png = WritePng(PngKind{"rgb", PNG_COLOR_TYPE_RGB, 8, false, 0, 0}, 1200, 900);
     for (const double share : {0.3, 0.7, 0.999}) {
         ASSERT_TRUE(WriteFile(path, png.left(qsizetype(double(png.size()) * share))));
         QByteArray page;
-        EXPECT_EQ(EncodePictureFile(path, 0, page).error, ConvertError::Damaged) << share;
+        EXPECT_EQ(EncodePictureFile(path, 0, page).picture, RasterLoadError::Damaged) << share;
     }
 }
 
@@ -477,7 +477,7 @@ TEST(DirectDecodingTest, WhatTheFastPathIsUnsureOfGoesToLibpng)
     const QString path = folder.Path(QStringLiteral("filter.png"));
     ASSERT_TRUE(WriteFile(path, badFilter));
     QByteArray page;
-    EXPECT_EQ(EncodePictureFile(path, 0, page).error, ConvertError::Damaged);
+    EXPECT_EQ(EncodePictureFile(path, 0, page).picture, RasterLoadError::Damaged);
     Raster raster;
     EXPECT_EQ(raster.Load(path), RasterLoadError::Damaged);
 }

@@ -153,7 +153,7 @@ TEST(CutPictureTest, ABmpHeaderWithoutItsPixelsIsDamaged)
     Raster raster;
     EXPECT_EQ(raster.Load(path), RasterLoadError::Damaged);
     const ConvertOutcome outcome = ConvertPicture(path, folder.Path(QStringLiteral("p.bmp")), 0);
-    EXPECT_EQ(outcome.error, ConvertError::Damaged);
+    EXPECT_EQ(outcome.picture, RasterLoadError::Damaged);
     EXPECT_TRUE(outcome.message.contains("damaged")) << outcome.message.toStdString();
 }
 
@@ -238,7 +238,7 @@ TEST_P(NotAFileTest, IsRefusedWithoutWaiting)
     Raster raster;
     EXPECT_EQ(raster.Load(path), RasterLoadError::NotAFile);
     const ConvertOutcome outcome = ConvertPicture(path, folder.Path(QStringLiteral("p.bmp")), 0);
-    EXPECT_EQ(outcome.error, ConvertError::CannotOpen);
+    EXPECT_EQ(outcome.picture, RasterLoadError::NotAFile);
     EXPECT_TRUE(outcome.message.contains("not a regular file")) << outcome.message.toStdString();
 }
 
@@ -269,7 +269,7 @@ TEST(NameTest, AMangledNameSaysWhyItCannotBeOpened)
     ConversionFolder folder;
     const QString path = folder.Path(QStringLiteral("\uFFFDe\uFFFDX\uFFFDg.png"));
     const ConvertOutcome outcome = ConvertPicture(path, folder.Path(QStringLiteral("p.bmp")), 0);
-    EXPECT_EQ(outcome.error, ConvertError::CannotOpen);
+    EXPECT_EQ(outcome.picture, RasterLoadError::CannotOpen);
     EXPECT_TRUE(outcome.message.contains("not UTF-8")) << outcome.message.toStdString();
 }
 

@@ -149,7 +149,7 @@ struct BadInput {
     const char* name;
     QByteArray bytes;
     bool create; // false: nothing at the path
-    ConvertError error;
+    RasterLoadError error;
 };
 
 void PrintTo(const BadInput& c, std::ostream* out)
@@ -208,30 +208,31 @@ TEST_P(BadInputTest, GivesNoPage)
     }
     const QString page = folder.Path(QStringLiteral("00001.bmp"));
     const ConvertOutcome outcome = ConvertPicture(source, page, 0);
-    EXPECT_EQ(outcome.error, input.error);
-    EXPECT_FALSE(outcome.message.isEmpty());
+    EXPECT_EQ(outcome.error, ConvertError::PictureRefused);
+    EXPECT_EQ(outcome.picture, input.error);
+    EXPECT_EQ(outcome.message, DescribeLoadError(input.error, source));
     EXPECT_EQ(ConvertToDevicePage(source, page, 1), 0);
     EXPECT_FALSE(QFileInfo::exists(page));
     EXPECT_EQ(QDir(folder.Path(QString())).entryList(QDir::Files).size(), input.create ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, BadInputTest,
-                         testing::Values(BadInput{"missing.png", {}, false, ConvertError::CannotOpen},
-                                         BadInput{"empty.png", {}, true, ConvertError::NotAPicture},
+                         testing::Values(BadInput{"missing.png", {}, false, RasterLoadError::CannotOpen},
+                                         BadInput{"empty.png", {}, true, RasterLoadError::NotAPicture},
                                          BadInput{"notes.png", "These are notes, not a picture.\n", true,
-                                                  ConvertError::NotAPicture},
+                                                  RasterLoadError::NotAPicture},
                                          BadInput{"truncated.png", TruncatedPng(), true,
-                                                  ConvertError::Damaged},
-                                         BadInput{"huge.png", HugePng(), true, ConvertError::TooLarge},
-                                         BadInput{"huge.bmp", HugeBmp(), true, ConvertError::TooLarge}));
+                                                  RasterLoadError::Damaged},
+                                         BadInput{"huge.png", HugePng(), true, RasterLoadError::TooLarge},
+                                         BadInput{"huge.bmp", HugeBmp(), true, RasterLoadError::TooLarge}));
 
 TEST(BadInputTest, AFolderIsNoPicture)
 {
     ConversionFolder folder;
     ASSERT_TRUE(QDir(folder.Path(QString())).mkdir(QStringLiteral("pictures.png")));
     const QString page = folder.Path(QStringLiteral("00001.bmp"));
-    EXPECT_EQ(ConvertPicture(folder.Path(QStringLiteral("pictures.png")), page, 0).error,
-              ConvertError::CannotOpen);
+    EXPECT_EQ(ConvertPicture(folder.Path(QStringLiteral("pictures.png")), page, 0).picture,
+              RasterLoadError::CannotOpen);
     EXPECT_FALSE(QFileInfo::exists(page));
 }
 
