@@ -12,6 +12,7 @@
 
 #include "fileio/ErrorText.h"
 #include "fileio/NewFilePublish.h"
+#include "fileio/TemporaryFile.h"
 #include "fileio/TemporaryName.h"
 #include "fileio/UniqueFd.h"
 #include "fileio/WriteAll.h"
@@ -88,6 +89,9 @@ NewFileWrite WriteNewFile(const QString& path, const QByteArray& bytes, QString*
             [&] { return ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666); }));
         if (!file.IsOpen() && errno != EEXIST)
             break;
+        // Held until it has its name, so that no cleanup takes it for a leftover meanwhile.
+        if (file.IsOpen() && !HoldNewFile(file.Get()))
+            file.Reset();
     }
     if (!file.IsOpen()) {
         SetError(error, QStringLiteral("Cannot write %1: %2.").arg(path, ErrnoText(errno)));
@@ -99,11 +103,9 @@ NewFileWrite WriteNewFile(const QString& path, const QByteArray& bytes, QString*
     int writeError = WriteAll(file.Get(), bytes);
     if (writeError == 0 && ::fdatasync(file.Get()) != 0)
         writeError = errno;
-    const int closeError = file.Close();
-    if (writeError != 0 || closeError != 0) {
+    if (writeError != 0) {
         ::unlink(temporary.constData());
-        SetError(error, QStringLiteral("Cannot write %1: %2.")
-                            .arg(path, ErrnoText(writeError ? writeError : closeError)));
+        SetError(error, QStringLiteral("Cannot write %1: %2.").arg(path, ErrnoText(writeError)));
         return NewFileWrite::Failed;
     }
 
@@ -111,6 +113,7 @@ NewFileWrite WriteNewFile(const QString& path, const QByteArray& bytes, QString*
     const int publishError = errno;
     if (result != NewFileWrite::Written)
         ::unlink(temporary.constData());
+    file.Reset();
     if (result == NewFileWrite::NameTaken)
         SetError(error, QStringLiteral("%1 already exists; it was left as it is.").arg(path));
     else if (result == NewFileWrite::Failed)

@@ -11,12 +11,13 @@
 
 #include "fileio/ErrorText.h"
 #include "fileio/NewFilePublish.h"
+#include "fileio/TemporaryFile.h"
 #include "fileio/TemporaryName.h"
 #include "fileio/UniqueFd.h"
 #include "fileio/WriteAll.h"
 
 PreparedNewFile::PreparedNewFile(PreparedNewFile&& other) noexcept
-    : m_temporary(std::exchange(other.m_temporary, QByteArray()))
+    : m_temporary(std::exchange(other.m_temporary, QByteArray())), m_held(std::move(other.m_held))
 {
 }
 
@@ -25,6 +26,7 @@ PreparedNewFile& PreparedNewFile::operator=(PreparedNewFile&& other) noexcept
     if (this != &other) {
         Remove();
         m_temporary = std::exchange(other.m_temporary, QByteArray());
+        m_held = std::move(other.m_held);
     }
     return *this;
 }
@@ -39,6 +41,7 @@ void PreparedNewFile::Remove()
     if (!m_temporary.isEmpty())
         ::unlink(m_temporary.constData());
     m_temporary.clear();
+    m_held.Reset();
 }
 
 PreparedNewFile PreparedNewFile::Prepare(const QString& folder, const QByteArray& bytes, QString* reason)
@@ -56,6 +59,9 @@ PreparedNewFile PreparedNewFile::Prepare(const QString& folder, const QByteArray
             [&] { return ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666); }));
         if (!file.IsOpen() && errno != EEXIST)
             break;
+        // A cleanup may have taken the new file for a leftover before the lock was ours.
+        if (file.IsOpen() && !HoldNewFile(file.Get()))
+            file.Reset();
     }
     if (!file.IsOpen()) {
         SetError(reason, ErrnoText(errno));
@@ -66,13 +72,13 @@ PreparedNewFile PreparedNewFile::Prepare(const QString& folder, const QByteArray
     int writeError = WriteAll(file.Get(), bytes);
     if (writeError == 0 && ::fdatasync(file.Get()) != 0)
         writeError = errno;
-    const int closeError = file.Close();
-    if (writeError != 0 || closeError != 0) {
+    if (writeError != 0) {
         ::unlink(temporary.constData());
-        SetError(reason, ErrnoText(writeError ? writeError : closeError));
+        SetError(reason, ErrnoText(writeError));
         return prepared;
     }
     prepared.m_temporary = temporary;
+    prepared.m_held = std::move(file);
     return prepared;
 }
 
@@ -87,6 +93,7 @@ NewFileWrite PreparedNewFile::Publish(const QString& path, QString* error)
     switch (result) {
     case NewFileWrite::Written:
         m_temporary.clear();
+        m_held.Reset();
         break;
     case NewFileWrite::NameTaken:
         SetError(error, QStringLiteral("%1 already exists; it was left as it is.").arg(path));

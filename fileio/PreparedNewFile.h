@@ -4,13 +4,17 @@
 // at once but must give them their names in an order of their own (the batch intake's pages):
 // Prepare writes the bytes to a new hidden file in the folder and waits until they are on the
 // disk, the slow part, on any thread; Publish then gives the file its name, with the promise and
-// the results of WriteNewFile. A prepared file that is never published is removed when its
-// object goes; a killed run's leftovers have the hidden names RemoveStaleTemporaries removes.
+// the results of WriteNewFile. The hidden file stays open under an exclusive flock for as long as
+// the object holds it, so that no cleanup (RemoveStaleTemporaries, in this run or another) takes
+// it for a leftover however long it waits for its name. A prepared file that is never published is
+// removed when its object goes; a killed run's leftovers have the hidden names
+// RemoveStaleTemporaries removes.
 
 #include <QByteArray>
 #include <QString>
 
 #include "fileio/NewFileWrite.h"
+#include "fileio/UniqueFd.h"
 
 class PreparedNewFile {
 public:
@@ -34,4 +38,5 @@ private:
     void Remove();
 
     QByteArray m_temporary; // encoded path of the hidden file; empty when none
+    UniqueFd m_held;        // the hidden file, open and locked while it is ours
 };

@@ -43,17 +43,20 @@ bool SameFile(const struct stat& left, const struct stat& right)
     return left.st_dev == right.st_dev && left.st_ino == right.st_ino;
 }
 
-// "~word.<16 hex>.ext", as TemporaryFile names them.
+// The hand-over files the intake makes through TemporaryFile: exactly our own tags, so that
+// another program's "~name.<hex>.ext" in the folder is never touched.
 const QRegularExpression& HandOverName()
 {
-    static const QRegularExpression pattern(QStringLiteral("^~[^./]*\\.[0-9a-f]{16}\\.[^./]+$"));
+    static const QRegularExpression pattern(
+        QStringLiteral("^~(txt\\.[0-9a-f]{16}\\.(txt|png)|bmp\\.[0-9a-f]{16}\\.png)$"));
     return pattern;
 }
 
-// ".<name>.<8 hex>.part", as the never-replace write names its file before publishing it.
+// The hidden file of a page write (PreparedNewFile's "page.bmp", WriteNewFile's page names), and
+// nothing else that ends in ".part".
 const QRegularExpression& PartName()
 {
-    static const QRegularExpression pattern(QStringLiteral("^\\..+\\.[0-9a-f]{8}\\.part$"));
+    static const QRegularExpression pattern(QStringLiteral("^\\.(page|[0-9]+)\\.bmp\\.[0-9a-f]{8}\\.part$"));
     return pattern;
 }
 
@@ -79,6 +82,17 @@ bool RemoveWhenStale(int folder, const char* name)
 
 } // namespace
 
+bool HoldNewFile(int fd)
+{
+    // A cleanup holds the lock only while it looks at the file, so this waits a moment at most.
+    while (::flock(fd, LOCK_EX) != 0) {
+        if (errno != EINTR)
+            return false;
+    }
+    struct stat held {};
+    return ::fstat(fd, &held) == 0 && held.st_nlink > 0;
+}
+
 TemporaryFile::TemporaryFile(const QString& folder, QStringView prefix, QStringView suffix, QString* error)
 {
     for (int attempt = 0; attempt < 16; ++attempt) {
@@ -94,8 +108,8 @@ TemporaryFile::TemporaryFile(const QString& folder, QStringView prefix, QStringV
             SetError(error, QStringLiteral("Cannot make %1: %2.").arg(path, ErrnoText(errno)));
             return;
         }
-        // Never fails on a new file of ours; without it the file only looks stale after a minute.
-        ::flock(file.Get(), LOCK_EX | LOCK_NB);
+        if (!HoldNewFile(file.Get()))
+            continue;
         m_file = std::move(file);
         m_path = path;
         return;

@@ -45,8 +45,15 @@ private:
     QString m_path;
 };
 
+// Locks fd, a file this run has just made with O_EXCL, exclusively for as long as it stays open,
+// and checks that it is still in its folder: false when a cleanup took it for a leftover in the
+// moment before the lock was ours (the caller makes another). Every temporary of ours holds this
+// lock while it lives; RemoveStaleTemporaries removes only unlocked ones.
+bool HoldNewFile(int fd);
+
 // Removes what runs of ours that ended early left in folder: hand-over files made by
-// TemporaryFile, the hidden ".<name>.<8 hex digits>.part" files of a write that never finished,
+// TemporaryFile ("~txt.<16 hex>.txt", "~txt.<16 hex>.png", "~bmp.<16 hex>.png"), the hidden files
+// of a page write that never finished (".page.bmp.<8 hex>.part", ".<digits>.bmp.<8 hex>.part"),
 // and the exact names in olderNames (which earlier versions used; each begins with "~"). Only regular files
 // are removed, only when no live run holds them (no flock) and when untouched for a minute (a file being made
 // has no lock yet for a moment). Links, folders and anything else stay. Returns the number of files removed.

@@ -6,6 +6,13 @@
 #include <QTemporaryDir>
 
 #include "fileio/PreparedNewFile.h"
+#include "fileio/TemporaryFile.h"
+
+#include <ctime>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -62,6 +69,29 @@ TEST(PreparedNewFileTest, AFolderThatCannotTakeFilesSaysWhy)
         PreparedNewFile::Prepare(QStringLiteral("/nonexistent/folder"), "x", &reason);
     EXPECT_FALSE(page.IsReady());
     EXPECT_FALSE(reason.isEmpty());
+}
+
+// However long it waits for its name, a prepared file is held, so no cleanup takes it for a
+// leftover, and a cleanup that raced its creation cannot leave it half made.
+TEST(PreparedNewFileTest, APreparedFileIsHeldUntilItIsPublished)
+{
+    QTemporaryDir folder;
+    PreparedNewFile page = PreparedNewFile::Prepare(folder.path(), QByteArray("page"));
+    ASSERT_TRUE(page.IsReady());
+    const QStringList hidden = Everything(folder.path());
+    ASSERT_EQ(hidden.size(), 1);
+    const QByteArray path = QFile::encodeName(folder.filePath(hidden[0]));
+    const int other = ::open(path.constData(), O_RDONLY);
+    ASSERT_GE(other, 0);
+    EXPECT_NE(::flock(other, LOCK_EX | LOCK_NB), 0);
+    // Even an old one is left alone while it is held.
+    const struct timespec old[2] = {{0, UTIME_OMIT}, {std::time(nullptr) - 3600, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.constData(), old, 0), 0);
+    EXPECT_EQ(RemoveStaleTemporaries(folder.path()), 0);
+    EXPECT_EQ(page.Publish(folder.filePath(QStringLiteral("00001.bmp"))), NewFileWrite::Written);
+    EXPECT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0); // released with its name
+    ::close(other);
+    EXPECT_EQ(Read(folder.filePath(QStringLiteral("00001.bmp"))), QByteArray("page"));
 }
 
 } // namespace

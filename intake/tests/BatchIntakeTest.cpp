@@ -7,6 +7,11 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <atomic>
+#include <chrono>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
 
 #include "intake/BatchIntake.h"
 #include "pagefolder/PageListing.h"
@@ -293,6 +298,79 @@ TEST_F(BatchIntakeTest, ATextReadInAGuessedEncodingSaysSoAndANamedOneIsRead)
 TEST_F(BatchIntakeTest, DefaultJobsFollowTheProcessorsThisProcessMayUse)
 {
     EXPECT_GE(DefaultBatchJobs(), 1);
+}
+
+// A source that gives one page once the test lets it go: an item slow to make, so that the
+// workers write the pages after it ahead, into hidden files, while it waits.
+class GatedSource final : public PageSource {
+public:
+    explicit GatedSource(std::atomic_bool& open) : m_open(open) {}
+    SourceOutcome Produce(PageSink& sink) override
+    {
+        while (!m_open.load() && !sink.Stopping())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        Raster picture;
+        if (!picture.Create(30, 20, 24))
+            return {IntakeRefusal::TooLarge, QStringLiteral("no memory")};
+        picture.Image().fill(qRgb(90, 90, 90));
+        sink.TakePicture(picture);
+        return {};
+    }
+
+private:
+    std::atomic_bool& m_open;
+};
+
+// The pages written ahead of a slow item are hidden files of a running batch, not leftovers: a
+// second intake into the same folder a while later (here: with the files made to look a few
+// minutes old) must leave them, and the first batch then writes every page.
+TEST_F(BatchIntakeTest, ASecondIntakeLeavesTheFirstOnesPagesWrittenAhead)
+{
+    const QString work = m_dir.filePath(QStringLiteral("work"));
+    ASSERT_TRUE(QDir().mkpath(work));
+    std::atomic_bool open = false;
+    BatchOptions options;
+    options.jobs = 4;
+    options.sources.push_back([&open](const QString& path) -> std::unique_ptr<PageSource> {
+        return path.endsWith(QLatin1String(".slow")) ? std::make_unique<GatedSource>(open) : nullptr;
+    });
+    QStringList paths{WriteFile(QStringLiteral("a.slow"), "x")};
+    for (int i = 0; i < 4; ++i)
+        paths.append(WritePicture(QStringLiteral("b%1.png").arg(i), i + 1));
+
+    IntakeReport first;
+    std::thread running([&] {
+        WorkFolder folder(work);
+        first = TakeInBatch(paths, m_settings, folder, options);
+    });
+    // Wait until pages are waiting in hidden files.
+    QStringList waiting;
+    for (int tries = 0; tries < 1000 && waiting.size() < 2; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        waiting = QDir(work).entryList({QStringLiteral(".page.bmp.*.part")}, QDir::Files | QDir::Hidden);
+    }
+    ASSERT_GE(waiting.size(), 2);
+    for (const QString& name : waiting) {
+        const QByteArray path = QFile::encodeName(QDir(work).filePath(name));
+        const struct timespec old[2] = {{0, UTIME_OMIT}, {std::time(nullptr) - 300, 0}};
+        ::utimensat(AT_FDCWD, path.constData(), old, 0);
+    }
+    IntakeReport second;
+    {
+        WorkFolder folder(work, ListPages(work).pageCounter);
+        second = TakeInBatch({WritePicture(QStringLiteral("z.png"), 9)}, m_settings, folder);
+    }
+    open = true;
+    running.join();
+
+    ASSERT_EQ(second.entries.size(), 1);
+    EXPECT_EQ(second.entries[0].pagesWritten.size(), 1);
+    ASSERT_EQ(first.entries.size(), 5);
+    for (const IntakeEntry& entry : first.entries) {
+        EXPECT_EQ(entry.pagesWritten.size(), 1) << entry.sourcePath.toStdString();
+        EXPECT_TRUE(entry.error.isEmpty()) << entry.error.toStdString();
+    }
+    EXPECT_EQ(QDir(work).entryList(QDir::Files | QDir::Hidden).size(), 6);
 }
 
 } // namespace
