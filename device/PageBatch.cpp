@@ -99,6 +99,19 @@ void PageBatch::Finish()
     }
 }
 
+QStringList PageBatch::Drop()
+{
+    QStringList names;
+    for (Pending& pending : m_pending) {
+        pending.file.Reset();
+        ::unlinkat(m_folder, pending.partName.constData(), 0);
+        names << pending.name;
+    }
+    m_pending.clear();
+    m_pendingBytes = 0;
+    return names;
+}
+
 PageBatch::Naming PageBatch::Name(Pending& pending)
 {
     if (pending.replacing)

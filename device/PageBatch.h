@@ -40,6 +40,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 #include <functional>
 #include <optional>
@@ -81,6 +82,10 @@ public:
     // Makes the batch's temporaries durable, renames them onto their page names and makes the
     // names durable. Pages that fail on the way lose their temporary and are reported.
     void Finish();
+
+    // The device is gone: drops every page of the batch without naming it (its temporary removed
+    // where the device still lets us) and returns their names, in order.
+    QStringList Drop();
 
 private:
     struct Pending {

@@ -3,7 +3,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <cerrno>
+#include <cstring>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "device/CopyFailures.h"
 #include "device/PageBatch.h"
 #include "device/SendTemporaries.h"
+#include "fileio/ErrorText.h"
 #include "fileio/UniqueFd.h"
 #include "fileio/WriteAll.h"
 
@@ -37,16 +40,13 @@ public:
     {
         const QStringList pages = ListSendablePages(m_workFolder);
         const int total = static_cast<int>(pages.size());
+        m_report.total = total;
         if (total == 0) {
             Progress(0, 0, QString());
             return std::move(m_report);
         }
-        m_folder =
-            UniqueFd(::open(QFile::encodeName(importFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (!m_folder.IsOpen()) {
-            const int error = errno;
-            for (const QString& name : pages)
-                m_report.failed << DeviceFailure(name, error, "open IMPORT");
+        if (!OpenImport(importFolder)) {
+            m_report.notSent = pages;
             Progress(total, total, QString());
             return std::move(m_report);
         }
@@ -59,29 +59,36 @@ public:
         } else if (errno == EWOULDBLOCK) {
             RetryOnInterrupt([&] { return ::flock(m_folder.Get(), LOCK_SH); });
         }
-        PageBatch batch(m_folder.Get(), QFile::encodeName(importFolder), m_report, m_callbacks,
-                        [this](const QString& name) {
-                            return m_callbacks.askReplaceTaken ? m_callbacks.askReplaceTaken(name)
-                                                               : AskTaken(name);
-                        });
+        PageBatch batch(m_folder.Get(), m_importPath, m_report, m_callbacks, [this](const QString& name) {
+            return m_callbacks.askReplaceTaken ? m_callbacks.askReplaceTaken(name) : AskTaken(name);
+        });
         m_batch = &batch;
 
         int index = 0;
+        bool gone = false;
         for (; index < total; ++index) {
             const QString& name = pages.at(index);
             Progress(index, total, name);
+            if ((gone = DeviceGone()))
+                break;
+            m_failedWhileThere = m_report.failed.size();
             batch.FinishIfDue();
             if (batch.CancelRequested() || (m_callbacks.cancelRequested && m_callbacks.cancelRequested()))
                 break;
             if (!TakePage(name))
                 break; // cancelled at the replace question
         }
-        batch.Finish(); // pages already written are finished even when the user cancelled
+        // Pages already written are finished even when the user cancelled, never when the device
+        // has gone: a name given then would be on no device.
+        if (!gone && !(gone = DeviceGone()))
+            batch.Finish();
+        if (gone || (gone = DeviceGone()))
+            StopForGoneDevice(batch.Drop(), pages.mid(index));
         m_batch = nullptr;
-        if (index < total) {
+        if (!gone && index < total) {
             m_report.cancelled = true;
             for (int rest = index; rest < total; ++rest)
-                m_report.failed << CancelledPage(pages.at(rest));
+                AccountForCancelled(pages.at(rest));
         }
         Progress(total, total, QString());
         return std::move(m_report);
@@ -94,6 +101,157 @@ private:
     {
         if (m_callbacks.progress)
             m_callbacks.progress(index, total, name);
+    }
+
+    // Opens IMPORT as a folder of the device's root: not through a link, and on the root's own file
+    // system, so that a link or a mount planted under that name cannot send the pages elsewhere.
+    // False, with the report's stop set, when it cannot be used.
+    bool OpenImport(const QString& importFolder)
+    {
+        const QFileInfo import(importFolder);
+        m_importPath = QFile::encodeName(import.absoluteFilePath());
+        const QByteArray rootPath = QFile::encodeName(import.absolutePath());
+        const QByteArray name = QFile::encodeName(import.fileName());
+        const UniqueFd root(::open(rootPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        struct stat rootInfo {};
+        if (!root.IsOpen() || ::fstat(root.Get(), &rootInfo) != 0)
+            return RefuseImport(errno, "open the device");
+        m_folder =
+            UniqueFd(::openat(root.Get(), name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        struct stat importInfo {};
+        if (!m_folder.IsOpen()) {
+            const int error = errno;
+            struct stat link {};
+            if (::fstatat(root.Get(), name.constData(), &link, AT_SYMLINK_NOFOLLOW) == 0 &&
+                S_ISLNK(link.st_mode))
+                return Refuse(
+                    SendStop::ImportIsLink, 0,
+                    QStringLiteral("IMPORT on the device is a symbolic link; a send does not follow it."));
+            return RefuseImport(error, "open IMPORT");
+        }
+        if (::fstat(m_folder.Get(), &importInfo) != 0)
+            return RefuseImport(errno, "open IMPORT");
+        if (importInfo.st_dev != rootInfo.st_dev) {
+            m_folder.Reset();
+            return Refuse(
+                SendStop::ImportElsewhere, 0,
+                QStringLiteral(
+                    "IMPORT is not on the device's own file system (another volume is mounted there)."));
+        }
+        return true;
+    }
+
+    // The device is missing (ENOENT, ENODEV) or IMPORT unusable: the one stop of the send.
+    bool RefuseImport(int error, const char* action)
+    {
+        if (IsGoneError(error))
+            return Refuse(SendStop::DeviceGone, error,
+                          QStringLiteral("The device is no longer there: %1.").arg(ErrnoText(error)));
+        return Refuse(SendStop::ImportUnusable, error,
+                      QStringLiteral("Cannot %1: %2.").arg(QLatin1String(action), ErrnoText(error)));
+    }
+
+    bool Refuse(SendStop stop, int error, const QString& reason)
+    {
+        m_report.stop = stop;
+        m_report.stopError = error;
+        m_report.stopReason = reason;
+        return false;
+    }
+
+    static bool IsGoneError(int error) { return error == ENOENT || error == ENODEV || error == ENXIO; }
+
+    // The first sign that the device has gone: IMPORT's path no longer leads to the folder this
+    // send opened (the volume was unmounted, or the device pulled and its mount removed), or that
+    // folder no longer answers.
+    bool DeviceGone() const
+    {
+        struct stat held {};
+        if (::fstat(m_folder.Get(), &held) != 0)
+            return true;
+        struct stat named {};
+        if (::stat(m_importPath.constData(), &named) != 0)
+            return true;
+        return !SameFile(held, named);
+    }
+
+    // The device is gone: one stop for the send. The pages not taken, those written but not named
+    // (dropped), and those that failed to be written since the device was last seen are not sent;
+    // a page that failed for a reason of its own, or while the device was still there, stays failed.
+    void StopForGoneDevice(const QStringList& dropped, const QStringList& notTaken)
+    {
+        m_report.stop = SendStop::DeviceGone;
+        m_report.stopReason = QStringLiteral("The device went away during the send.");
+        QStringList failedWhileGoing;
+        QList<FailedPage> kept = m_report.failed.mid(0, m_failedWhileThere);
+        for (qsizetype i = m_failedWhileThere; i < m_report.failed.size(); ++i) {
+            FailedPage& page = m_report.failed[i];
+            if (page.failure == CopyFailure::CannotWrite)
+                failedWhileGoing << page.name;
+            else
+                kept << std::move(page);
+        }
+        m_report.failed = std::move(kept);
+        m_report.notSent = failedWhileGoing + dropped + notTaken;
+    }
+
+    // A page the send did not take because it was cancelled: delivered all the same when IMPORT
+    // already holds it byte for byte.
+    void AccountForCancelled(const QString& name)
+    {
+        if (HoldsIdenticalCopy(name))
+            m_report.identical << name;
+        else
+            m_report.failed << CancelledPage(name);
+    }
+
+    bool HoldsIdenticalCopy(const QString& name)
+    {
+        const QByteArray fileName = QFile::encodeName(name);
+        struct stat onDevice {};
+        if (::fstatat(m_folder.Get(), fileName.constData(), &onDevice, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(onDevice.st_mode))
+            return false;
+        const QByteArray sourcePath = QFile::encodeName(QDir(m_workFolder).filePath(name));
+        const UniqueFd source(::open(sourcePath.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        struct stat sourceInfo {};
+        if (!source.IsOpen() || ::fstat(source.Get(), &sourceInfo) != 0 || !S_ISREG(sourceInfo.st_mode) ||
+            sourceInfo.st_size != onDevice.st_size || sourceInfo.st_size > kMaxPageBytes)
+            return false;
+        const UniqueFd copy(::openat(m_folder.Get(), fileName.constData(),
+                                     O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        return copy.IsOpen() && SameContents(source.Get(), copy.Get());
+    }
+
+    static bool SameContents(int a, int b)
+    {
+        constexpr size_t kChunk = size_t(64) << 10;
+        std::vector<char> left(kChunk);
+        std::vector<char> right(kChunk);
+        for (;;) {
+            const ssize_t got = ReadFully(a, left.data(), kChunk);
+            if (got < 0 || ReadFully(b, right.data(), kChunk) != got)
+                return false;
+            if (got == 0)
+                return true;
+            if (std::memcmp(left.data(), right.data(), size_t(got)) != 0)
+                return false;
+        }
+    }
+
+    // Reads up to size bytes, fewer only at the end of the file; -1 on an error.
+    static ssize_t ReadFully(int fd, char* data, size_t size)
+    {
+        size_t done = 0;
+        while (done < size) {
+            const ssize_t got = RetryOnInterrupt([&] { return ::read(fd, data + done, size - done); });
+            if (got < 0)
+                return -1;
+            if (got == 0)
+                break;
+            done += size_t(got);
+        }
+        return ssize_t(done);
     }
 
     // Returns false when the user cancelled at the replace question.
@@ -294,6 +452,8 @@ private:
     }
 
     QString m_workFolder;
+    QByteArray m_importPath;
+    qsizetype m_failedWhileThere = 0; // failures recorded before the device was last seen present
     const SendCallbacks& m_callbacks;
     SendReport m_report;
     UniqueFd m_folder;

@@ -51,14 +51,30 @@ struct FailedPage {
     QString reason;      // one English sentence saying what went wrong
 };
 
+// Why a send stopped short of its pages for a reason of the device's, not of one page.
+enum class SendStop {
+    None,            // every page was taken, or the user cancelled
+    DeviceGone,      // the device went away (pulled, unmounted): the send stopped at once
+    ImportIsLink,    // IMPORT is a symbolic link: not followed, nothing sent
+    ImportElsewhere, // IMPORT is on another file system than the root (a mount over it): nothing sent
+    ImportUnusable,  // IMPORT could not be opened as a folder (stopError says why): nothing sent
+};
+
 struct SendReport {
+    int total = 0;            // the pages the send set out with; each is in exactly one list below
     QStringList copied;       // now in IMPORT with the work folder's content, in copy order
     QStringList kept;         // a file of that name was in IMPORT and was left as it was
+    QStringList identical;    // not copied (the send was cancelled first), but IMPORT holds the
+                              // page byte for byte: delivered all the same
     QList<FailedPage> failed; // did not reach the device, in the order the pages were taken
     bool cancelled = false;   // the send stopped early on the user's request
+    SendStop stop = SendStop::None;
+    int stopError = 0;   // errno behind stop, 0 when there is none
+    QString stopReason;  // one English sentence saying why the send stopped, when it did
+    QStringList notSent; // did not reach the device because of stop, in order
 
-    // Every page was copied or deliberately kept.
-    bool Complete() const { return failed.isEmpty(); }
+    // Every page was copied, deliberately kept or found already there.
+    bool Complete() const { return failed.isEmpty() && stop == SendStop::None; }
 };
 
 struct SendCallbacks {
@@ -81,6 +97,14 @@ struct SendCallbacks {
     std::function<qint64()> clock;
 };
 
-// Copies ListSendablePages(workFolder) into importFolder. A missing work folder sends nothing; an
-// IMPORT that cannot be opened fails every page with CannotWrite.
+// Copies ListSendablePages(workFolder) into importFolder (the device's root followed by "IMPORT").
+// A missing work folder sends nothing. IMPORT is opened without following a link, and only as a
+// folder of the root's own file system: a link (ImportIsLink) or a mount over it (ImportElsewhere)
+// is refused, as is an IMPORT that cannot be opened (ImportUnusable); nothing is sent then. Before
+// each page the send checks that the device is still there (IMPORT's path still leads to the
+// folder it opened, and that folder still answers); at the first sign that it is gone it stops
+// (DeviceGone): the pages written but not yet named, those that failed to be written since the
+// device was last seen, and those not taken are notSent, one stop for them all rather than a
+// failure each. On a cancel, a page not taken whose file in IMPORT is byte-identical counts as
+// identical, not as failed.
 SendReport SendPages(const QString& workFolder, const QString& importFolder, const SendCallbacks& callbacks);

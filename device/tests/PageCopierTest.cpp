@@ -11,8 +11,11 @@
 #include <gtest/gtest.h>
 #include <thread>
 
+#include <cerrno>
+
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
 namespace {
@@ -167,6 +170,45 @@ TEST_F(SendPagesTest, WithoutAQuestionTheDevicesFileIsKept)
     EXPECT_EQ(ReadFile(DeviceFile(QStringLiteral("00001.bmp"))), QByteArray("the device's own"));
 }
 
+// Cancelled at the replace question of a second send: the pages whose copies on the device are
+// byte for byte the same are delivered; only a page that differs did not reach the device.
+TEST_F(SendPagesTest, CancelAtTheQuestionCountsIdenticalCopiesAsDelivered)
+{
+    const QStringList pages{QStringLiteral("00001.bmp"), QStringLiteral("00002.bmp"),
+                            QStringLiteral("00003.bmp")};
+    AddPages(pages);
+    ASSERT_TRUE(SendPages(Work(), m_import, {}).Complete());
+    ASSERT_TRUE(WriteFile(WorkFile(pages[2]), PageBytes(77, kPageSize))); // changed since
+    // Same size as its page, one byte apart: not identical.
+    QByteArray nearly = ReadFile(WorkFile(pages[1]));
+    nearly[nearly.size() / 2] = char(nearly[nearly.size() / 2] ^ 1);
+    ASSERT_TRUE(WriteFile(DeviceFile(pages[1]), nearly));
+
+    int questions = 0;
+    SendCallbacks callbacks;
+    callbacks.askReplace = [&](const QString&) {
+        ++questions;
+        return ReplaceAnswer::Cancel;
+    };
+    const SendReport report = SendPages(Work(), m_import, callbacks);
+
+    EXPECT_EQ(questions, 1);
+    EXPECT_TRUE(report.cancelled);
+    EXPECT_EQ(report.identical, QStringList{pages[0]});
+    ASSERT_EQ(report.failed.size(), 2);
+    EXPECT_EQ(report.failed[0].name, pages[1]);
+    EXPECT_EQ(report.failed[1].name, pages[2]);
+    EXPECT_EQ(report.failed[0].failure, CopyFailure::Cancelled);
+
+    // With every copy identical, the cancelled send is complete.
+    ASSERT_TRUE(WriteFile(DeviceFile(pages[1]), ReadFile(WorkFile(pages[1]))));
+    ASSERT_TRUE(WriteFile(DeviceFile(pages[2]), ReadFile(WorkFile(pages[2]))));
+    const SendReport again = SendPages(Work(), m_import, callbacks);
+    EXPECT_TRUE(again.cancelled);
+    EXPECT_EQ(again.identical, pages);
+    EXPECT_TRUE(again.Complete());
+}
+
 TEST_F(SendPagesTest, CancelledBetweenPagesFinishesThoseTakenAndReportsTheRest)
 {
     AddPages({QStringLiteral("00001.bmp"), QStringLiteral("00002.bmp"), QStringLiteral("00003.bmp"),
@@ -240,39 +282,123 @@ TEST_F(SendPagesTest, ManyPagesCrossBatchesAndAllArrive)
     EXPECT_EQ(FolderContents(m_import), FolderContents(Work()));
 }
 
-TEST_F(SendPagesTest, ADevicePulledBeforeTheSendFailsEveryPage)
+TEST_F(SendPagesTest, ADevicePulledBeforeTheSendStopsOnceAndSendsNothing)
 {
-    AddPages({QStringLiteral("00001.bmp"), QStringLiteral("00002.bmp")});
+    const QStringList pages{QStringLiteral("00001.bmp"), QStringLiteral("00002.bmp")};
+    AddPages(pages);
     ASSERT_TRUE(QDir(m_import).removeRecursively());
     const SendReport report = SendPages(Work(), m_import, {});
-    ASSERT_EQ(report.failed.size(), 2);
-    for (const FailedPage& page : report.failed) {
-        EXPECT_EQ(page.failure, CopyFailure::CannotWrite);
-        EXPECT_NE(page.systemError, 0);
-        EXPECT_FALSE(page.reason.isEmpty());
-    }
+    EXPECT_FALSE(report.Complete());
+    EXPECT_EQ(report.stop, SendStop::DeviceGone);
+    EXPECT_EQ(report.stopError, ENOENT);
+    EXPECT_FALSE(report.stopReason.isEmpty());
+    EXPECT_TRUE(report.failed.isEmpty()); // one stop, not a failure a page
+    EXPECT_EQ(report.notSent, pages);
+    EXPECT_EQ(report.total, 2);
 }
 
-TEST_F(SendPagesTest, ADeviceThatGoesAwayMidSendAccountsForEveryPage)
+// The device goes away while the send runs; the pages named before stay reported as copied, the
+// rest are one stop, whatever the device did to the pages on their way.
+struct GoneCase {
+    const char* name;
+    int goneAt;         // the page being taken when the device goes
+    bool unmount;       // the volume is unmounted (lazily, as a pulled stick's is), else IMPORT vanishes
+    QStringList copied; // reached the device
+};
+
+void PrintTo(const GoneCase& c, std::ostream* out)
 {
+    *out << c.name;
+}
+
+class DeviceGoesAway : public SendPagesTest, public testing::WithParamInterface<GoneCase> {
+protected:
+    bool NeedsOwnVolume() const override { return GetParam().unmount; }
+};
+
+TEST_P(DeviceGoesAway, StopsAtOnceAndSaysSoOnce)
+{
+    const GoneCase& c = GetParam();
     const QStringList pages{QStringLiteral("00001.bmp"), QStringLiteral("00002.bmp"),
                             QStringLiteral("00003.bmp"), QStringLiteral("00004.bmp")};
     AddPages(pages);
     const auto before = FolderContents(Work());
+    qint64 now = 0;
+    int taken = 0;
     SendCallbacks callbacks;
-    callbacks.progress = [&](int index, int, const QString&) {
+    callbacks.clock = [&] { return now; };
+    callbacks.progress = [&](int index, int, const QString& name) {
+        if (name.isEmpty())
+            return;
+        ++taken;
         if (index == 2)
+            now += 5000; // the pages written so far are named before page 3
+        if (index != c.goneAt)
+            return;
+        if (c.unmount)
+            ASSERT_EQ(::umount2(QFile::encodeName(m_volume->Root()).constData(), MNT_DETACH), 0);
+        else
             QDir(m_import).removeRecursively(); // the folder and the pages written so far vanish
     };
     const SendReport report = SendPages(Work(), m_import, callbacks);
 
-    EXPECT_TRUE(report.copied.isEmpty());
-    ASSERT_EQ(report.failed.size(), pages.size());
-    for (const FailedPage& page : report.failed) {
-        EXPECT_EQ(page.failure, CopyFailure::CannotWrite) << page.name.toStdString();
-        EXPECT_FALSE(page.reason.isEmpty());
-    }
+    EXPECT_EQ(report.stop, SendStop::DeviceGone);
+    EXPECT_FALSE(report.Complete());
+    EXPECT_EQ(report.copied, c.copied);
+    EXPECT_TRUE(report.failed.isEmpty());
+    EXPECT_EQ(report.copied + report.notSent, pages);
+    EXPECT_EQ(taken, c.goneAt + 1); // no page is tried once the device is gone
     EXPECT_EQ(FolderContents(Work()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    When, DeviceGoesAway,
+    testing::Values(GoneCase{"ImportVanishesBeforeAnyPageIsNamed", 1, false, {}},
+                    GoneCase{"ImportVanishesAfterTwoPagesAreNamed",
+                             3,
+                             false,
+                             {QStringLiteral("00001.bmp"), QStringLiteral("00002.bmp")}},
+                    GoneCase{"VolumeUnmountedAfterTwoPagesAreNamed",
+                             3,
+                             true,
+                             {QStringLiteral("00001.bmp"), QStringLiteral("00002.bmp")}}),
+    [](const testing::TestParamInfo<GoneCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SendPagesTest, AnImportThatIsALinkOutOfTheDeviceIsRefused)
+{
+    const QStringList pages{QStringLiteral("00001.bmp"), QStringLiteral("00002.bmp")};
+    AddPages(pages);
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    ASSERT_TRUE(QDir(m_import).removeRecursively());
+    ASSERT_TRUE(QFile::link(elsewhere.path(), m_import));
+
+    const SendReport report = SendPages(Work(), m_import, {});
+
+    EXPECT_EQ(report.stop, SendStop::ImportIsLink);
+    EXPECT_FALSE(report.Complete());
+    EXPECT_TRUE(report.copied.isEmpty());
+    EXPECT_EQ(report.notSent, pages);
+    EXPECT_TRUE(FolderContents(elsewhere.path()).isEmpty());
+}
+
+TEST_F(SendPagesTest, AnImportWithAnotherVolumeMountedOverItIsRefused)
+{
+    const QStringList pages{QStringLiteral("00001.bmp")};
+    AddPages(pages);
+    if (!m_volume->IsMounted())
+        GTEST_SKIP() << "IMPORT must be on a volume of its own: " << m_volume->Error().toStdString();
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    if (::mount(QFile::encodeName(elsewhere.path()).constData(), QFile::encodeName(m_import).constData(),
+                nullptr, MS_BIND, nullptr) != 0)
+        GTEST_SKIP() << "cannot bind-mount here";
+    const SendReport report = SendPages(Work(), m_import, {});
+    ::umount2(QFile::encodeName(m_import).constData(), MNT_DETACH);
+
+    EXPECT_EQ(report.stop, SendStop::ImportElsewhere);
+    EXPECT_EQ(report.notSent, pages);
+    EXPECT_TRUE(FolderContents(elsewhere.path()).isEmpty());
 }
 
 TEST_F(SendPagesTest, AnEmptyOrMissingWorkFolderSendsNothing)
