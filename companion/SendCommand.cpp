@@ -5,6 +5,7 @@
 // each page copied on stdout; failures on stderr.
 
 #include "companion/CommandLine.h"
+#include "companion/SendStopText.h"
 #include "companion/Subcommand.h"
 #include "companion/WorkFolderRecovery.h"
 #include "device/DeviceLocator.h"
@@ -156,6 +157,8 @@ int RunSend(int argc, char** argv)
                        "inkferry-pages send: kept %1 page(s) already on the device (--replace replaces them)")
                        .arg(report.kept.size()));
     }
+    if (report.stop != SendStop::None)
+        PrintError(SendStopText("send", report));
     for (const FailedPage& page : report.failed)
         PrintError(QCoreApplication::translate("inkferry-pages", "inkferry-pages send: %1: %2")
                        .arg(page.name, page.reason));

@@ -60,9 +60,10 @@ void ReportWithMessageBox(QWidget* owner, const SendReport& report)
     QStringList lines = full.split(QLatin1Char('\n'));
     QMessageBox box(QMessageBox::Warning, DeviceCommands::MissingCaption(), QString(), QMessageBox::Ok,
                     owner);
-    if (lines.size() > kReportLines + 2) { // headline and blank line, then the pages
-        const qsizetype hidden = lines.size() - 2 - kReportLines;
-        lines = lines.mid(0, 2 + kReportLines);
+    const qsizetype heading = lines.size() - report.failed.size(); // sentences and blank lines
+    if (report.failed.size() > kReportLines) {
+        const qsizetype hidden = report.failed.size() - kReportLines;
+        lines = lines.mid(0, heading + kReportLines);
         lines << DeviceCommands::tr("ほか %1 ページ").arg(hidden);
         box.setDetailedText(full);
     }
@@ -232,9 +233,36 @@ QString DeviceCommands::FailureReason(const FailedPage& page)
     return page.reason;
 }
 
+QString DeviceCommands::StopText(const SendReport& report)
+{
+    switch (report.stop) {
+    case SendStop::None:
+        break;
+    case SendStop::DeviceGone:
+        return tr("WG-N10が取り外されたため、送るのをやめました。%1 ページのうち %2 ページが届いています。")
+            .arg(report.total)
+            .arg(report.copied.size() + report.kept.size() + report.identical.size());
+    case SendStop::ImportIsLink:
+        return tr("WG-N10のIMPORTがシンボリックリンクのため、送りませんでした。");
+    case SendStop::ImportElsewhere:
+        return tr("WG-N10のIMPORTに別のボリュームがマウントされているため、送りませんでした。");
+    case SendStop::ImportUnusable:
+        return tr("WG-N10のIMPORTを開けないため、送りませんでした（%1）。")
+            .arg(SystemErrorText(report.stopError));
+    }
+    return QString();
+}
+
 QString DeviceCommands::FailureText(const SendReport& report)
 {
     QStringList lines;
+    if (report.stop != SendStop::None) {
+        // One sentence for the stop; the pages it kept from the device are not listed one by one.
+        lines << StopText(report);
+        if (report.failed.isEmpty())
+            return lines.join(QLatin1Char('\n'));
+        lines << QString();
+    }
     lines << tr("次の %1 ページはWG-N10に届いていません。").arg(report.failed.size()) << QString();
     for (const FailedPage& page : report.failed)
         lines << QStringLiteral("%1: %2").arg(page.name, FailureReason(page));

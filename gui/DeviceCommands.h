@@ -62,7 +62,11 @@ public:
     // volumes but no device. *path is root + folderName on success, empty otherwise.
     bool Locate(const QString& folderName, QString* path);
 
-    // The failure report's text: a sentence, then one line per page that did not arrive.
+    // Why the send stopped short for the device's reason (report.stop), in one sentence; empty
+    // when it did not.
+    static QString StopText(const SendReport& report);
+    // The failure report's text: the stop's sentence where there is one, then a sentence and one
+    // line per page that failed for a reason of its own.
     static QString FailureText(const SendReport& report);
     // One page's reason in the window's language.
     static QString FailureReason(const FailedPage& page);

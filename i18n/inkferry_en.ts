@@ -285,6 +285,22 @@ Replace it?</translation>
         <source>注意</source>
         <translation>Warning</translation>
     </message>
+    <message>
+        <source>WG-N10が取り外されたため、送るのをやめました。%1 ページのうち %2 ページが届いています。</source>
+        <translation>The WG-N10 was removed, so the send stopped. %2 of %1 pages reached it.</translation>
+    </message>
+    <message>
+        <source>WG-N10のIMPORTがシンボリックリンクのため、送りませんでした。</source>
+        <translation>The WG-N10&apos;s IMPORT is a symbolic link, so nothing was sent.</translation>
+    </message>
+    <message>
+        <source>WG-N10のIMPORTに別のボリュームがマウントされているため、送りませんでした。</source>
+        <translation>Another volume is mounted on the WG-N10&apos;s IMPORT, so nothing was sent.</translation>
+    </message>
+    <message>
+        <source>WG-N10のIMPORTを開けないため、送りませんでした（%1）。</source>
+        <translation>The WG-N10&apos;s IMPORT cannot be opened, so nothing was sent (%1).</translation>
+    </message>
 </context>
 <context>
     <name>FontChooserDlg</name>

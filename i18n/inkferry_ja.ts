@@ -139,5 +139,21 @@
         <source>inkferry-pages send: %1: %2</source>
         <translation>inkferry-pages send: %1: %2</translation>
     </message>
+    <message>
+        <source>the device went away; %1 of %2 page(s) reached it</source>
+        <translation>WG-N10 が取り外されました。%2 ページのうち %1 ページが届いています</translation>
+    </message>
+    <message>
+        <source>IMPORT on the device is a symbolic link; it is not followed, nothing was sent</source>
+        <translation>WG-N10 の IMPORT はシンボリックリンクです。たどらずに、何も送りませんでした</translation>
+    </message>
+    <message>
+        <source>another volume is mounted on the device&apos;s IMPORT; nothing was sent</source>
+        <translation>WG-N10 の IMPORT に別のボリュームがマウントされています。何も送りませんでした</translation>
+    </message>
+    <message>
+        <source>cannot open IMPORT on the device (%1); nothing was sent</source>
+        <translation>WG-N10 の IMPORT を開けません（%1）。何も送りませんでした</translation>
+    </message>
 </context>
 </TS>

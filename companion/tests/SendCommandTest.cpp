@@ -5,6 +5,7 @@
 #include "testsupport/TestVolume.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcessEnvironment>
 #include <QSet>
 #include <QTemporaryDir>
@@ -107,6 +108,22 @@ TEST_F(SendCommandTest, EachPageThatFailsIsNamedOnStderr)
     EXPECT_EQ(outcome.exitCode, 1);
     EXPECT_EQ(outcome.out, QStringLiteral("00001.bmp\n"));
     EXPECT_TRUE(outcome.err.contains(QStringLiteral("00002.bmp:"))) << outcome.err.toStdString();
+}
+
+TEST_F(SendCommandTest, AnImportThatIsALinkOutOfTheDeviceIsOneLineAndNothingSent)
+{
+    ASSERT_TRUE(MakeDeviceFolders(m_root));
+    AddPage(QStringLiteral("00001.bmp"), 1);
+    AddPage(QStringLiteral("00002.bmp"), 2);
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(QDir(Import()).removeRecursively());
+    ASSERT_TRUE(QFile::link(elsewhere.path(), Import()));
+    const Outcome outcome = Run(ToDevice());
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_EQ(outcome.out, QString());
+    EXPECT_EQ(outcome.err, QStringLiteral("inkferry-pages send: IMPORT on the device is a symbolic link; it "
+                                          "is not followed, nothing was sent\n"));
+    EXPECT_TRUE(FolderContents(elsewhere.path()).isEmpty());
 }
 
 TEST_F(SendCommandTest, TheDefaultWorkFolderIsTheWindows)

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProgressDialog>
@@ -141,6 +142,49 @@ TEST_F(DeviceCommandsTest, PagesThatDidNotArriveAreReportedOnceByName)
     EXPECT_TRUE(text.contains(QStringLiteral("00002.bmp: IMPORTに同じ名前のフォルダーがあります。")))
         << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("00001.bmp")));
+}
+
+// A device pulled in the middle of a long send: one sentence saying how many pages reached it,
+// not a line for each page that could not be written.
+TEST_F(DeviceCommandsTest, ADevicePulledMidSendIsReportedOnceWithThePagesThatArrived)
+{
+    ConnectDevice();
+    for (int i = 1; i <= 5; ++i)
+        AddPage(QStringLiteral("0000%1.bmp").arg(i), i);
+    ASSERT_TRUE(WriteFile(Import() + QStringLiteral("/00002.bmp"), "older"));
+    m_commands.SetReplaceAsker([this](const QString&) {
+        EXPECT_TRUE(QDir(m_roots[1]).removeRecursively()); // pulled while the question is up
+        return ReplaceAnswer::Yes;
+    });
+
+    m_commands.Send(m_work.path(), 5);
+
+    ASSERT_EQ(m_reports.size(), 1u);
+    const SendReport& report = m_reports[0];
+    EXPECT_EQ(report.stop, SendStop::DeviceGone);
+    EXPECT_TRUE(report.failed.isEmpty());
+    // The page written before the question was named before it was asked.
+    EXPECT_EQ(report.copied, QStringList{QStringLiteral("00001.bmp")});
+    EXPECT_EQ(report.notSent.size(), 4);
+    EXPECT_EQ(DeviceCommands::FailureText(report),
+              QStringLiteral(
+                  "WG-N10が取り外されたため、送るのをやめました。5 ページのうち 1 ページが届いています。"));
+}
+
+TEST_F(DeviceCommandsTest, AnImportThatIsALinkIsNotFollowedAndSaysWhy)
+{
+    ConnectDevice();
+    AddPage(QStringLiteral("00001.bmp"), 1);
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(QDir(Import()).removeRecursively());
+    ASSERT_TRUE(QFile::link(elsewhere.path(), Import()));
+
+    m_commands.Send(m_work.path(), 1);
+
+    ASSERT_EQ(m_reports.size(), 1u);
+    EXPECT_EQ(DeviceCommands::FailureText(m_reports[0]),
+              QStringLiteral("WG-N10のIMPORTがシンボリックリンクのため、送りませんでした。"));
+    EXPECT_TRUE(FolderContents(elsewhere.path()).isEmpty());
 }
 
 TEST_F(DeviceCommandsTest, CancelInTheProgressDialogStopsTheSendAndReportsTheRest)
