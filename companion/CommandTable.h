@@ -21,7 +21,9 @@ inline constexpr const char* kCommandsProgram = "inkferry-pages-commands";
       RunAdd)                                                                                                \
     X("list", "list the pages of the work folder", kCommandsProgram, RunList)                                \
     X("send", "copy the pages of the work folder to the device", kCommandsProgram, RunSend)                  \
-    X("move", "move a page to another place in the page list", kCommandsProgram, RunMove)
+    X("move", "move a page to another place in the page list", kCommandsProgram, RunMove)                    \
+    X("watch", "take in the files finished in a folder as they come (and send them)", kCommandsProgram,      \
+      RunWatch)
 
 struct CommandEntry {
     const char* name;

@@ -15,6 +15,7 @@ int RunAdd(int argc, char** argv);
 int RunList(int argc, char** argv);
 int RunSend(int argc, char** argv);
 int RunMove(int argc, char** argv);
+int RunWatch(int argc, char** argv);
 
 struct Subcommand {
     const char* name;

@@ -54,8 +54,9 @@ public:
     // not UTF-8.
     CompanionRun RunShell(const QString& script) const;
 
-private:
+    // The environment of its runs: the scratch home's variables and `environment`.
     QProcessEnvironment Environment() const;
 
+private:
     QString m_home;
 };

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -135,6 +136,7 @@ TEST_F(InstallTreeTest, EveryFileIsAtItsPlace)
         QStringLiteral("share/doc/inkferry/copyright"),
         QStringLiteral("share/doc/inkferry/changelog.gz"),
         QStringLiteral("share/doc/inkferry/CHANGELOG.md"),
+        QStringLiteral("lib/systemd/user/inkferry-watch@.service"),
     };
     for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
         expected << QStringLiteral("share/icons/hicolor/%1x%1/apps/inkferry.png").arg(size);
@@ -142,6 +144,30 @@ TEST_F(InstallTreeTest, EveryFileIsAtItsPlace)
     for (const QString& file : expected) {
         EXPECT_TRUE(QFile::exists(Installed(file))) << file.toStdString();
     }
+}
+
+// The watch's user unit starts the installed program on the instance's folder, and systemd
+// takes it as it stands (checked on an instance, as systemctl enable makes one).
+TEST_F(InstallTreeTest, TheWatchUnitRunsTheInstalledProgramOnItsFolder)
+{
+    const QString unit = Installed(QStringLiteral("lib/systemd/user/inkferry-watch@.service"));
+    QFile file(unit);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << unit.toStdString();
+    const QString text = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("\nExecStart=") +
+                              Installed(QStringLiteral("bin/inkferry-pages")) +
+                              QStringLiteral(" watch --send %f\n")))
+        << text.toStdString();
+
+    const QString analyze = QStandardPaths::findExecutable(QStringLiteral("systemd-analyze"));
+    if (analyze.isEmpty())
+        GTEST_SKIP() << "systemd-analyze is not installed, so the unit's syntax is not checked";
+    QTemporaryDir units;
+    const QString instance = units.filePath(QStringLiteral("inkferry-watch@tmp-inbox.service"));
+    ASSERT_TRUE(QFile::copy(unit, instance));
+    const Outcome verify = Execute(analyze, {QStringLiteral("verify"), QStringLiteral("--man=no"), instance});
+    EXPECT_EQ(verify.exitCode, 0) << verify.err.toStdString();
+    EXPECT_EQ(verify.err, QString()) << verify.err.toStdString();
 }
 
 TEST_F(InstallTreeTest, TheDesktopEntryIsValidWithoutHintsAndOpensFiles)
@@ -261,6 +287,7 @@ printf '%s\n' "${COMPREPLY[@]}" | sort
     EXPECT_EQ(complete(QStringLiteral("inkferry-pages add ")),
               (QStringList{QStringLiteral("a.png"), QStringLiteral("b.JPG"), QStringLiteral("c.txt"),
                            QStringLiteral("d.bmp"), QStringLiteral("sub")}));
+    EXPECT_EQ(complete(QStringLiteral("inkferry-pages watch ")), QStringList{QStringLiteral("sub")});
     EXPECT_EQ(complete(QStringLiteral("inkferry-pages convert a.png ")),
               (QStringList{QStringLiteral("a.png"), QStringLiteral("d.bmp"), QStringLiteral("sub")}));
 }
