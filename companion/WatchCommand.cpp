@@ -8,6 +8,7 @@
 // whenever the device is mounted while pages wait.
 
 #include "companion/CommandLine.h"
+#include "companion/SendStopText.h"
 #include "companion/Subcommand.h"
 #include "companion/WorkFolderRecovery.h"
 
@@ -146,9 +147,11 @@ public:
         QString error;
         if (!m_setup.settingsFile.isEmpty()) {
             if (LoadPageSettingsFile(settings, m_setup.settingsFile, &error) != SettingsLoad::Loaded) {
-                PrintError(QStringLiteral("inkferry-pages watch: the settings file %1 cannot be read%2")
-                               .arg(m_setup.settingsFile,
-                                    error.isEmpty() ? QString() : QStringLiteral(": ") + error));
+                PrintError(
+                    QCoreApplication::translate("inkferry-pages",
+                                                "inkferry-pages watch: the settings file %1 cannot be read%2")
+                        .arg(m_setup.settingsFile,
+                             error.isEmpty() ? QString() : QStringLiteral(": ") + error));
                 m_allGavePages = false;
                 return;
             }
@@ -172,14 +175,16 @@ public:
         };
         options.fileDone = [this](const IntakeEntry& entry) {
             if (!entry.skipped.isEmpty()) {
-                PrintError(QStringLiteral("inkferry-pages watch: %1: skipped, not pictures: %2")
+                PrintError(QCoreApplication::translate("inkferry-pages",
+                                                       "inkferry-pages watch: %1: skipped, not pictures: %2")
                                .arg(entry.sourcePath, entry.skipped.join(QStringLiteral(", "))));
             }
             if (entry.pagesWritten.isEmpty() || !entry.error.isEmpty()) {
                 m_allGavePages = false;
                 const QString why =
                     entry.error.isEmpty() ? QStringLiteral("no page was written") : entry.error;
-                PrintError(QStringLiteral("inkferry-pages watch: %1: %2").arg(entry.sourcePath, why));
+                PrintError(QCoreApplication::translate("inkferry-pages", "inkferry-pages watch: %1: %2")
+                               .arg(entry.sourcePath, why));
             }
         };
         TakeInBatch(paths, settings, m_work, options);
@@ -205,14 +210,18 @@ public:
         callbacks.askReplaceTaken = [](const QString&) { return ReplaceAnswer::No; };
         callbacks.cancelRequested = [] { return g_stop.load(); };
         const SendReport report = SendPages(m_work.Path(), importFolder, callbacks);
+        if (report.stop != SendStop::None)
+            PrintError(SendStopText("watch", report));
         if (!report.copied.isEmpty()) {
-            PrintError(QStringLiteral("inkferry-pages watch: sent %1 page(s) to %2")
-                           .arg(report.copied.size())
-                           .arg(importFolder));
+            PrintError(
+                QCoreApplication::translate("inkferry-pages", "inkferry-pages watch: sent %1 page(s) to %2")
+                    .arg(report.copied.size())
+                    .arg(importFolder));
         }
         for (const FailedPage& page : report.failed) {
             if (page.failure != CopyFailure::Cancelled)
-                PrintError(QStringLiteral("inkferry-pages watch: %1: %2").arg(page.name, page.reason));
+                PrintError(QCoreApplication::translate("inkferry-pages", "inkferry-pages watch: %1: %2")
+                               .arg(page.name, page.reason));
         }
         // A device pulled in the middle gets the rest when it comes back.
         m_sendWaiting = !report.Complete() && !report.cancelled;
@@ -278,17 +287,25 @@ int RunWatch(int argc, char** argv)
     const QStringList positional = parser.positionalArguments();
     if (positional.size() != 1 || positional.first().isEmpty()) {
         return UsageError(
-            parser, positional.size() > 1
-                        ? QStringLiteral("inkferry-pages watch: unexpected argument '%1'").arg(positional[1])
-                        : QStringLiteral("inkferry-pages watch: no DIR given"));
+            parser,
+            positional.size() > 1
+                ? QCoreApplication::translate("inkferry-pages",
+                                              "inkferry-pages watch: unexpected argument '%1'")
+                      .arg(positional[1])
+                : QCoreApplication::translate("inkferry-pages", "inkferry-pages watch: no DIR given"));
     }
     if (parser.isSet(dither) && parser.isSet(noDither))
-        return UsageError(
-            parser, QStringLiteral("inkferry-pages watch: --dither and --no-dither exclude each other"));
+        return UsageError(parser, QCoreApplication::translate(
+                                      "inkferry-pages",
+                                      "inkferry-pages watch: --dither and --no-dither exclude each other"));
     if ((parser.isSet(replace) || parser.isSet(device)) && !parser.isSet(send))
-        return UsageError(parser, QStringLiteral("inkferry-pages watch: --replace and --device need --send"));
+        return UsageError(
+            parser, QCoreApplication::translate("inkferry-pages",
+                                                "inkferry-pages watch: --replace and --device need --send"));
     if (parser.isSet(work) && parser.value(work).isEmpty())
-        return UsageError(parser, QStringLiteral("inkferry-pages watch: an empty --work names no folder"));
+        return UsageError(
+            parser, QCoreApplication::translate("inkferry-pages",
+                                                "inkferry-pages watch: an empty --work names no folder"));
 
     WatchSetup setup;
     setup.folder = CleanAbsolute(positional.first());
@@ -301,18 +318,21 @@ int RunWatch(int argc, char** argv)
         setup.deviceRoot = AsRoot(CleanAbsolute(parser.value(device)));
 
     if (!QFileInfo(setup.folder).isDir()) {
-        PrintError(QStringLiteral("inkferry-pages watch: %1 is no folder").arg(setup.folder));
+        PrintError(QCoreApplication::translate("inkferry-pages", "inkferry-pages watch: %1 is no folder")
+                       .arg(setup.folder));
         return kExitFailure;
     }
     WorkFolder folder(CleanAbsolute(parser.isSet(work) ? parser.value(work) : WorkFolder::DefaultPath()));
     if (!folder.EnsureExists()) {
-        PrintError(
-            QStringLiteral("inkferry-pages watch: the work folder %1 cannot be made").arg(folder.Path()));
+        PrintError(QCoreApplication::translate("inkferry-pages",
+                                               "inkferry-pages watch: the work folder %1 cannot be made")
+                       .arg(folder.Path()));
         return kExitFailure;
     }
     // Its own pages would come back in as new files, without end.
     if (QFileInfo(setup.folder).canonicalFilePath() == QFileInfo(folder.Path()).canonicalFilePath()) {
-        PrintError(QStringLiteral("inkferry-pages watch: %1 is the work folder; watch another one")
+        PrintError(QCoreApplication::translate(
+                       "inkferry-pages", "inkferry-pages watch: %1 is the work folder; watch another one")
                        .arg(setup.folder));
         return kExitFailure;
     }
@@ -320,15 +340,15 @@ int RunWatch(int argc, char** argv)
     const StopSignals stopSignals;
     const UniqueFd notify(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
     if (!notify.IsOpen() || !stopSignals.IsOpen()) {
-        PrintError(
-            QStringLiteral("inkferry-pages watch: cannot watch %1: %2").arg(setup.folder, ErrnoText(errno)));
+        PrintError(QCoreApplication::translate("inkferry-pages", "inkferry-pages watch: cannot watch %1: %2")
+                       .arg(setup.folder, ErrnoText(errno)));
         return kExitFailure;
     }
     const QByteArray encoded = QFile::encodeName(setup.folder);
     if (::inotify_add_watch(notify.Get(), encoded.constData(),
                             IN_CLOSE_WRITE | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR) < 0) {
-        PrintError(
-            QStringLiteral("inkferry-pages watch: cannot watch %1: %2").arg(setup.folder, ErrnoText(errno)));
+        PrintError(QCoreApplication::translate("inkferry-pages", "inkferry-pages watch: cannot watch %1: %2")
+                       .arg(setup.folder, ErrnoText(errno)));
         return kExitFailure;
     }
     MountTableWatch mounts;
@@ -363,7 +383,8 @@ int RunWatch(int argc, char** argv)
                          {mounts.Fd(), MountTableWatch::kPollEvents, 0}};
         const nfds_t count = setup.send && mounts.IsOpen() ? 3 : 2;
         if (::poll(fds, count, timeout) < 0 && errno != EINTR) {
-            PrintError(QStringLiteral("inkferry-pages watch: %1").arg(ErrnoText(errno)));
+            PrintError(QCoreApplication::translate("inkferry-pages", "inkferry-pages watch: %1")
+                           .arg(ErrnoText(errno)));
             return kExitFailure;
         }
         if (g_stop.load())
@@ -380,8 +401,9 @@ int RunWatch(int argc, char** argv)
                         continue;
                     }
                     if (event->mask & IN_Q_OVERFLOW) {
-                        PrintError(QStringLiteral("inkferry-pages watch: too many files at once; some may "
-                                                  "have been passed over"));
+                        PrintError(QCoreApplication::translate(
+                            "inkferry-pages", "inkferry-pages watch: too many files at once; some may "
+                                              "have been passed over"));
                         continue;
                     }
                     if (event->len == 0)
@@ -413,7 +435,8 @@ int RunWatch(int argc, char** argv)
     if (folderGone) {
         if (!waiting.isEmpty())
             watch.TakeIn(waiting);
-        PrintError(QStringLiteral("inkferry-pages watch: %1 is gone").arg(setup.folder));
+        PrintError(QCoreApplication::translate("inkferry-pages", "inkferry-pages watch: %1 is gone")
+                       .arg(setup.folder));
         return kExitFailure;
     }
     return watch.AllGavePages() ? kExitOk : kExitFailure;

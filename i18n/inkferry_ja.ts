@@ -155,5 +155,69 @@
         <source>cannot open IMPORT on the device (%1); nothing was sent</source>
         <translation>WG-N10 の IMPORT を開けません（%1）。何も送りませんでした</translation>
     </message>
+    <message>
+        <source>inkferry-pages watch: the settings file %1 cannot be read%2</source>
+        <translation>inkferry-pages watch: 設定ファイル %1 を読み込めません%2</translation>
+    </message>
+    <message>
+        <source>inkferry-pages watch: %1: skipped, not pictures: %2</source>
+        <translation>inkferry-pages watch: %1: 画像でないため飛ばしました: %2</translation>
+    </message>
+    <message>
+        <source>inkferry-pages watch: %1: %2</source>
+        <translation>inkferry-pages watch: %1: %2</translation>
+    </message>
+    <message>
+        <source>inkferry-pages watch: sent %1 page(s) to %2</source>
+        <translation>inkferry-pages watch: %1 ページを %2 に送りました</translation>
+    </message>
+    <message>
+        <source>inkferry-pages watch: unexpected argument &apos;%1&apos;</source>
+        <translation>inkferry-pages watch: 余分な引数 &apos;%1&apos; があります</translation>
+    </message>
+    <message>
+        <source>inkferry-pages watch: no DIR given</source>
+        <translation>inkferry-pages watch: DIR が指定されていません</translation>
+    </message>
+    <message>
+        <source>inkferry-pages watch: --dither and --no-dither exclude each other</source>
+        <translation>inkferry-pages watch: --dither と --no-dither は同時に指定できません</translation>
+    </message>
+    <message>
+        <source>inkferry-pages watch: --replace and --device need --send</source>
+        <translation>inkferry-pages watch: --replace と --device には --send が必要です</translation>
+    </message>
+    <message>
+        <source>inkferry-pages watch: an empty --work names no folder</source>
+        <translation>inkferry-pages watch: 空の --work はフォルダーを指しません</translation>
+    </message>
+    <message>
+        <source>inkferry-pages watch: %1 is no folder</source>
+        <translation>inkferry-pages watch: %1 はフォルダーではありません</translation>
+    </message>
+    <message>
+        <source>inkferry-pages watch: the work folder %1 cannot be made</source>
+        <translation>inkferry-pages watch: ワークフォルダー %1 を作れません</translation>
+    </message>
+    <message>
+        <source>inkferry-pages watch: %1 is the work folder; watch another one</source>
+        <translation>inkferry-pages watch: %1 はワークフォルダーです。別のフォルダーを指定してください</translation>
+    </message>
+    <message>
+        <source>inkferry-pages watch: cannot watch %1: %2</source>
+        <translation>inkferry-pages watch: %1 を見張れません: %2</translation>
+    </message>
+    <message>
+        <source>inkferry-pages watch: %1</source>
+        <translation>inkferry-pages watch: %1</translation>
+    </message>
+    <message>
+        <source>inkferry-pages watch: too many files at once; some may have been passed over</source>
+        <translation>inkferry-pages watch: 一度に届いたファイルが多すぎます。飛ばしたものがあるかもしれません</translation>
+    </message>
+    <message>
+        <source>inkferry-pages watch: %1 is gone</source>
+        <translation>inkferry-pages watch: %1 がなくなりました</translation>
+    </message>
 </context>
 </TS>
