@@ -129,7 +129,7 @@ bool CVellumoApp::InitInstance(const QStringList& files)
     });
     // The session may be ended without waiting for the window: the settings are written first.
     const auto session = connect(this, &QGuiApplication::commitDataRequest, &dialog, [this, &dialog] {
-        SavePageSettings(dialog.Settings(), DefaultSettingsFolder());
+        dialog.SaveState();
         CloseWindow();
     });
     m_window = &dialog;

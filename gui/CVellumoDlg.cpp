@@ -13,6 +13,8 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QScreen>
 #include <QShortcut>
 #include <QShowEvent>
 #include <QTimer>
@@ -26,7 +28,9 @@
 #include "gui/Opener.h"
 #include "gui/PageList.h"
 #include "gui/PageListWatch.h"
+#include "gui/TemplateStretch.h"
 #include "gui/WaitCursor.h"
+#include "gui/WindowState.h"
 #include "intake/BatchIntake.h"
 #include "intake/Intake.h"
 #include "pagefolder/PageDeletion.h"
@@ -81,6 +85,13 @@ CVellumoDlg::Question DeleteAllQuestion(const FolderFiles& files)
     return question;
 }
 
+// The page list's room at the window's smallest: one row of large thumbnails with their labels.
+constexpr QSize kMinimumListSize(0, 180);
+
+// Room left on the screen for the window manager's frame round the window: its title bar above
+// all, and a border.
+constexpr QSize kFrameAllowance(16, 48);
+
 // How long a notice stays in the caption.
 constexpr int kCaptionNoticeMilliseconds = 4000;
 
@@ -103,11 +114,14 @@ CVellumoDlg::CVellumoDlg(WorkFolder& workFolder, QString settingsFolder, QWidget
       m_asker([this](const Question& question) { return AskInABox(this, question); })
 {
     m_ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setFixedSize(size());
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     setAcceptDrops(true);
 
     QListWidget* list = m_ui->pageList;
+    // Resizable, the list taking the room, down to a size that fits small and scaled screens.
+    m_stretch = std::make_unique<TemplateStretch>(*this, *list, kMinimumListSize);
+    setMinimumSize(m_stretch->MinimumSize());
     // Icon mode turns on free movement and dragging; the list only shows, and drops go to the window.
     list->setMovement(QListView::Static);
     list->setDragDropMode(QAbstractItemView::NoDragDrop);
@@ -149,7 +163,42 @@ CVellumoDlg::CVellumoDlg(WorkFolder& workFolder, QString settingsFolder, QWidget
 
 CVellumoDlg::~CVellumoDlg()
 {
+    SaveState();
+}
+
+void CVellumoDlg::SaveState() const
+{
     SavePageSettings(m_settings, m_settingsFolder);
+    // Only a size the user chose: one fitted to a small screen is not the one wanted on a large one.
+    const QSize size = isMaximized() ? normalGeometry().size() : this->size();
+    if (m_shownSize.isValid() && size != m_shownSize && !size.isEmpty()) {
+        SaveWindowSize(m_settingsFolder, size);
+    }
+}
+
+void CVellumoDlg::setVisible(bool visible)
+{
+    if (visible && !m_shownSize.isValid()) {
+        FitToScreen();
+    }
+    QDialog::setVisible(visible);
+}
+
+void CVellumoDlg::FitToScreen()
+{
+    QSize wanted = LoadWindowSize(m_settingsFolder).value_or(m_stretch->TemplateSize());
+    // The frame is not known before the window manager has put one round the window.
+    if (const QScreen* screen = this->screen()) {
+        wanted = wanted.boundedTo(screen->availableGeometry().size() - kFrameAllowance);
+    }
+    m_shownSize = wanted.expandedTo(minimumSize());
+    resize(m_shownSize);
+}
+
+void CVellumoDlg::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    m_stretch->Place(event->size());
 }
 
 QSize CVellumoDlg::ThumbSize() const

@@ -9,6 +9,8 @@
 // A drop, a paste or files handed over during an intake or a send wait their turn. The list
 // follows the work folder as other programs change it.
 // The settings are loaded from settingsFolder at construction and saved there on destruction.
+// The window can be resized, the list taking the room; it opens at the size the user gave it
+// last (kept beside the settings, not in them), within the screen.
 // The first show rebuilds the page list, which also sets the work folder's PageCounter.
 //
 // Whatever reaches outside goes through replaceable pieces, so tests never block: the opener
@@ -39,6 +41,7 @@ class DeviceCommands;
 class Opener;
 class PageList;
 class PageListWatch;
+class TemplateStretch;
 class QImage;
 
 class CVellumoDlg : public QDialog {
@@ -75,6 +78,8 @@ public:
     DeviceCommands* Device() { return m_device.get(); }
 
     void RefreshPageList();
+    // Writes the settings, and the window's size when the user has changed it.
+    void SaveState() const;
 
     // Extra kinds of page source for the intake, asked before the built-in rules (tests plug in
     // sources that wait or count).
@@ -98,8 +103,11 @@ public slots:
     // and close; during a send the window stays.
     void reject() override;
 
+    void setVisible(bool visible) override;
+
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -122,6 +130,8 @@ private:
     void OnFolderChanged();
     // Closing during an intake: asks whether to stop it (its pages stay) and close.
     void AskToStopAndClose();
+    // Before the first show: the size last chosen, or the template's, within the screen.
+    void FitToScreen();
     // Opens path through the opener; says so when nothing could open it. false then.
     bool OpenOrSay(const QString& path);
     // Shows text in the caption for a few seconds.
@@ -132,6 +142,8 @@ private:
     QString m_settingsFolder;
     PageSettings m_settings;
     std::unique_ptr<PageList> m_pageList;
+    std::unique_ptr<TemplateStretch> m_stretch;
+    QSize m_shownSize; // the size the window was first shown at
     std::unique_ptr<Opener> m_opener;
     std::unique_ptr<DeviceCommands> m_device;
     SettingsRunner m_settingsRunner;

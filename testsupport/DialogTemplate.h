@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Checks a dialog against its template: its fixed size, and for each control its objectName,
-// its text, its place and size in dialog units and the tab order. Header only, for the widget
+// Checks a dialog against its template: its size (fixed, unless told it is resizable), and for each control
+// its objectName, its text, its place and size in dialog units and the tab order. Header only, for the widget
 // tests (the core tests must not link Widgets).
 
 #include <QAbstractButton>
@@ -35,11 +35,16 @@ inline QString ControlText(const QWidget* widget)
 }
 
 // The first tabStops controls, in the order given, are the dialog's tab order.
+enum class TemplateSizing { Fixed, Resizable };
+
 inline void ExpectDialogTemplate(const QWidget& dialog, QSize unitsSize,
-                                 std::span<const TemplateControl> controls, size_t tabStops)
+                                 std::span<const TemplateControl> controls, size_t tabStops,
+                                 TemplateSizing sizing = TemplateSizing::Fixed)
 {
     EXPECT_EQ(dialog.size(), unitsSize * kDialogUnit);
-    EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize()) << "the dialog has a fixed size";
+    if (sizing == TemplateSizing::Fixed) {
+        EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize()) << "the dialog has a fixed size";
+    }
     QWidget* previous = nullptr;
     for (size_t i = 0; i < controls.size(); ++i) {
         const TemplateControl& control = controls[i];

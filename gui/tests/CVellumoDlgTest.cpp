@@ -109,7 +109,10 @@ TEST_F(WindowTest, ControlsSitWhereTheTemplatePutsThem)
 {
     Start();
     EXPECT_EQ(window->windowTitle(), "Inkferry");
-    ExpectDialogTemplate(*window, QSize(319, 314), kControls, std::size(kControls));
+    // It opens within the screen, which offscreen is smaller than the template.
+    window->resize(QSize(319, 314) * kDialogUnit);
+    ExpectDialogTemplate(*window, QSize(319, 314), kControls, std::size(kControls),
+                         TemplateSizing::Resizable);
     EXPECT_TRUE(window->acceptDrops());
     QListWidget* list = List();
     EXPECT_EQ(list->viewMode(), QListView::IconMode);

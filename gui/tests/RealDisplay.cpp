@@ -19,7 +19,7 @@ QString g_whyNot = QStringLiteral("no real display was started");
 
 } // namespace
 
-RealDisplay::RealDisplay()
+RealDisplay::RealDisplay(const QString& screen)
 {
     const QString server = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     if (server.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
@@ -31,11 +31,12 @@ RealDisplay::RealDisplay()
         return;
     const std::string serverPath = server.toStdString();
     const std::string fd = std::to_string(pipeFds[1]);
+    const std::string screenSize = screen.toStdString();
     m_server = ::fork();
     if (m_server == 0) {
         ::close(pipeFds[0]);
         // Xvfb picks a free display and writes its number to the descriptor.
-        ::execl(serverPath.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
+        ::execl(serverPath.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screenSize.c_str(),
                 "-nolisten", "tcp", static_cast<char*>(nullptr));
         ::_exit(127);
     }

@@ -11,8 +11,9 @@
 
 class RealDisplay {
 public:
-    // Starts Xvfb on a free display and points DISPLAY and QT_QPA_PLATFORM at it.
-    RealDisplay();
+    // Starts Xvfb on a free display with one screen of the size given ("WIDTHxHEIGHTxDEPTH") and
+    // points DISPLAY and QT_QPA_PLATFORM at it.
+    explicit RealDisplay(const QString& screen = QStringLiteral("1280x1024x24"));
     ~RealDisplay(); // stops the Xvfb it started
     RealDisplay(const RealDisplay&) = delete;
     RealDisplay& operator=(const RealDisplay&) = delete;
