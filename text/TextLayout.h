@@ -23,6 +23,7 @@
 
 #include "convert/DevicePageSize.h"
 #include "settings/PageSettings.h"
+#include "text/VerticalText.h"
 
 struct LayoutRules {
     std::int64_t leftMargin = 0;
@@ -46,6 +47,13 @@ public:
     // Advance of one character: one UTF-16 unit, or a surrogate pair.
     virtual int Measure(QStringView character) = 0;
     virtual void DrawCharacter(std::int64_t x, std::int64_t y, QStringView character) = 0;
+    // A piece of vertical text (FlowLayout.h), its cell's top-left at (x, y); an upright piece
+    // of horizontal text is drawn as DrawCharacter draws it.
+    virtual void DrawPiece(std::int64_t x, std::int64_t y, QStringView text, PieceKind kind)
+    {
+        (void)kind;
+        DrawCharacter(x, y, text);
+    }
     virtual void NewTextPage() = 0;
     virtual void SaveTextPage() = 0;
     // True once the target cannot go on (a page could not be handed over); the layout stops.

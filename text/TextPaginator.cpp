@@ -9,6 +9,8 @@
 #include <new>
 
 #include "fileio/SourceFile.h"
+#include "text/AozoraText.h"
+#include "text/FlowLayout.h"
 #include "text/TextDecoding.h"
 
 struct TextPaginator::TextPage {
@@ -61,13 +63,16 @@ void TextPaginator::ReleaseTextPage()
     m_page.reset();
 }
 
-void TextPaginator::DrawCharacter(std::int64_t x, std::int64_t y, QStringView character)
+bool TextPaginator::FarOutside(std::int64_t x, std::int64_t y) const
 {
-    if (!m_page)
-        return;
     // Far outside the page nothing can show; keep the coordinates within what QPainter takes.
     const std::int64_t reach = std::int64_t{4} * m_font.Font().pixelSize() + 64;
-    if (x >= kDevicePageWidth + reach || x <= -reach || y >= kDevicePageHeight + reach || y <= -reach)
+    return x >= kDevicePageWidth + reach || x <= -reach || y >= kDevicePageHeight + reach || y <= -reach;
+}
+
+void TextPaginator::DrawCharacter(std::int64_t x, std::int64_t y, QStringView character)
+{
+    if (!m_page || FarOutside(x, y))
         return;
     const int penX = int(x);
     const int baseline = int(y) + m_font.Ascent();
@@ -86,6 +91,111 @@ void TextPaginator::DrawCharacter(std::int64_t x, std::int64_t y, QStringView ch
         for (const QPointF& offset : piece.offsets)
             m_pendingPositions.append(QPointF(penX + offset.x(), baseline + offset.y()));
     }
+}
+
+void TextPaginator::QueueGlyph(const QRawFont& face, quint32 glyph, QPointF position)
+{
+    if (!(face == m_pendingFace)) {
+        FlushGlyphs();
+        m_pendingFace = face;
+    }
+    m_pendingGlyphs.append(glyph);
+    m_pendingPositions.append(position);
+}
+
+namespace {
+
+char32_t CodePointOf(QStringView character)
+{
+    return character.size() == 2 ? QChar::surrogateToUcs4(character.at(0), character.at(1))
+                                 : char32_t(character.at(0).unicode());
+}
+
+QString StringOf(char32_t character)
+{
+    return QString::fromUcs4(&character, 1);
+}
+
+} // namespace
+
+void TextPaginator::DrawPiece(std::int64_t x, std::int64_t y, QStringView text, PieceKind kind)
+{
+    if (!m_page || text.isEmpty() || FarOutside(x, y))
+        return;
+    const int cell = int(m_font.CellHeight());
+    switch (kind) {
+    case PieceKind::Tab:
+        return;
+    case PieceKind::Upright:
+        DrawUpright(x, y, text);
+        return;
+    case PieceKind::UprightPair: {
+        // Side by side, the pair centred across the column.
+        const QStringView first = text.first(1);
+        const QStringView second = text.sliced(1);
+        const int width = Measure(first) + (second.isEmpty() ? 0 : Measure(second));
+        const std::int64_t left = x + (cell - width) / 2;
+        DrawCharacter(left, y, first);
+        if (!second.isEmpty())
+            DrawCharacter(left + Measure(first), y, second);
+        return;
+    }
+    case PieceKind::Turned:
+        // The character's top faces the column's right edge; its advance runs down the column.
+        DrawTurned(double(x) + cell / 2.0, double(y) + Measure(text) / 2.0, text);
+        return;
+    }
+}
+
+void TextPaginator::DrawUpright(std::int64_t x, std::int64_t y, QStringView character)
+{
+    const int cell = int(m_font.CellHeight());
+    const char32_t codePoint = CodePointOf(character);
+    if (!m_verticalGlyphs)
+        m_verticalGlyphs = std::make_unique<VerticalGlyphs>(QRawFont::fromFont(m_font.Font()));
+    // Centred across the column: a full-width character fills it, a narrow one stands mid-way.
+    const std::int64_t left = x + (cell - Measure(character)) / 2;
+    // The font's own vertical form, where it has one, is drawn where its horizontal glyph would be.
+    if (const quint32 glyph = m_verticalGlyphs->VerticalGlyph(codePoint)) {
+        QueueGlyph(m_verticalGlyphs->Face(), glyph, QPointF(double(left), double(y + m_font.Ascent())));
+        return;
+    }
+    const char32_t form = VerticalPresentationForm(codePoint);
+    if (form != 0 && m_verticalGlyphs->Face().supportsCharacter(form) && !IsUpperRightInVertical(codePoint)) {
+        const QString formText = StringOf(form);
+        DrawCharacter(x + (cell - Measure(formText)) / 2, y, formText);
+        return;
+    }
+    if (IsUpperRightInVertical(codePoint)) {
+        // From the lower left of the cell to its upper right, keeping the margins it had there.
+        const QRect ink = QFontMetrics(m_font.Font()).tightBoundingRect(character.toString());
+        const std::int64_t inkLeft = left - x + ink.left();
+        const std::int64_t inkRight = left - x + ink.right() + 1;
+        const std::int64_t inkTop = m_font.Ascent() + ink.top();
+        const std::int64_t inkBottom = m_font.Ascent() + ink.bottom() + 1;
+        const std::int64_t dx = (cell - inkLeft) - inkRight;
+        const std::int64_t dy = (cell - inkBottom) - inkTop;
+        DrawCharacter(left + dx, y + dy, character);
+        return;
+    }
+    if (IsRotatedWithoutVerticalForm(codePoint)) {
+        DrawTurned(double(x) + cell / 2.0, double(y) + cell / 2.0, character);
+        return;
+    }
+    DrawCharacter(left, y, character);
+}
+
+void TextPaginator::DrawTurned(double centreX, double centreY, QStringView character)
+{
+    FlushGlyphs(); // keeps the drawing order
+    QPainter& painter = m_page->painter;
+    painter.save();
+    painter.translate(centreX, centreY);
+    painter.rotate(90);
+    const double advance = Measure(character);
+    painter.drawText(QPointF(-advance / 2.0, -m_font.CellHeight() / 2.0 + m_font.Ascent()),
+                     character.toString());
+    painter.restore();
 }
 
 void TextPaginator::FlushGlyphs()
@@ -210,15 +320,44 @@ bool ReadAndLayOut(const QString& path, const QString& encodingName, PaginateRep
 
 } // namespace
 
+namespace {
+
+bool AnyAozoraMarkup(const QStringList& lines)
+{
+    return std::any_of(lines.cbegin(), lines.cend(),
+                       [](const QString& line) { return HasAozoraMarkup(line); });
+}
+
+} // namespace
+
+void PaginateTextFlow(const TextFlow& flow, const PageSettings& settings, const TextOptions& options,
+                      const TextPageHandOver& handOver, PaginateReport& report)
+{
+    TextPaginator paginator(settings, handOver, report);
+    LayOutFlow(flow, LayoutRules::FromSettings(settings), options, paginator);
+    paginator.Finish();
+}
+
 bool PaginateTextFile(const QString& path, const PageSettings& settings, const TextPageHandOver& handOver,
-                      PaginateReport* report, const QString& encodingName)
+                      PaginateReport* report, const QString& encodingName, const TextOptions& options)
 {
     PaginateReport localReport;
     PaginateReport& out = report ? *report : localReport;
     out = PaginateReport();
     return ReadAndLayOut(path, encodingName, out, [&](const QStringList& lines) {
-        TextPaginator paginator(settings, handOver, out);
-        LayOutLines(lines, LayoutRules::FromSettings(settings), paginator);
-        paginator.Finish();
+        const bool aozora = options.aozora == AozoraMode::On ||
+                            (options.aozora == AozoraMode::Auto && AnyAozoraMarkup(lines));
+        if (!aozora && options.PlainLayout()) {
+            TextPaginator paginator(settings, handOver, out);
+            LayOutLines(lines, LayoutRules::FromSettings(settings), paginator);
+            paginator.Finish();
+            return;
+        }
+        TextFlow flow;
+        if (aozora)
+            flow = ReadAozoraText(lines, options.ruby);
+        else
+            flow.lines = lines;
+        PaginateTextFlow(flow, settings, options, handOver, out);
     });
 }

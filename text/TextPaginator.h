@@ -21,7 +21,10 @@
 #include "imaging/Raster.h"
 #include "settings/PageSettings.h"
 #include "text/PageFont.h"
+#include "text/TextFlow.h"
 #include "text/TextLayout.h"
+#include "text/TextOptions.h"
+#include "text/VerticalGlyphs.h"
 
 class QPainter;
 
@@ -40,9 +43,18 @@ struct PaginateReport {
 using TextPageHandOver = std::function<bool(const Raster& page)>;
 
 // encodingName, when not empty, names the text's encoding (TextEncodingKnown) instead of the
-// rules of TextDecoding.h.
+// rules of TextDecoding.h. options read the text as Aozora Bunko markup (AozoraText.h) and set it
+// vertically or with line-breaking rules (FlowLayout.h); the defaults lay the lines out by
+// TextLayout.h alone.
 bool PaginateTextFile(const QString& path, const PageSettings& settings, const TextPageHandOver& handOver,
-                      PaginateReport* report = nullptr, const QString& encodingName = {});
+                      PaginateReport* report = nullptr, const QString& encodingName = {},
+                      const TextOptions& options = {});
+
+// Lays a text already read (a document's text, with its chapter breaks) out as PaginateTextFile
+// lays out a file's lines: options.vertical and options.Kinsoku() apply; aozora and ruby are the
+// reader's business. Errors go to report.error.
+void PaginateTextFlow(const TextFlow& flow, const PageSettings& settings, const TextOptions& options,
+                      const TextPageHandOver& handOver, PaginateReport& report);
 
 // The steps of one call: the page being drawn and its hand-over. Used by PaginateTextFile; public
 // so that the drawing can be checked on its own.
@@ -64,6 +76,9 @@ public:
 
     int Measure(QStringView character) override { return m_font.Advance(character); }
     void DrawCharacter(std::int64_t x, std::int64_t y, QStringView character) override;
+    // Vertical text (VerticalText.h): upright in the cell at (x, y), lfHeight square; a turned
+    // character in the box of its width along the column.
+    void DrawPiece(std::int64_t x, std::int64_t y, QStringView text, PieceKind kind) override;
     bool Stopped() const override { return m_stopped; }
 
     // The page in progress (null when none), with everything drawn so far, for checking.
@@ -84,6 +99,13 @@ private:
     void AddError(const QString& sentence);
     // Puts the glyphs collected so far onto the page.
     void FlushGlyphs();
+    void DrawUpright(std::int64_t x, std::int64_t y, QStringView character);
+    // Drawn with the painter turned a quarter turn clockwise about (centreX, centreY), the
+    // character's horizontal cell centred there.
+    void DrawTurned(double centreX, double centreY, QStringView character);
+    // Too far outside the page to show anything (and to be given to QPainter).
+    bool FarOutside(std::int64_t x, std::int64_t y) const;
+    void QueueGlyph(const QRawFont& face, quint32 glyph, QPointF position);
 
     TextPageHandOver m_handOver;
     PaginateReport& m_report;
@@ -95,4 +117,6 @@ private:
     QRawFont m_pendingFace;
     QList<quint32> m_pendingGlyphs;
     QList<QPointF> m_pendingPositions;
+    // The font's own vertical forms; made at the first vertical piece.
+    std::unique_ptr<VerticalGlyphs> m_verticalGlyphs;
 };

@@ -44,8 +44,9 @@ TEST(DebianPackage, IsCleanForLintianAndPullsWhatIsLoadedAtRunTime)
 
     const Outcome depends =
         Execute(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), deb, QStringLiteral("Depends")});
-    for (const char* package : {"qt6-image-formats-plugins", "libqt6svg6", "qt6-translations-l10n",
-                                "fonts-ipafont-gothic", "libqt6widgets6", "libqt6network6", "libuchardet0"}) {
+    for (const char* package :
+         {"qt6-image-formats-plugins", "libqt6svg6", "qt6-translations-l10n", "fonts-ipafont-gothic",
+          "libqt6widgets6", "libqt6network6", "libuchardet0", "libharfbuzz0b"}) {
         EXPECT_TRUE(depends.out.contains(QLatin1String(package)))
             << package << " in " << depends.out.toStdString();
     }

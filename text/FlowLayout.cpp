@@ -1,0 +1,266 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "text/FlowLayout.h"
+
+#include <algorithm>
+
+#include "text/Kinsoku.h"
+
+namespace {
+
+char32_t FirstCodePoint(QStringView text)
+{
+    if (text.size() >= 2 && text[0].isHighSurrogate() && text[1].isLowSurrogate())
+        return QChar::surrogateToUcs4(text[0], text[1]);
+    return text.isEmpty() ? 0 : text[0].unicode();
+}
+
+// The two axes of a page: along a line (inline) and from line to line (block).
+struct Axes {
+    bool vertical = false;
+    LayoutRules inlineRules;      // leftMargin: where a line starts; rightLimit: where it must end
+    std::int64_t blockExtent = 0; // a line at block offset o fits while o + cellHeight <= this
+    std::int64_t blockStart = 0;  // horizontal: TopMargin; vertical: the first column's right edge
+
+    static Axes From(const LayoutRules& rules, bool vertical)
+    {
+        Axes axes;
+        axes.vertical = vertical;
+        axes.inlineRules = rules;
+        if (vertical) {
+            axes.inlineRules.leftMargin = rules.topMargin;
+            axes.inlineRules.rightLimit = rules.bottomLimit;
+            axes.blockExtent = rules.rightLimit - rules.leftMargin;
+            axes.blockStart = rules.rightLimit;
+        } else {
+            axes.blockExtent = rules.bottomLimit - rules.topMargin;
+            axes.blockStart = rules.topMargin;
+        }
+        return axes;
+    }
+};
+
+// The block offset of the line in progress and the page it is on; as TextLayout.cpp's, with
+// page breaks.
+class PagePosition {
+public:
+    PagePosition(const LayoutRules& rules, const Axes& axes, LayoutTarget& target)
+        : m_rules(rules), m_axes(axes), m_target(target)
+    {
+    }
+
+    std::int64_t offset = 0;
+
+    void Advance()
+    {
+        offset += m_rules.linePitch;
+        if (offset + m_rules.cellHeight > m_axes.blockExtent) {
+            if (m_pageOpen) {
+                m_target.SaveTextPage();
+                m_pageOpen = false;
+            } else {
+                ++m_blankPagesOwed;
+            }
+            offset = 0;
+        }
+    }
+
+    void BreakPage()
+    {
+        if (m_pageOpen)
+            m_target.SaveTextPage();
+        m_pageOpen = false;
+        m_blankPagesOwed = 0;
+        offset = 0;
+    }
+
+    void OpenPage()
+    {
+        if (m_pageOpen)
+            return;
+        for (; m_blankPagesOwed > 0 && !m_target.Stopped(); --m_blankPagesOwed)
+            BlankPage();
+        if (m_target.Stopped())
+            return;
+        m_target.NewTextPage();
+        m_pageOpen = true;
+        m_anyPage = true;
+    }
+
+    void Finish()
+    {
+        if (m_pageOpen)
+            m_target.SaveTextPage();
+        else if (!m_anyPage)
+            BlankPage();
+        m_pageOpen = false;
+    }
+
+private:
+    void BlankPage()
+    {
+        m_target.NewTextPage();
+        m_target.SaveTextPage();
+        m_anyPage = true;
+    }
+
+    const LayoutRules& m_rules;
+    const Axes& m_axes;
+    LayoutTarget& m_target;
+    bool m_pageOpen = false;
+    bool m_anyPage = false;
+    std::int64_t m_blankPagesOwed = 0;
+};
+
+struct PlacedPiece {
+    LinePiece piece;
+    std::int64_t advance = 0;
+    std::int64_t position = 0; // along the line
+};
+
+class ParagraphLayout {
+public:
+    ParagraphLayout(const LayoutRules& rules, const Axes& axes, bool kinsoku, LayoutTarget& target,
+                    PagePosition& page)
+        : m_rules(rules), m_axes(axes), m_kinsoku(kinsoku), m_target(target), m_page(page)
+    {
+    }
+
+    // False when the target stopped.
+    bool LayOut(const QString& text)
+    {
+        if (!text.isEmpty() && !LayOutPieces(text))
+            return false;
+        m_page.Advance();
+        return !m_target.Stopped();
+    }
+
+private:
+    bool LayOutPieces(const QString& text)
+    {
+        m_pieces.clear();
+        for (const LinePiece& piece : SplitLinePieces(text, m_axes.vertical))
+            m_pieces.append({piece, Advance(text, piece), 0});
+        const LayoutRules& line = m_axes.inlineRules;
+        std::int64_t pen = line.leftMargin;
+        qsizetype first = 0; // the first piece of the line in progress, drawn when it ends
+        for (qsizetype i = 0; i < m_pieces.size(); ++i) {
+            PlacedPiece& piece = m_pieces[i];
+            if (piece.piece.kind == PieceKind::Tab) {
+                pen = TabStop(pen, line);
+                continue;
+            }
+            if (pen + piece.advance > line.rightLimit) {
+                const qsizetype wrap = m_kinsoku ? KinsokuWrap(text, first, i) : i;
+                if (!Draw(text, first, wrap))
+                    return false;
+                m_page.Advance();
+                if (m_target.Stopped())
+                    return false;
+                pen = line.leftMargin;
+                // The pieces that the rules carried over, placed again without a test.
+                for (qsizetype j = wrap; j < i; ++j) {
+                    if (m_pieces[j].piece.kind == PieceKind::Tab) {
+                        pen = TabStop(pen, line);
+                        continue;
+                    }
+                    m_pieces[j].position = pen;
+                    pen += m_pieces[j].advance;
+                }
+                first = wrap;
+            }
+            piece.position = pen;
+            pen += piece.advance;
+        }
+        return Draw(text, first, m_pieces.size());
+    }
+
+    std::int64_t Advance(const QString& text, const LinePiece& piece)
+    {
+        const QStringView characters(text.constData() + piece.start, piece.length);
+        switch (piece.kind) {
+        case PieceKind::Tab:
+            return 0;
+        case PieceKind::Upright:
+            return m_axes.vertical ? m_rules.cellHeight : m_target.Measure(characters);
+        case PieceKind::UprightPair:
+            return m_rules.cellHeight;
+        case PieceKind::Turned:
+            return m_target.Measure(characters);
+        }
+        return 0;
+    }
+
+    char32_t CharacterOf(const QString& text, qsizetype index) const
+    {
+        const LinePiece& piece = m_pieces[index].piece;
+        return FirstCodePoint(QStringView(text.constData() + piece.start, piece.length));
+    }
+
+    // Where the line that piece `wrap` does not fit on ends: before `wrap`, or earlier where the
+    // rules ask it, keeping one drawn piece on the line.
+    qsizetype KinsokuWrap(const QString& text, qsizetype first, qsizetype wrap) const
+    {
+        for (qsizetype candidate = wrap; candidate > first; --candidate) {
+            qsizetype before = candidate - 1;
+            while (before >= first && m_pieces[before].piece.kind == PieceKind::Tab)
+                --before;
+            if (before < first)
+                break; // only tabs would stay
+            qsizetype after = candidate;
+            while (after < wrap && m_pieces[after].piece.kind == PieceKind::Tab)
+                ++after;
+            if (!IsNoLineStart(CharacterOf(text, after)) && !IsNoLineEnd(CharacterOf(text, before)))
+                return candidate;
+        }
+        return wrap;
+    }
+
+    bool Draw(const QString& text, qsizetype from, qsizetype to)
+    {
+        for (qsizetype i = from; i < to; ++i) {
+            const PlacedPiece& placed = m_pieces[i];
+            if (placed.piece.kind == PieceKind::Tab)
+                continue;
+            m_page.OpenPage();
+            if (m_target.Stopped())
+                return false;
+            const QStringView characters(text.constData() + placed.piece.start, placed.piece.length);
+            if (m_axes.vertical)
+                m_target.DrawPiece(m_axes.blockStart - m_rules.cellHeight - m_page.offset, placed.position,
+                                   characters, placed.piece.kind);
+            else
+                m_target.DrawCharacter(placed.position, m_axes.blockStart + m_page.offset, characters);
+        }
+        return true;
+    }
+
+    const LayoutRules& m_rules;
+    const Axes& m_axes;
+    bool m_kinsoku;
+    LayoutTarget& m_target;
+    PagePosition& m_page;
+    QList<PlacedPiece> m_pieces;
+};
+
+} // namespace
+
+void LayOutFlow(const TextFlow& flow, const LayoutRules& rules, const TextOptions& options,
+                LayoutTarget& target)
+{
+    const Axes axes = Axes::From(rules, options.vertical);
+    PagePosition page(rules, axes, target);
+    ParagraphLayout paragraph(rules, axes, options.Kinsoku(), target, page);
+    auto nextBreak = flow.pageBreaks.cbegin();
+    for (qsizetype i = 0; i < flow.lines.size(); ++i) {
+        bool breakHere = false;
+        while (nextBreak != flow.pageBreaks.cend() && *nextBreak <= i) {
+            breakHere = breakHere || *nextBreak == i;
+            ++nextBreak;
+        }
+        if (breakHere)
+            page.BreakPage();
+        if (!paragraph.LayOut(flow.lines[i]))
+            return;
+    }
+    page.Finish();
+}
