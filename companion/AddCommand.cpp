@@ -29,6 +29,7 @@
 #include "settings/PageSettings.h"
 #include "settings/SettingsFile.h"
 #include "text/TextDecoding.h"
+#include "text/TextOptions.h"
 
 namespace {
 
@@ -201,7 +202,30 @@ int RunAdd(int argc, char** argv)
         QStringLiteral("Read every text file in this encoding, e.g. Shift_JIS, EUC-JP, UTF-16LE, "
                        "ISO-8859-15 (default: told from its bytes)."),
         QStringLiteral("NAME"));
-    parser.addOptions({work, settingsFile, dither, noDither, jobs, keepMargins, pages, encoding});
+    const QCommandLineOption aozora(
+        QStringLiteral("aozora"),
+        QStringLiteral(
+            "Read text files as Aozora Bunko texts: ruby 《》 shown, ［＃改ページ］ and its kin begin\n"
+            "a page, gaiji notes give their characters, other notes left out. auto: only a file that\n"
+            "holds such markup (default: off)."),
+        QStringLiteral("auto|on|off"));
+    const QCommandLineOption ruby(
+        QStringLiteral("ruby"),
+        QStringLiteral("A ruby shown as base（reading） (keep, the default) or the base "
+                       "alone (drop)."),
+        QStringLiteral("keep|drop"));
+    const QCommandLineOption vertical(
+        QStringLiteral("vertical"),
+        QStringLiteral("Set text vertically: columns from right to left, characters top to bottom."));
+    const QCommandLineOption kinsoku(
+        QStringLiteral("kinsoku"),
+        QStringLiteral(
+            "Keep closing brackets, 、 and 。 off the start of a line and opening brackets off its\n"
+            "end (default: on with --vertical, off otherwise)."));
+    const QCommandLineOption noKinsoku(QStringLiteral("no-kinsoku"),
+                                       QStringLiteral("Break lines anywhere, also in vertical text."));
+    parser.addOptions({work, settingsFile, dither, noDither, jobs, keepMargins, pages, encoding, aozora, ruby,
+                       vertical, kinsoku, noKinsoku});
     parser.addPositionalArgument(QStringLiteral("PATH"),
                                  QStringLiteral("Pictures, text files, PDFs, archives and folders."),
                                  QStringLiteral("PATH..."));
@@ -212,6 +236,35 @@ int RunAdd(int argc, char** argv)
         return UsageError(
             parser, QCoreApplication::translate(
                         "inkferry-pages", "inkferry-pages add: --dither and --no-dither exclude each other"));
+    if (parser.isSet(kinsoku) && parser.isSet(noKinsoku))
+        return UsageError(parser, QCoreApplication::translate(
+                                      "inkferry-pages",
+                                      "inkferry-pages add: --kinsoku and --no-kinsoku exclude each other"));
+    TextOptions text;
+    if (parser.isSet(aozora)) {
+        const QString mode = parser.value(aozora);
+        if (mode == QLatin1String("auto"))
+            text.aozora = AozoraMode::Auto;
+        else if (mode == QLatin1String("on"))
+            text.aozora = AozoraMode::On;
+        else if (mode != QLatin1String("off"))
+            return UsageError(
+                parser, QCoreApplication::translate("inkferry-pages",
+                                                    "inkferry-pages add: --aozora takes auto, on or off"));
+    }
+    if (parser.isSet(ruby)) {
+        const QString mode = parser.value(ruby);
+        if (mode == QLatin1String("drop"))
+            text.ruby = RubyMode::Drop;
+        else if (mode != QLatin1String("keep"))
+            return UsageError(parser, QCoreApplication::translate(
+                                          "inkferry-pages", "inkferry-pages add: --ruby takes keep or drop"));
+    }
+    text.vertical = parser.isSet(vertical);
+    if (parser.isSet(kinsoku))
+        text.kinsoku = true;
+    if (parser.isSet(noKinsoku))
+        text.kinsoku = false;
     int jobCount = 0;
     if (parser.isSet(jobs)) {
         bool number = false;
@@ -303,6 +356,7 @@ int RunAdd(int argc, char** argv)
     options.cancel = &g_stop;
     options.documents = documents;
     options.textEncoding = parser.value(encoding);
+    options.text = text;
     options.pageWritten = [](const IntakeEntry&, const QString& page) { PrintLine(page); };
     options.fileDone = [&](const IntakeEntry& entry) {
         if (!entry.skipped.isEmpty()) {

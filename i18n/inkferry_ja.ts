@@ -40,6 +40,18 @@
         <translation>inkferry-pages add: --encoding %1: この文字コードは読めません</translation>
     </message>
     <message>
+        <source>inkferry-pages add: --kinsoku and --no-kinsoku exclude each other</source>
+        <translation>inkferry-pages add: --kinsoku と --no-kinsoku は同時に指定できません</translation>
+    </message>
+    <message>
+        <source>inkferry-pages add: --aozora takes auto, on or off</source>
+        <translation>inkferry-pages add: --aozora には auto、on、off のいずれかを指定してください</translation>
+    </message>
+    <message>
+        <source>inkferry-pages add: --ruby takes keep or drop</source>
+        <translation>inkferry-pages add: --ruby には keep か drop を指定してください</translation>
+    </message>
+    <message>
         <source>inkferry-pages add: %1: read as %2, a guess that may be wrong (--encoding NAME reads it in another)</source>
         <translation>inkferry-pages add: %1: 文字コードを %2 と推測して読みました。違っているかもしれません（--encoding NAME で指定できます）</translation>
     </message>

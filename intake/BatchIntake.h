@@ -28,6 +28,7 @@
 #include "intake/PageSource.h"
 #include "pagefolder/WorkFolder.h"
 #include "settings/PageSettings.h"
+#include "text/TextOptions.h"
 
 struct BatchProgress {
     int filesDone = 0; // items finished (written, refused or skipped), in order
@@ -56,6 +57,8 @@ struct BatchOptions {
     DocumentOptions documents;
     // The encoding every text file is read in (TextEncodingKnown); empty: told from its bytes.
     QString textEncoding;
+    // How text files and pasted text are read and set (Aozora Bunko markup, vertical text).
+    TextOptions text;
 };
 
 // Removes what ended runs left in the folder (RemoveIntakeLeftovers), takes paths in as one

@@ -29,7 +29,7 @@ SourceOutcome TextFileSource::Produce(PageSink& sink)
     PaginateReport report;
     const bool read = PaginateTextFile(
         m_path, m_settings, [&sink](const Raster& page) { return sink.TakePicture(page); }, &report,
-        m_encoding);
+        m_encoding, m_options);
     SourceOutcome outcome;
     outcome.guessedEncoding = report.guessedEncoding;
     if (!read) {

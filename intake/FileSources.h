@@ -6,6 +6,7 @@
 
 #include "intake/PageSource.h"
 #include "settings/PageSettings.h"
+#include "text/TextOptions.h"
 
 // Converts the file (EncodePictureFile: streamed from its decoder where it can be) and yields it
 // as one finished page. Refusals carry the converter's sentences.
@@ -20,11 +21,13 @@ private:
 };
 
 // Lays the file out as PaginateTextFile does and yields every text page; encoding, when not
-// empty, names the text's encoding. settings must outlive the source. Needs a QGuiApplication.
+// empty, names the text's encoding; options as PaginateTextFile takes them. settings must
+// outlive the source. Needs a QGuiApplication.
 class TextFileSource final : public PageSource {
 public:
-    TextFileSource(QString path, const PageSettings& settings, QString encoding = {})
-        : m_path(std::move(path)), m_settings(settings), m_encoding(std::move(encoding))
+    TextFileSource(QString path, const PageSettings& settings, QString encoding = {},
+                   TextOptions options = {})
+        : m_path(std::move(path)), m_settings(settings), m_encoding(std::move(encoding)), m_options(options)
     {
     }
     SourceOutcome Produce(PageSink& sink) override;
@@ -33,4 +36,5 @@ private:
     QString m_path;
     const PageSettings& m_settings;
     QString m_encoding;
+    TextOptions m_options;
 };

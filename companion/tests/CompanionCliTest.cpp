@@ -148,6 +148,41 @@ TEST_F(CompanionCliTest, AddSaysWhenATextIsReadInAGuessedEncodingAndReadsANamedO
     EXPECT_EQ(latin1Page.readAll(), utf8Page.readAll());
 }
 
+TEST_F(CompanionCliTest, AddReadsAozoraTextsAndSetsTextVertically)
+{
+    const QString aozora =
+        WriteFile("aozora.txt", QString::fromUtf8("吾輩《わがはい》\n［＃改ページ］\n猫\n").toUtf8());
+    const CliRun plain = Execute({"add", "--work", m_work, aozora});
+    EXPECT_EQ(plain.exitCode, 0) << plain.err.toStdString();
+    EXPECT_EQ(plain.out, QStringList{Page(1)}); // off by default: one page, the markup as text
+    const CliRun marked = Execute({"add", "--work", m_work, "--aozora", "auto", aozora});
+    EXPECT_EQ(marked.exitCode, 0) << marked.err.toStdString();
+    EXPECT_EQ(marked.out, (QStringList{Page(2), Page(3)}));
+    const CliRun dropped = Execute({"add", "--work", m_work, "--aozora", "on", "--ruby", "drop", aozora});
+    EXPECT_EQ(dropped.out, (QStringList{Page(4), Page(5)}));
+
+    const QString text = WriteFile("vertical.txt", QString::fromUtf8("縦書き。\n").toUtf8());
+    const CliRun vertical = Execute({"add", "--work", m_work, "--vertical", text});
+    EXPECT_EQ(vertical.exitCode, 0) << vertical.err.toStdString();
+    ASSERT_EQ(vertical.out, QStringList{Page(6)});
+    const CliRun horizontal = Execute({"add", "--work", m_work, "--kinsoku", text});
+    ASSERT_EQ(horizontal.out, QStringList{Page(7)});
+    QImage verticalPage(Page(6)), horizontalPage(Page(7));
+    ASSERT_FALSE(verticalPage.isNull());
+    // Vertical: the first character at the top of the rightmost column, none at the top left.
+    const auto inkIn = [](const QImage& page, int left, int top) {
+        for (int y = top; y < top + 16; ++y)
+            for (int x = left; x < left + 16; ++x)
+                if (qGray(page.pixel(x, y)) < 128)
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(inkIn(verticalPage, 580, 4));
+    EXPECT_FALSE(inkIn(verticalPage, 4, 4));
+    EXPECT_TRUE(inkIn(horizontalPage, 4, 4));
+    EXPECT_FALSE(inkIn(horizontalPage, 580, 4));
+}
+
 TEST_F(CompanionCliTest, NeverOpensADisplay)
 {
     // A text batch runs offscreen even where a display is configured; a picture batch loads no
@@ -189,6 +224,9 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"BothDitherSwitches", {"add", "--dither", "--no-dither", "a.png"}},
                       UsageCase{"UnknownOption", {"add", "--colour", "a.png"}},
                       UsageCase{"UnknownEncoding", {"add", "--encoding", "no-such-encoding", "a.txt"}},
+                      UsageCase{"UnknownAozoraMode", {"add", "--aozora", "yes", "a.txt"}},
+                      UsageCase{"UnknownRubyMode", {"add", "--ruby", "hide", "a.txt"}},
+                      UsageCase{"BothKinsokuSwitches", {"add", "--kinsoku", "--no-kinsoku", "a.txt"}},
                       UsageCase{"ListWithArgument", {"list", "extra"}}),
     [](const ::testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.name); });
 
