@@ -259,7 +259,8 @@ std::unique_ptr<PageSource> SourceFor(IntakeEntry& entry, const PageSettings& se
     entry.route = RouteOf(entry.sourcePath);
     switch (entry.route) {
     case IntakeRoute::Text:
-        return std::make_unique<TextFileSource>(entry.sourcePath, settings, options.textEncoding, options.text);
+        return std::make_unique<TextFileSource>(entry.sourcePath, settings, options.textEncoding,
+                                                options.text);
     case IntakeRoute::Picture:
         if (const DocumentKind kind = DocumentKindOf(entry.sourcePath); kind != DocumentKind::None) {
             entry.route = IntakeRoute::Document;

@@ -169,7 +169,8 @@ void RunDrawOnly(benchmark::State& state, const QByteArray& text,
     std::int64_t pages = 0;
     for (auto _ : state) {
         PaginateReport report;
-        TextPaginator paginator(settings, [](const Raster&) { return true; }, report);
+        TextPaginator paginator(
+            settings, [](const Raster&) { return true; }, report);
         paginator.SetDrawing(drawing);
         DrawOnlyTarget target(paginator);
         LayOutLines(lines, LayoutRules::FromSettings(settings), target);
