@@ -10,10 +10,13 @@
 #include "companion/WorkFolderRecovery.h"
 #include "device/DeviceLocator.h"
 #include "device/PageCopier.h"
+#include "device/SendFit.h"
+#include "device/SendablePages.h"
 #include "pagefolder/WorkFolder.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <csignal>
 
 namespace {
@@ -117,6 +120,20 @@ int RunSend(int argc, char** argv)
     } else if (LocateDevice(MountedVolumeRoots(), QStringLiteral("IMPORT"), &importFolder) !=
                LocateResult::Found) {
         PrintError(DeviceMissingText());
+        return kExitFailure;
+    }
+
+    // Known before anything is copied: a send that cannot fit would stop half way.
+    const SendFit fit = MeasureSendFit(workFolder, ListSendablePages(workFolder), importFolder);
+    if (!fit.Fits()) {
+        const QLocale locale;
+        PrintError(QCoreApplication::translate(
+                       "inkferry-pages",
+                       "inkferry-pages send: the pages do not fit on the device: they need %1 and %2 is "
+                       "free; %3 of the %4 page(s) would fit. Nothing was sent.")
+                       .arg(locale.formattedDataSize(fit.needed), locale.formattedDataSize(fit.available))
+                       .arg(fit.fitting)
+                       .arg(fit.pages));
         return kExitFailure;
     }
 

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLocale>
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -27,6 +28,8 @@
 #include "device/DeviceLocator.h"
 #include "device/MountTableWatch.h"
 #include "device/PageCopier.h"
+#include "device/SendFit.h"
+#include "device/SendablePages.h"
 #include "fileio/ErrorText.h"
 #include "fileio/UniqueFd.h"
 #include "fileio/WriteAll.h"
@@ -202,6 +205,18 @@ public:
             m_setup.deviceRoot.isEmpty() ? MountedVolumeRoots() : QStringList{m_setup.deviceRoot};
         if (LocateDevice(roots, QStringLiteral("IMPORT"), &importFolder) != LocateResult::Found)
             return;
+        const SendFit fit = MeasureSendFit(m_work.Path(), ListSendablePages(m_work.Path()), importFolder);
+        if (!fit.Fits()) {
+            const QLocale locale;
+            PrintError(QCoreApplication::translate(
+                           "inkferry-pages",
+                           "inkferry-pages watch: the pages do not fit on the device: they need %1 and %2 is "
+                           "free; %3 of the %4 page(s) would fit. Nothing was sent.")
+                           .arg(locale.formattedDataSize(fit.needed), locale.formattedDataSize(fit.available))
+                           .arg(fit.fitting)
+                           .arg(fit.pages));
+            return; // tried again when the device comes back
+        }
         const bool replacing = m_setup.replace;
         SendCallbacks callbacks;
         callbacks.askReplace = [replacing](const QString&) {

@@ -2,12 +2,15 @@
 #include "gui/DeviceCommands.h"
 
 #include "device/DeviceLocator.h"
+#include "device/SendFit.h"
+#include "device/SendablePages.h"
 #include "i18n/SystemErrorText.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QDesktopServices>
 #include <QEventLoop>
+#include <QLocale>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -138,6 +141,12 @@ std::optional<SendReport> DeviceCommands::Send(const QString& workFolder, int pa
     QString importFolder;
     if (!Locate(QStringLiteral("IMPORT"), &importFolder))
         return std::nullopt;
+    // Known before anything is copied: a send that cannot fit would stop half way.
+    const SendFit fit = MeasureSendFit(workFolder, ListSendablePages(workFolder), importFolder);
+    if (!fit.Fits()) {
+        m_hooks->warner(MissingCaption(), NoRoomText(fit));
+        return std::nullopt;
+    }
 
     SendReport report;
     {
@@ -231,6 +240,16 @@ QString DeviceCommands::FailureReason(const FailedPage& page)
         return tr("IMPORTに同じ名前のフォルダーがあります。");
     }
     return page.reason;
+}
+
+QString DeviceCommands::NoRoomText(const SendFit& fit)
+{
+    const QLocale locale;
+    return tr("WG-N10の空き容量が足りないため、送りませんでした。%1 ページのうち入るのは %2 ページです（必要 "
+              "%3、空き %4）。")
+        .arg(fit.pages)
+        .arg(fit.fitting)
+        .arg(locale.formattedDataSize(fit.needed), locale.formattedDataSize(fit.available));
 }
 
 QString DeviceCommands::StopText(const SendReport& report)

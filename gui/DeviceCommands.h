@@ -7,12 +7,14 @@
 // through replaceable hooks, so tests run without devices, file browsers or modal boxes.
 //
 // Send: nothing at all when the page list is empty; only the locator's warning when the device
-// is missing (nothing when the system reports no volumes); otherwise, under the wait cursor and a
+// is missing (nothing when the system reports no volumes); a warning, and nothing copied, when the
+// pages would not fit in the device's free space; otherwise, under the wait cursor and a
 // progress dialog, every *.bmp of the work folder (any case) is copied into IMPORT (see
 // device/PageCopier.h), asking before a file of the same name is replaced. Pages that did not
 // reach the device are listed in one message box afterwards. The page list is not rebuilt.
 
 #include "device/PageCopier.h"
+#include "device/SendFit.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -62,6 +64,8 @@ public:
     // volumes but no device. *path is root + folderName on success, empty otherwise.
     bool Locate(const QString& folderName, QString* path);
 
+    // Why a send that would not fit in the device's free space was not begun.
+    static QString NoRoomText(const SendFit& fit);
     // Why the send stopped short for the device's reason (report.stop), in one sentence; empty
     // when it did not.
     static QString StopText(const SendReport& report);

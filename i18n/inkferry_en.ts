@@ -301,6 +301,10 @@ Replace it?</translation>
         <source>WG-N10のIMPORTを開けないため、送りませんでした（%1）。</source>
         <translation>The WG-N10&apos;s IMPORT cannot be opened, so nothing was sent (%1).</translation>
     </message>
+    <message>
+        <source>WG-N10の空き容量が足りないため、送りませんでした。%1 ページのうち入るのは %2 ページです（必要 %3、空き %4）。</source>
+        <translation>The WG-N10 has too little free space, so nothing was sent. %2 of the %1 pages would fit (%3 needed, %4 free).</translation>
+    </message>
 </context>
 <context>
     <name>FontChooserDlg</name>

@@ -231,5 +231,13 @@
         <source>inkferry-pages watch: %1 is gone</source>
         <translation>inkferry-pages watch: %1 がなくなりました</translation>
     </message>
+    <message>
+        <source>inkferry-pages send: the pages do not fit on the device: they need %1 and %2 is free; %3 of the %4 page(s) would fit. Nothing was sent.</source>
+        <translation>inkferry-pages send: ページが WG-N10 に入りきりません。必要なのは %1、空きは %2 で、%4 ページのうち入るのは %3 ページです。何も送りませんでした。</translation>
+    </message>
+    <message>
+        <source>inkferry-pages watch: the pages do not fit on the device: they need %1 and %2 is free; %3 of the %4 page(s) would fit. Nothing was sent.</source>
+        <translation>inkferry-pages watch: ページが WG-N10 に入りきりません。必要なのは %1、空きは %2 で、%4 ページのうち入るのは %3 ページです。何も送りませんでした。</translation>
+    </message>
 </context>
 </TS>

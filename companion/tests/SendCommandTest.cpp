@@ -126,6 +126,27 @@ TEST_F(SendCommandTest, AnImportThatIsALinkOutOfTheDeviceIsOneLineAndNothingSent
     EXPECT_TRUE(FolderContents(elsewhere.path()).isEmpty());
 }
 
+TEST_F(SendCommandTest, PagesThatWouldNotFitAreNotBegun)
+{
+    TmpfsVolume device(qint64(256) << 10);
+    if (!device.IsMounted())
+        GTEST_SKIP() << "cannot mount a tmpfs here: " << device.Error().toStdString();
+    ASSERT_TRUE(MakeDeviceFolders(device.Root()));
+    for (int i = 1; i <= 30; ++i)
+        ASSERT_TRUE(WriteFile(m_work + QStringLiteral("/%1.bmp").arg(i, 5, 10, QLatin1Char('0')),
+                              PageBytes(i, 20000)));
+    const Outcome outcome =
+        Run({QStringLiteral("--work"), m_work, QStringLiteral("--device"), device.Root()});
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_EQ(outcome.out, QString());
+    EXPECT_TRUE(
+        outcome.err.startsWith(QStringLiteral("inkferry-pages send: the pages do not fit on the device")))
+        << outcome.err.toStdString();
+    EXPECT_TRUE(outcome.err.contains(QStringLiteral("12 of the 30 page(s) would fit. Nothing was sent.\n")))
+        << outcome.err.toStdString();
+    EXPECT_TRUE(FolderContents(device.Root() + QStringLiteral("IMPORT")).isEmpty());
+}
+
 TEST_F(SendCommandTest, TheDefaultWorkFolderIsTheWindows)
 {
     ASSERT_TRUE(MakeDeviceFolders(m_root));

@@ -171,6 +171,27 @@ TEST_F(DeviceCommandsTest, ADevicePulledMidSendIsReportedOnceWithThePagesThatArr
                   "WG-N10が取り外されたため、送るのをやめました。5 ページのうち 1 ページが届いています。"));
 }
 
+TEST_F(DeviceCommandsTest, PagesThatWouldNotFitAreNotBegunAndTheWarningSaysHowManyWould)
+{
+    TmpfsVolume device(qint64(256) << 10);
+    if (!device.IsMounted())
+        GTEST_SKIP() << "cannot mount a tmpfs here: " << device.Error().toStdString();
+    ASSERT_TRUE(MakeDeviceFolders(device.Root()));
+    m_roots = {device.Root()};
+    for (int i = 1; i <= 30; ++i)
+        ASSERT_TRUE(WriteFile(m_work.filePath(QStringLiteral("%1.bmp").arg(i, 5, 10, QLatin1Char('0'))),
+                              PageBytes(i, 20000)));
+
+    EXPECT_FALSE(m_commands.Send(m_work.path(), 30).has_value());
+
+    ASSERT_EQ(m_warnings.size(), 1);
+    EXPECT_TRUE(m_warnings[0].startsWith(QStringLiteral(
+        "注意|WG-N10の空き容量が足りないため、送りませんでした。30 ページのうち入るのは 12 ページです")))
+        << m_warnings[0].toStdString();
+    EXPECT_TRUE(FolderContents(device.Root() + QStringLiteral("IMPORT")).isEmpty());
+    EXPECT_TRUE(m_reports.empty());
+}
+
 TEST_F(DeviceCommandsTest, AnImportThatIsALinkIsNotFollowedAndSaysWhy)
 {
     ConnectDevice();
