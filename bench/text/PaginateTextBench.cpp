@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// PaginateTextFile on a 1 MB Japanese text and a 1 MB ASCII text with the default settings: the
-// whole road of a text on one thread, each page converted and written as a device page file. Also
-// the parts of a page on their own: laying out and drawing, the intermediate PNG, and the
-// conversion.
+// PaginateTextFile on a 1 MB Japanese text (also set vertically, read as Aozora Bunko markup) and
+// a 1 MB ASCII text with the default settings: the whole road of a text on one thread, each page converted
+// and written as a device page file. Also the parts of a page on their own: laying out and drawing, the
+// intermediate PNG, and the conversion.
 
 #include <benchmark/benchmark.h>
 
@@ -94,7 +94,7 @@ private:
     QString m_work;
 };
 
-void RunPaginate(benchmark::State& state, const QByteArray& text)
+void RunPaginate(benchmark::State& state, const QByteArray& text, const TextOptions& options = {})
 {
     const TextFixture fixture(text);
     const PageSettings settings = DefaultPageSettings();
@@ -116,7 +116,7 @@ void RunPaginate(benchmark::State& state, const QByteArray& text)
                 ++written;
                 return true;
             },
-            &report);
+            &report, {}, options);
         if (!laidOut || !report.error.isEmpty())
             state.SkipWithError("pagination failed");
         pages += written;
@@ -132,6 +132,16 @@ void BM_PaginateJapanese(benchmark::State& state)
     RunPaginate(state, GenerateText(JapanesePool(), 8, 80));
 }
 BENCHMARK(BM_PaginateJapanese)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// The same novel in vertical columns with the line-breaking rules, as Aozora Bunko markup.
+void BM_PaginateJapaneseVertical(benchmark::State& state)
+{
+    TextOptions options;
+    options.vertical = true;
+    options.aozora = AozoraMode::On;
+    RunPaginate(state, GenerateText(JapanesePool() + QString::fromUtf8("《》ABCD12"), 8, 80), options);
+}
+BENCHMARK(BM_PaginateJapaneseVertical)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 void BM_PaginateAscii(benchmark::State& state)
 {
