@@ -147,22 +147,47 @@ void TextPaginator::DrawPiece(std::int64_t x, std::int64_t y, QStringView text, 
     }
 }
 
+bool TextPaginator::HasGlyphs(QStringView character)
+{
+    const QList<GlyphPiece>* pieces = m_font.Glyphs(character);
+    if (!pieces || pieces->isEmpty())
+        return false;
+    for (const GlyphPiece& piece : *pieces)
+        if (piece.glyphs.contains(0u))
+            return false;
+    return true;
+}
+
+VerticalGlyphs& TextPaginator::VerticalFormsOf(const QRawFont& face)
+{
+    for (const std::unique_ptr<VerticalGlyphs>& forms : m_verticalForms)
+        if (forms->Face() == face)
+            return *forms;
+    m_verticalForms.push_back(std::make_unique<VerticalGlyphs>(face));
+    return *m_verticalForms.back();
+}
+
 void TextPaginator::DrawUpright(std::int64_t x, std::int64_t y, QStringView character)
 {
     const int cell = int(m_font.CellHeight());
     const char32_t codePoint = CodePointOf(character);
-    if (!m_verticalGlyphs)
-        m_verticalGlyphs = std::make_unique<VerticalGlyphs>(QRawFont::fromFont(m_font.Font()));
     // Centred across the column: a full-width character fills it, a narrow one stands mid-way.
     const std::int64_t left = x + (cell - Measure(character)) / 2;
-    // The font's own vertical form, where it has one, is drawn where its horizontal glyph would be.
-    if (const quint32 glyph = m_verticalGlyphs->VerticalGlyph(codePoint)) {
-        QueueGlyph(m_verticalGlyphs->Face(), glyph, QPointF(double(left), double(y + m_font.Ascent())));
-        return;
+    // The vertical form of the face that draws the character (the font's, or the fallback's
+    // that stands in for it), drawn where its horizontal glyph would be.
+    const QList<GlyphPiece>* pieces = m_font.Glyphs(character);
+    if (m_fontVerticalForms && pieces && pieces->size() == 1 && pieces->first().glyphs.size() == 1) {
+        const GlyphPiece& piece = pieces->first();
+        if (const quint32 glyph = VerticalFormsOf(piece.face).VerticalGlyph(codePoint)) {
+            const QPointF offset = piece.offsets.value(0);
+            QueueGlyph(piece.face, glyph,
+                       QPointF(double(left) + offset.x(), double(y + m_font.Ascent()) + offset.y()));
+            return;
+        }
     }
     const char32_t form = VerticalPresentationForm(codePoint);
-    if (form != 0 && m_verticalGlyphs->Face().supportsCharacter(form) && !IsUpperRightInVertical(codePoint)) {
-        const QString formText = StringOf(form);
+    const QString formText = form != 0 ? StringOf(form) : QString();
+    if (form != 0 && !IsUpperRightInVertical(codePoint) && HasGlyphs(formText)) {
         DrawCharacter(x + (cell - Measure(formText)) / 2, y, formText);
         return;
     }

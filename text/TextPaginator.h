@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "imaging/Raster.h"
 #include "settings/PageSettings.h"
@@ -88,6 +89,9 @@ public:
     // (the default), or one QPainter::drawText per character. Both give the same pixels.
     enum class Drawing { GlyphRuns, DrawText };
     void SetDrawing(Drawing drawing) { m_drawing = drawing; }
+    // Whether vertical text takes the fonts' own vertical forms (the default) or only the
+    // stand-ins for a font without them: the Unicode forms, turning, moving to the upper right.
+    void SetFontVerticalForms(bool use) { m_fontVerticalForms = use; }
     const PageFont& Font() const { return m_font; }
 
 private:
@@ -100,6 +104,9 @@ private:
     // Puts the glyphs collected so far onto the page.
     void FlushGlyphs();
     void DrawUpright(std::int64_t x, std::int64_t y, QStringView character);
+    VerticalGlyphs& VerticalFormsOf(const QRawFont& face);
+    // True when some face has a real glyph for the character (no missing glyph's box).
+    bool HasGlyphs(QStringView character);
     // Drawn with the painter turned a quarter turn clockwise about (centreX, centreY), the
     // character's horizontal cell centred there.
     void DrawTurned(double centreX, double centreY, QStringView character);
@@ -113,10 +120,11 @@ private:
     std::unique_ptr<TextPage> m_page;
     bool m_stopped = false;
     Drawing m_drawing = Drawing::GlyphRuns;
+    bool m_fontVerticalForms = true;
     // Glyphs waiting to be drawn, all from one face, in drawing order.
     QRawFont m_pendingFace;
     QList<quint32> m_pendingGlyphs;
     QList<QPointF> m_pendingPositions;
-    // The font's own vertical forms; made at the first vertical piece.
-    std::unique_ptr<VerticalGlyphs> m_verticalGlyphs;
+    // The vertical forms of each face that drew an upright piece of vertical text.
+    std::vector<std::unique_ptr<VerticalGlyphs>> m_verticalForms;
 };

@@ -9,6 +9,7 @@
 #include <QTransform>
 
 #include "settings/PageSettings.h"
+#include "text/FlowLayout.h"
 #include "text/PageFont.h"
 #include "text/TextPaginator.h"
 
@@ -215,19 +216,60 @@ TEST_P(VerticalPunctuationTest, SitsInTheUpperRightOfItsCell)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Faces, VerticalPunctuationTest, testing::Values("IPAGothic", "DejaVu Sans"));
-
-TEST_F(TextOptionsPagesTest, VerticalBracketsAndLongVowelRunAlongTheColumn)
+TEST_P(VerticalPunctuationTest, BracketsAndLongVowelRunAlongTheColumn)
 {
     const QImage page = Pages(QStringLiteral("「ー」"), Vertical())[0];
     // The long vowel mark runs down the column: taller than wide.
     const QRect mark = InkBounds(page, QRect(580, 20, 16, 16));
     ASSERT_FALSE(mark.isEmpty());
     EXPECT_GT(mark.height(), mark.width());
-    // The opening bracket's corner opens downward to the left: its ink is at the top right.
+    // The opening bracket in its vertical form: the ink in the right part of the cell.
     const QPointF open = InkCentre(page, QRect(580, 4, 16, 16));
-    EXPECT_GT(open.x(), 588.0);
-    EXPECT_LT(open.y(), 12.0 + 4);
+    EXPECT_GT(open.x(), 586.0);
+    EXPECT_GT(open.y(), 12.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faces, VerticalPunctuationTest, testing::Values("IPAGothic", "DejaVu Sans"));
+
+// A font without vertical forms of its own: the Unicode forms, turning and moving stand in.
+TEST_F(TextOptionsPagesTest, WithoutTheFontsVerticalFormsTheStandInsPlaceTheSame)
+{
+    QList<QImage> pages;
+    for (const bool fontForms : {true, false}) {
+        PaginateReport report;
+        TextPaginator paginator(
+            m_settings,
+            [&pages](const Raster& page) {
+                pages.append(page.Image().copy());
+                return true;
+            },
+            report);
+        paginator.SetFontVerticalForms(fontForms);
+        TextFlow flow;
+        flow.lines = QStringList{QStringLiteral("「ー」。っ")};
+        LayOutFlow(flow, LayoutRules::FromSettings(m_settings), Vertical(), paginator);
+        paginator.Finish();
+    }
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_NE(pages[0], pages[1]);
+    for (const QImage& page : pages) {
+        const QRect mark = InkBounds(page, QRect(580, 20, 16, 16));
+        ASSERT_FALSE(mark.isEmpty());
+        EXPECT_GT(mark.height(), mark.width());
+        // Brackets hug the text they enclose: the opening one's corner at the top right of the
+        // cell's lower half, the closing one's at the bottom left of its upper half.
+        const QPointF open = InkCentre(page, QRect(580, 4, 16, 16));
+        EXPECT_GT(open.x(), 586.0);
+        EXPECT_GT(open.y(), 12.0);
+        const QPointF close = InkCentre(page, QRect(580, 36, 16, 16));
+        EXPECT_LT(close.y(), 44.0);
+        EXPECT_LT(close.x(), 590.0);
+        for (const int top : {52, 68}) {
+            const QPointF small = InkCentre(page, QRect(580, top, 16, 16));
+            EXPECT_GT(small.x(), 588.0) << top;
+            EXPECT_LT(small.y(), top + 8.0) << top;
+        }
+    }
 }
 
 } // namespace
