@@ -317,6 +317,14 @@ void CVellumoDlg::OnSend()
     if (m_busy) {
         return;
     }
+    if (m_ui->pageList->count() == 0) {
+        // Pages another program has just written may not be listed yet.
+        RefreshPageList();
+    }
+    if (m_ui->pageList->count() == 0) {
+        m_notifier(tr("送る"), tr("送るページがありません。"), QString());
+        return;
+    }
     // The copy runs on a worker while the window handles events: nothing else may start.
     m_busy = true;
     const std::optional<SendReport> report = m_device->Send(m_workFolder.Path(), m_ui->pageList->count());

@@ -2,10 +2,10 @@
 #pragma once
 // CVellumoDlg: the main window. It holds the page list and the settings record and routes every
 // user action to one handler:
-//   送る -> OnSend (also Enter; never closes)      閉じる / Esc / close box -> closes
-//   全削除 -> OnDeleteAll (asks first)   選択を削除 -> OnDeleteSelected   ワークを開く -> OnOpenWorkFolder
-//   貼り付け -> OnPaste     設定... -> OnSettings         IMPORT/EXPORT/BACKUPを開く -> OnOpen...
-//   a drop -> OnDropFiles (queued: the drop returns first)   double-click -> OnPageListDblClk
+//   送る -> OnSend (also Enter; never closes; says so when there are no pages)      閉じる / Esc / close box
+//   -> closes 全削除 -> OnDeleteAll (asks first)   選択を削除 -> OnDeleteSelected   ワークを開く ->
+//   OnOpenWorkFolder 貼り付け -> OnPaste     設定... -> OnSettings         IMPORT/EXPORT/BACKUPを開く ->
+//   OnOpen... a drop -> OnDropFiles (queued: the drop returns first)   double-click -> OnPageListDblClk
 // A drop, a paste or files handed over during an intake or a send wait their turn. The list
 // follows the work folder as other programs change it.
 // The settings are loaded from settingsFolder at construction and saved there on destruction.

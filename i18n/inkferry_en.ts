@@ -220,6 +220,10 @@ No application to open it with (a file manager or a picture viewer) was found.</
         <source>%1 ページをWG-N10に送りました（%2 ページは置き換えずに残しました）</source>
         <translation>Sent %1 pages to the WG-N10 (%2 pages left as they were)</translation>
     </message>
+    <message>
+        <source>送るページがありません。</source>
+        <translation>There are no pages to send.</translation>
+    </message>
 </context>
 <context>
     <name>DeviceCommands</name>
@@ -397,7 +401,7 @@ Replace it?</translation>
     </message>
     <message>
         <source>次のアーカイブの画像でない項目は飛ばしました。</source>
-        <translation>These archives' entries are no pictures and were left out.</translation>
+        <translation>These archives&apos; entries are no pictures and were left out.</translation>
     </message>
     <message>
         <source>次のテキストは文字コードを推測して読みました。正しく読めていないかもしれません。</source>

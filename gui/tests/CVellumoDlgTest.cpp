@@ -479,6 +479,25 @@ TEST_F(WindowTest, DeletingPagesNearTheEndKeepsTheViewAndTheCursorWhereTheyWere)
     EXPECT_TRUE(list->viewport()->rect().intersects(list->visualItemRect(list->currentItem())));
 }
 
+TEST_F(WindowTest, SendWithNoPagesSaysThereIsNothingToSendAndLooksForNoDevice)
+{
+    Start();
+    QStringList warnings;
+    window->Device()->SetRootsProvider([this] { return QStringList{folders.root.path() + '/'}; });
+    window->Device()->SetWarner([&](const QString&, const QString& text) { warnings << text; });
+    Button("sendButton")->click();
+    EXPECT_EQ(notices, QStringList{"送るページがありません。"});
+    EXPECT_TRUE(warnings.isEmpty());
+
+    // A page another program wrote a moment ago, not listed yet, is sent.
+    notices.clear();
+    AddPages({"00001.bmp"});
+    Button("sendButton")->click();
+    EXPECT_TRUE(notices.isEmpty());
+    EXPECT_EQ(warnings, QStringList{"WG-N10が見つかりません。"});
+    EXPECT_EQ(Labels(), QStringList{"00001.bmp"});
+}
+
 TEST_F(WindowTest, OpensTheWorkFolderAndTheSelectedPagesInListOrder)
 {
     AddPages({"00001.bmp", "00002.bmp", "00003.bmp"});
