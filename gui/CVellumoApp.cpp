@@ -16,6 +16,7 @@
 #include "gui/TerminationSignals.h"
 #include "gui/UiFont.h"
 #include "i18n/UiLanguage.h"
+#include "intake/Intake.h"
 #include "pagefolder/PageReorder.h"
 #include "settings/SettingsFile.h"
 
@@ -119,8 +120,10 @@ bool CVellumoApp::InitInstance(const QStringList& files)
                                 "そのウィンドウを閉じてから、もう一度起動してください。"));
         return false;
     }
-    // A page move cut off by a crash is finished before the pages are listed.
+    // A page move cut off by a crash is finished before the pages are listed, and what a run of
+    // ours that was killed left behind is removed (what a live run holds stays).
     RecoverPageReorder(m_workFolder.Path());
+    RemoveIntakeLeftovers(m_workFolder);
     CVellumoDlg dialog(m_workFolder, DefaultSettingsFolder());
     connect(&instance, &SingleInstance::FilesArrived, &dialog, [this, &dialog](const QStringList& handed) {
         dialog.raise();

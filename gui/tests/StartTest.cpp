@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program inkferry as a user starts it: help and version without a display, files named on
 // the command line taken in as a drop, and a second start handing its files to the first.
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,10 @@
 #include <QThread>
 #include <csignal>
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -203,6 +208,42 @@ TEST_F(StartTest, AStartWithoutADisplayStillHandsItsFilesToTheOpenWindow)
     EXPECT_EQ(handing.exitCode, 0) << handing.err.toStdString();
     EXPECT_TRUE(handing.err.isEmpty()) << handing.err.toStdString();
     EXPECT_TRUE(PageAppears(QStringLiteral("00001.bmp")));
+}
+
+// Before, a killed intake's unfinished page stayed in the work folder past the next start.
+TEST_F(StartTest, AStartRemovesWhatAKilledRunLeftButNotWhatALiveOneHolds)
+{
+    ASSERT_TRUE(QDir().mkpath(Work()));
+    const QString killedPage = Work() + QStringLiteral("/.page.bmp.0123abcd.part");
+    const QString killedPaste = Work() + QStringLiteral("/~txt.0123456789abcdef.txt");
+    const QString livePage = Work() + QStringLiteral("/.page.bmp.89abcdef.part");
+    const QString notes = Work() + QStringLiteral("/notes.txt");
+    for (const QString& path : {killedPage, killedPaste, livePage, notes}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("x");
+        file.close();
+        // Older than a file that is being made.
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(
+            file.setFileTime(QDateTime::currentDateTime().addSecs(-600), QFileDevice::FileModificationTime));
+    }
+    // Another run of ours (inkferry-pages add) is writing this page now.
+    const int held = ::open(QFile::encodeName(livePage).constData(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+    OpenWindow({});
+    ASSERT_TRUE(WindowListens());
+    const QDeadlineTimer deadline(60000);
+    while ((QFile::exists(killedPage) || QFile::exists(killedPaste)) && !deadline.hasExpired()) {
+        QThread::msleep(20);
+    }
+    EXPECT_FALSE(QFile::exists(killedPage));
+    EXPECT_FALSE(QFile::exists(killedPaste));
+    EXPECT_TRUE(QFile::exists(livePage));
+    EXPECT_TRUE(QFile::exists(notes));
+    ::close(held);
 }
 
 } // namespace
