@@ -22,8 +22,7 @@
 
 #include "imaging/Raster.h"
 #include "intake/BatchIntake.h"
-#include "intake/DocumentPageSource.h"
-#include "intake/Intake.h"
+#include "intake/IntakeRouting.h"
 #include "pagefolder/PageListing.h"
 #include "pagefolder/WorkFolder.h"
 #include "settings/PageSettings.h"

@@ -16,7 +16,7 @@
 #include "gui/TerminationSignals.h"
 #include "gui/UiFont.h"
 #include "i18n/UiLanguage.h"
-#include "intake/Intake.h"
+#include "intake/IntakeLeftovers.h"
 #include "pagefolder/PageReorder.h"
 #include "settings/SettingsFile.h"
 

@@ -32,7 +32,7 @@
 #include "gui/WaitCursor.h"
 #include "gui/WindowState.h"
 #include "intake/BatchIntake.h"
-#include "intake/Intake.h"
+#include "intake/PastedIntake.h"
 #include "pagefolder/PageDeletion.h"
 #include "settings/SettingsFile.h"
 #include "thumbnails/Thumbnails.h"

@@ -9,7 +9,7 @@
 #include <QCoreApplication>
 #include <QString>
 
-#include "intake/Intake.h"
+#include "intake/IntakeReport.h"
 
 class IntakeNotice {
     Q_DECLARE_TR_FUNCTIONS(IntakeNotice)

@@ -1,10 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "intake/BatchIntake.h"
 
-#include "fileio/SourceFile.h"
-
-#include <QDir>
-#include <QFileInfo>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -16,12 +12,11 @@
 #include <utility>
 
 #include "convert/PagePipeline.h"
-#include "intake/DocumentPageSource.h"
-#include "intake/FileSources.h"
+#include "intake/BatchItems.h"
+#include "intake/IntakeLeftovers.h"
+#include "intake/IntakeRouting.h"
 #include "pagefolder/NextPageWriter.h"
 #include "pagefolder/PageListing.h"
-#include "plainlist/CPlainList.h"
-#include "plainlist/NameSort.h"
 
 namespace {
 
@@ -31,11 +26,6 @@ constexpr size_t kPagesQueuedPerSource = 4;
 constexpr int kLookaheadPerWorker = 2;
 // How often the writing thread looks at the cancel flag while it waits.
 constexpr auto kCancelPoll = std::chrono::milliseconds(20);
-// Pages of one document made at once: a long PDF or archive uses several cores, while the memory
-// it holds stays a few pages.
-constexpr int kPageJobsPerDocument = 4;
-// A PDF page is drawn at its small fitted size, so a PDF may make more of them at once.
-constexpr int kPageJobsPerPdf = 8;
 
 // A finished page, its bytes written ahead by the worker where there is room (PreparePage),
 // waiting for the next page name.
@@ -237,108 +227,6 @@ int JobsOf(const BatchOptions& options)
     return options.jobs > 0 ? options.jobs : DefaultBatchJobs();
 }
 
-std::unique_ptr<PageSource> SourceFor(IntakeEntry& entry, const PageSettings& settings,
-                                      const BatchOptions& options)
-{
-    // A pipe, socket or device is never handed to a reader: opening a pipe waits for a writer
-    // forever, and a device never ends.
-    if (RouteOf(entry.sourcePath) != IntakeRoute::Skipped && IsSpecialFile(entry.sourcePath)) {
-        entry.route = RouteOf(entry.sourcePath);
-        entry.refusal = IntakeRefusal::CannotRead;
-        entry.error =
-            QStringLiteral("%1 is not a regular file (a pipe, socket or device), so it was not read.")
-                .arg(entry.sourcePath);
-        return nullptr;
-    }
-    for (const PageSourceFactory& factory : options.sources) {
-        if (std::unique_ptr<PageSource> source = factory(entry.sourcePath)) {
-            entry.route = IntakeRoute::Document;
-            return source;
-        }
-    }
-    entry.route = RouteOf(entry.sourcePath);
-    switch (entry.route) {
-    case IntakeRoute::Text:
-        return std::make_unique<TextFileSource>(entry.sourcePath, settings, options.textEncoding,
-                                                options.text);
-    case IntakeRoute::Picture:
-        if (const DocumentKind kind = DocumentKindOf(entry.sourcePath); kind != DocumentKind::None) {
-            entry.route = IntakeRoute::Document;
-            return std::make_unique<DocumentPageSource>(
-                entry.sourcePath, kind, options.documents,
-                std::min(kind == DocumentKind::Pdf ? kPageJobsPerPdf : kPageJobsPerDocument,
-                         JobsOf(options)));
-        }
-        return std::make_unique<PictureFileSource>(entry.sourcePath, settings.Dither);
-    case IntakeRoute::Skipped:
-    case IntakeRoute::Document:
-        break;
-    }
-    entry.refusal = IntakeRefusal::NoExtension;
-    entry.error = QStringLiteral("The name has no extension, so it was not taken in.");
-    return nullptr;
-}
-
-QStringList SortedPaths(const QStringList& paths)
-{
-    // The list holds pointers into this storage, which is never resized once filled.
-    std::vector<QString> names;
-    names.reserve(std::size_t(paths.size()));
-    CPlainList list;
-    list.Initialize();
-    for (const QString& path : paths) {
-        if (path.isEmpty())
-            continue;
-        names.push_back(path);
-        list.Add(&names.back());
-    }
-    NameSort(list);
-    QStringList sorted;
-    sorted.reserve(list.GetCount());
-    for (int i = 0; i < list.GetCount(); ++i)
-        sorted.append(*static_cast<const QString*>(list.GetAt(i)));
-    return sorted;
-}
-
-// One item of the batch before it is routed: a path, or a folder that gives nothing.
-struct BatchPath {
-    QString path;
-    IntakeRefusal refusal = IntakeRefusal::None; // set for a folder that gives no file
-    QString error;
-};
-
-// A folder stands, in its place, for its files in name order: one level deep, hidden files,
-// subfolders and anything that is no regular file left out.
-std::vector<BatchPath> ExpandFolders(const QStringList& sorted)
-{
-    std::vector<BatchPath> expanded;
-    expanded.reserve(size_t(sorted.size()));
-    for (const QString& path : sorted) {
-        const QFileInfo info(path);
-        if (!info.isDir()) {
-            expanded.push_back({path, IntakeRefusal::None, {}});
-            continue;
-        }
-        const QDir folder(path);
-        if (!info.isReadable() || !info.isExecutable()) {
-            expanded.push_back(
-                {path, IntakeRefusal::CannotRead, QStringLiteral("The folder %1 cannot be read.").arg(path)});
-            continue;
-        }
-        QStringList files;
-        for (const QString& name : folder.entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Unsorted))
-            files.append(folder.filePath(name));
-        if (files.isEmpty()) {
-            expanded.push_back({path, IntakeRefusal::Folder,
-                                QStringLiteral("The folder %1 holds no files to take in.").arg(path)});
-            continue;
-        }
-        for (const QString& file : SortedPaths(files))
-            expanded.push_back({file, IntakeRefusal::None, {}});
-    }
-    return expanded;
-}
-
 // Joins the workers on every way out of the batch.
 class WorkerThreads {
 public:
@@ -381,16 +269,6 @@ void NotePageFailure(IntakeEntry& entry, int failures, const QString& error)
 
 } // namespace
 
-QStringList BatchItemPaths(const QStringList& paths)
-{
-    QStringList items;
-    for (const BatchPath& item : ExpandFolders(SortedPaths(paths))) {
-        if (item.refusal == IntakeRefusal::None)
-            items.append(item.path);
-    }
-    return items;
-}
-
 int DefaultBatchJobs()
 {
     cpu_set_t set;
@@ -412,9 +290,13 @@ IntakeReport TakeInBatch(const QStringList& paths, const PageSettings& settings,
     shared.cancel = options.cancel;
     shared.dither = settings.Dither;
     shared.folderPath = folder.Path();
-    const std::vector<BatchPath> batch = ExpandFolders(SortedPaths(paths));
+    const int jobs = std::max(1, JobsOf(options));
+    const RoutingOptions routing{&options.sources, &options.documents, options.textEncoding, options.text,
+                                 jobs};
+    const std::vector<BatchItem> batch = BatchItemsOf(paths, options.cancel);
     shared.items.resize(batch.size());
-    for (size_t i = 0; i < batch.size(); ++i) {
+    // Routing may look at each file's first bytes: for a large drop, a while before the first page.
+    for (size_t i = 0; i < batch.size() && !shared.Cancelled(); ++i) {
         Item& item = shared.items[i];
         item.entry.sourcePath = batch[i].path;
         if (batch[i].refusal != IntakeRefusal::None) {
@@ -422,12 +304,11 @@ IntakeReport TakeInBatch(const QStringList& paths, const PageSettings& settings,
             item.entry.error = batch[i].error;
             continue;
         }
-        item.source = SourceFor(item.entry, settings, options);
+        item.source = SourceFor(item.entry, settings, routing);
     }
 
     const int itemCount = int(shared.items.size());
     // Not fewer workers for fewer items: a text or a document hands its pages to any free worker.
-    const int jobs = std::max(1, JobsOf(options));
     shared.lookahead = jobs * kLookaheadPerWorker;
 
     IntakeReport report;

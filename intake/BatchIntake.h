@@ -3,13 +3,14 @@
 // TakeInBatch: the files of one drop (or one `add`) taken in on several cores, with exactly the
 // results of taking them one after another.
 //
-// The paths are sorted with NameSort, folders taken as their files, and routed as Intake.h says. Every item
-// becomes a PageSource (PageSource.h); up to `jobs` sources decode and convert at once on worker threads,
-// while the caller's thread writes the finished pages into the work folder strictly in the sorted order, each
-// under the next free number, never over an existing file. So the pages, their numbers, their order and the
-// report are the same as a serial intake's, however many workers run: a text file's pages sit in its place
-// among the pictures, an item that fails takes no number. Memory stays bounded however many files come: at
-// most `jobs` sources are being decoded, and only a few finished pages per source wait to be written.
+// The paths are made items (BatchItems.h: sorted, folders taken as their files) and routed
+// (IntakeRouting.h). Every item becomes a PageSource (PageSource.h); up to `jobs` sources decode and convert
+// at once on worker threads, while the caller's thread writes the finished pages into the work folder
+// strictly in the sorted order, each under the next free number, never over an existing file. So the pages,
+// their numbers, their order and the report are the same as a serial intake's, however many workers run: a
+// text file's pages sit in its place among the pictures, an item that fails takes no number. Memory stays
+// bounded however many files come: at most `jobs` sources are being decoded, and only a few finished pages
+// per source wait to be written.
 //
 // Called on any thread (the window's worker, the companion's main thread); every callback runs
 // on that thread, between page writes. Text needs a QGuiApplication (fonts), pictures a
@@ -24,22 +25,17 @@
 #include <vector>
 
 #include "documents/DocumentOpening.h"
-#include "intake/Intake.h"
+#include "intake/IntakeReport.h"
 #include "intake/PageSource.h"
 #include "pagefolder/WorkFolder.h"
 #include "settings/PageSettings.h"
 #include "text/TextOptions.h"
 
-struct BatchProgress {
-    int filesDone = 0; // items finished (written, refused or skipped), in order
-    int fileCount = 0; // items in the batch after sorting (empty paths left out)
-    int pagesMade = 0; // pages written so far by this batch
-};
-
 struct BatchOptions {
     // Sources decoded at once; 0 takes one per core this process may run on.
     int jobs = 0;
-    // Set (from any thread, a signal handler too) to stop: no new item or page is started; the
+    // Set (from any thread, a signal handler too) to stop, also while a large drop is still
+    // being sorted, listed and routed: no new item or page is started; the
     // page being written is finished, and every page written is kept and reported. Items not
     // reached are left out of the report; an item cut short says IntakeRefusal::Stopped.
     const std::atomic_bool* cancel = nullptr;
@@ -52,8 +48,7 @@ struct BatchOptions {
     std::function<void(const BatchProgress& progress)> progress;
     // Extra kinds of source, asked in order before the built-in rules.
     std::vector<PageSourceFactory> sources;
-    // How PDFs, picture archives and HEIF photos are taken: a path that routes to a picture and
-    // is one of those (DocumentKindOf) gives its pages through documents/.
+    // How PDFs, picture archives and HEIF photos (the Document route) are taken.
     DocumentOptions documents;
     // The encoding every text file is read in (TextEncodingKnown); empty: told from its bytes.
     QString textEncoding;
@@ -66,17 +61,6 @@ struct BatchOptions {
 // that listing (also when cancelled). report.cancelled tells a batch stopped by options.cancel.
 IntakeReport TakeInBatch(const QStringList& paths, const PageSettings& settings, WorkFolder& folder,
                          const BatchOptions& options = {});
-
-// The items a batch of paths is made of, in order: sorted, each folder replaced by its files
-// (a folder that gives none is left out).
-QStringList BatchItemPaths(const QStringList& paths);
-
-// Pasted text taken in as a batch of one item: written to its hand-over file (UTF-8 with a
-// byte-order mark, so that the text reads back exactly, even one that begins with U+FEFF), laid
-// out with the batch's progress and cancel, the hand-over file gone again when it returns; the
-// folder is listed again as above.
-IntakeReport TakeInPastedTextAsBatch(const QString& text, const PageSettings& settings, WorkFolder& folder,
-                                     const BatchOptions& options);
 
 // The worker count that jobs = 0 means: the processors this process may run on (at least 1).
 int DefaultBatchJobs();

@@ -3,7 +3,6 @@
 
 #include <QFileInfo>
 
-#include "intake/BatchIntake.h"
 #include "intake/PagesAhead.h"
 
 namespace {
@@ -47,34 +46,6 @@ IntakeRefusal RefusalOf(DocumentOpenError error, const QString& path)
         return IntakeRefusal::NoPages;
     }
     return IntakeRefusal::Damaged;
-}
-
-QString PagesOutsideAnyDocument(const QStringList& paths, const DocumentOptions& documents)
-{
-    if (documents.pages.IsAll())
-        return {};
-    for (const QString& path : BatchItemPaths(paths)) {
-        if (RouteOf(path) != IntakeRoute::Picture)
-            continue;
-        const DocumentKind kind = DocumentKindOf(path);
-        if (kind != DocumentKind::Pdf && kind != DocumentKind::Archive)
-            continue;
-        const DocumentOpening opening = OpenDocumentSource(path, kind, documents);
-        if (opening.error == DocumentOpenError::PagesOutside)
-            return opening.message;
-    }
-    return {};
-}
-
-bool AnyDocumentIn(const QStringList& paths)
-{
-    for (const QString& path : BatchItemPaths(paths)) {
-        const DocumentKind kind =
-            RouteOf(path) == IntakeRoute::Picture ? DocumentKindOf(path) : DocumentKind::None;
-        if (kind == DocumentKind::Pdf || kind == DocumentKind::Archive)
-            return true;
-    }
-    return false;
 }
 
 SourceOutcome DocumentPageSource::Produce(PageSink& sink)

@@ -30,12 +30,5 @@ private:
     QStringList m_skipped;
 };
 
-// Before a batch with a page selection: the sentence saying that a document or archive among
-// paths (folders taken as their files) lacks a page that documents.pages names; empty when
-// each has them all, or when every page is taken. Opens each document once.
-QString PagesOutsideAnyDocument(const QStringList& paths, const DocumentOptions& documents);
-// True when paths (folders taken as their files) hold a PDF or an archive.
-bool AnyDocumentIn(const QStringList& paths);
-
 // The reason a report gives for a document that could not be opened.
 IntakeRefusal RefusalOf(DocumentOpenError error, const QString& path);

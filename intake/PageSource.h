@@ -59,6 +59,6 @@ public:
 };
 
 // Offers a source for path (the full path as given), or null when path is none of its kind.
-// Factories are asked in order, on the caller's thread, before the built-in rules (no "." in
-// the path: skipped; "txt": text; anything else: a picture file).
+// Factories are asked in order, on the caller's thread, before the route is followed
+// (IntakeRouting.h).
 using PageSourceFactory = std::function<std::unique_ptr<PageSource>(const QString& path)>;

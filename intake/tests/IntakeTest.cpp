@@ -10,7 +10,9 @@
 
 #include "convert/PageConverter.h"
 #include "intake/BatchIntake.h"
-#include "intake/Intake.h"
+#include "intake/IntakeLeftovers.h"
+#include "intake/IntakeRouting.h"
+#include "intake/PastedIntake.h"
 #include "pagefolder/PageListing.h"
 #include "settings/PageSettings.h"
 #include "testsupport/FileSizeLimit.h"
@@ -41,7 +43,10 @@ INSTANTIATE_TEST_SUITE_P(
         RouteCase{"/in/a.TxT", IntakeRoute::Text}, RouteCase{"/in/a.png.txt", IntakeRoute::Text},
         RouteCase{"/in/notes.text", IntakeRoute::Picture}, RouteCase{"/in/a.txt.png", IntakeRoute::Picture},
         RouteCase{"/in/my.docs/scan", IntakeRoute::Picture}, // extension "docs/scan"
-        RouteCase{"/in/docs/scan", IntakeRoute::Skipped}, RouteCase{"/in/a.", IntakeRoute::Picture}));
+        RouteCase{"/in/docs/scan", IntakeRoute::Skipped}, RouteCase{"/in/a.", IntakeRoute::Picture},
+        RouteCase{"/in/book.PDF", IntakeRoute::Document}, RouteCase{"/in/vol1.cbz", IntakeRoute::Document},
+        RouteCase{"/in/photo.heic", IntakeRoute::Document}, RouteCase{"/in/book.pdf.txt", IntakeRoute::Text},
+        RouteCase{"/in/book.pdf/scan", IntakeRoute::Picture})); // a folder named like a document
 
 class IntakeTest : public ::testing::Test {
 protected:
@@ -120,7 +125,7 @@ TEST_F(IntakeTest, MixedDropIsNumberedInNameOrder)
     const QStringList paths{WritePicture("c.jpg"), WriteText("a.txt", 69), WritePicture("b.png")};
     WorkFolder folder(m_work, 4);
 
-    const IntakeReport report = TakeInFiles(paths, m_settings, folder);
+    const IntakeReport report = TakeInBatch(paths, m_settings, folder);
 
     ASSERT_EQ(report.entries.size(), 3);
     EXPECT_EQ(report.entries[0].sourcePath, Source("a.txt"));
@@ -143,7 +148,7 @@ TEST_F(IntakeTest, UnreadablePictureTakesNoNumber)
                             WritePicture("c.jpg")};
     WorkFolder folder(m_work, 4);
 
-    const IntakeReport report = TakeInFiles(paths, m_settings, folder);
+    const IntakeReport report = TakeInBatch(paths, m_settings, folder);
 
     ASSERT_EQ(report.entries.size(), 3);
     EXPECT_TRUE(report.entries[1].pagesWritten.isEmpty());
@@ -156,7 +161,7 @@ TEST_F(IntakeTest, OrderIsByCharacterCodeSoCapitalsComeFirst)
 {
     const QStringList paths{WritePicture("a.png"), WritePicture("B.png")};
     WorkFolder folder(m_work);
-    const IntakeReport report = TakeInFiles(paths, m_settings, folder);
+    const IntakeReport report = TakeInBatch(paths, m_settings, folder);
     ASSERT_EQ(report.entries.size(), 2);
     EXPECT_EQ(report.entries[0].sourcePath, Source("B.png"));
     EXPECT_EQ(Names(report.entries[0].pagesWritten), QStringList{"00001.bmp"});
@@ -173,7 +178,7 @@ TEST_F(IntakeTest, PathsWithoutAPictureOrExtensionGiveNothing)
     const QStringList paths{WriteFile("notes.text", "hello"), noDot, WritePicture("ok.png"), QString()};
     WorkFolder folder(m_work);
 
-    const IntakeReport report = TakeInFiles(paths, m_settings, folder);
+    const IntakeReport report = TakeInBatch(paths, m_settings, folder);
 
     // Sorted: ".../in/notes.text", ".../in/ok.png", ".../scan"; the empty path is left out.
     ASSERT_EQ(report.entries.size(), 3);
@@ -193,7 +198,7 @@ TEST_F(IntakeTest, PicturesAfterTheLastPageOnDisk)
 {
     MakeExistingPages(10);
     WorkFolder folder(m_work, ListPages(m_work).pageCounter);
-    const IntakeReport report = TakeInFiles({WritePicture("00003.png")}, m_settings, folder);
+    const IntakeReport report = TakeInBatch({WritePicture("00003.png")}, m_settings, folder);
     ASSERT_EQ(report.entries.size(), 1);
     EXPECT_EQ(Names(report.entries[0].pagesWritten), QStringList{"00011.bmp"});
 }
@@ -202,10 +207,13 @@ TEST_F(IntakeTest, ProgressAfterEachEntry)
 {
     QList<std::pair<int, int>> calls;
     WorkFolder folder(m_work);
-    TakeInFiles({WritePicture("x.png"), WritePicture("y.png")}, m_settings, folder, [&](int done, int total) {
-        calls.append({done, total});
-    });
-    EXPECT_EQ(calls, (QList<std::pair<int, int>>{{1, 2}, {2, 2}}));
+    BatchOptions options;
+    options.progress = [&](const BatchProgress& step) {
+        if (calls.isEmpty() || calls.back().first != step.filesDone)
+            calls.append({step.filesDone, step.fileCount});
+    };
+    TakeInBatch({WritePicture("x.png"), WritePicture("y.png")}, m_settings, folder, options);
+    EXPECT_EQ(calls, (QList<std::pair<int, int>>{{0, 2}, {1, 2}, {2, 2}}));
 }
 
 // A page of the folder, written never over a file, is the very page `convert SOURCE PAGE` writes,
@@ -216,7 +224,7 @@ TEST_F(IntakeTest, APageOfTheFolderIsTheConvertersPage)
     WorkFolder folder(m_work);
     for (const int dither : {0, 1}) {
         m_settings.Dither = dither;
-        const IntakeReport report = TakeInFiles({picture}, m_settings, folder);
+        const IntakeReport report = TakeInBatch({picture}, m_settings, folder);
         ASSERT_EQ(report.entries.value(0).pagesWritten.size(), 1);
         const QString taken = report.entries[0].pagesWritten[0];
         const QString converted = m_dir.filePath(QStringLiteral("converted%1.bmp").arg(dither));
@@ -240,7 +248,7 @@ TEST_F(IntakeTest, PastedTextBecomesTheSamePagesAsTheFile)
 
     // The same text dropped as a file whose leading U+FEFF survives: written with a mark first.
     const IntakeReport dropped =
-        TakeInFiles({WriteFile("same.txt", QByteArray("\xEF\xBB\xBF") + text.toUtf8())}, m_settings, folder);
+        TakeInBatch({WriteFile("same.txt", QByteArray("\xEF\xBB\xBF") + text.toUtf8())}, m_settings, folder);
     ASSERT_EQ(dropped.entries.size(), 1);
     ASSERT_EQ(Names(dropped.entries[0].pagesWritten), QStringList{"00002.bmp"});
     QFile first(m_work + "/00001.bmp"), second(m_work + "/00002.bmp");
@@ -254,7 +262,7 @@ TEST_F(IntakeTest, PastedTextTakenAsABatchGivesTheSamePagesAndCanBeStopped)
     WorkFolder folder(m_work);
     // The same text dropped as a file.
     const IntakeReport fromFile =
-        TakeInFiles({WriteFile("same.txt", QByteArray("\xEF\xBB\xBF") + text.toUtf8())}, m_settings, folder);
+        TakeInBatch({WriteFile("same.txt", QByteArray("\xEF\xBB\xBF") + text.toUtf8())}, m_settings, folder);
     ASSERT_EQ(fromFile.entries.size(), 1);
     const IntakeEntry& file = fromFile.entries[0];
     ASSERT_GE(file.pagesWritten.size(), 2);

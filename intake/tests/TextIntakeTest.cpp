@@ -12,7 +12,7 @@
 
 #include <sys/stat.h>
 
-#include "intake/Intake.h"
+#include "intake/BatchIntake.h"
 #include "pagefolder/WorkFolder.h"
 #include "settings/PageSettings.h"
 
@@ -61,7 +61,7 @@ protected:
 TEST_F(TextIntakeTest, ThreePagesNumberedFromTheCounter)
 {
     WorkFolder folder(m_work, 7);
-    const IntakeReport report = TakeInFiles(
+    const IntakeReport report = TakeInBatch(
         {WriteSource(QStringLiteral("three.txt"), QByteArray("x\n").repeated(69))}, m_settings, folder);
     ASSERT_EQ(report.entries.size(), 1);
     EXPECT_EQ(report.entries[0].pagesWritten,
@@ -78,9 +78,9 @@ TEST_F(TextIntakeTest, DitherSwitchReachesTheConverter)
     const QString source = WriteSource(QStringLiteral("dither.txt"),
                                        QString::fromUtf8("灰色の縁 gray edges\n").repeated(30).toUtf8());
     WorkFolder folder(m_work);
-    ASSERT_EQ(TakeInFiles({source}, m_settings, folder).entries.value(0).pagesWritten.size(), 1);
+    ASSERT_EQ(TakeInBatch({source}, m_settings, folder).entries.value(0).pagesWritten.size(), 1);
     m_settings.Dither = 1;
-    ASSERT_EQ(TakeInFiles({source}, m_settings, folder).entries.value(0).pagesWritten.size(), 1);
+    ASSERT_EQ(TakeInBatch({source}, m_settings, folder).entries.value(0).pagesWritten.size(), 1);
     EXPECT_NE(Contents(folder.PagePath(1)), Contents(folder.PagePath(2)));
 }
 
@@ -132,7 +132,7 @@ TEST_P(PlantedHandOverTest, NothingOutsideTheFolderIsWrittenAndNothingWaits)
     ASSERT_TRUE(Write(source, QByteArray("line\n").repeated(40)));
 
     WorkFolder folder(work);
-    const IntakeReport report = TakeInFiles({source}, DefaultPageSettings(), folder);
+    const IntakeReport report = TakeInBatch({source}, DefaultPageSettings(), folder);
     ASSERT_EQ(report.entries.size(), 1);
     const IntakeEntry& entry = report.entries[0];
     EXPECT_EQ(entry.pagesWritten.size(), 2) << entry.error.toStdString();

@@ -1,15 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "intake/Intake.h"
+#include "intake/PastedIntake.h"
 
-#include <QFile>
 #include <new>
-#include <vector>
 
 #include "convert/PagePipeline.h"
 #include "fileio/TemporaryFile.h"
 #include "imaging/Raster.h"
-#include "intake/BatchIntake.h"
+#include "intake/IntakeLeftovers.h"
 #include "pagefolder/NextPageWriter.h"
+#include "pagefolder/PageListing.h"
 
 namespace {
 
@@ -40,39 +39,6 @@ void TakeInPicture(IntakeEntry& entry, const PageSettings& settings, WorkFolder&
 }
 
 } // namespace
-
-int RemoveIntakeLeftovers(const WorkFolder& folder)
-{
-    return RemoveStaleTemporaries(folder.Path(), {QString::fromLatin1(kOlderTextPageFileName),
-                                                  QString::fromLatin1(kOlderPastedTextFileName),
-                                                  QString::fromLatin1(kOlderPastedImageFileName)});
-}
-
-IntakeRoute RouteOf(const QString& path)
-{
-    const qsizetype dot = path.lastIndexOf(u'.');
-    if (dot < 0)
-        return IntakeRoute::Skipped;
-    const QStringView extension = QStringView(path).mid(dot + 1);
-    return extension.compare(u"txt", Qt::CaseInsensitive) == 0 ? IntakeRoute::Text : IntakeRoute::Picture;
-}
-
-IntakeReport TakeInFiles(const QStringList& paths, const PageSettings& settings, WorkFolder& folder,
-                         const IntakeProgress& progress, const DocumentOptions& documents)
-{
-    BatchOptions options;
-    options.documents = documents;
-    if (progress) {
-        // Once per item, as the serial intake reported it, not once per page.
-        options.progress = [&progress, reported = 0](const BatchProgress& step) mutable {
-            if (step.filesDone == reported)
-                return;
-            reported = step.filesDone;
-            progress(step.filesDone, step.fileCount);
-        };
-    }
-    return TakeInBatch(paths, settings, folder, options);
-}
 
 IntakeReport TakeInPastedTextAsBatch(const QString& text, const PageSettings& settings, WorkFolder& folder,
                                      const BatchOptions& options)

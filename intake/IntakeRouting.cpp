@@ -1,0 +1,99 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "intake/IntakeRouting.h"
+
+#include <algorithm>
+
+#include "fileio/SourceFile.h"
+#include "intake/BatchItems.h"
+#include "intake/DocumentPageSource.h"
+#include "intake/FileSources.h"
+
+namespace {
+
+// Pages of one document made at once: a long PDF or archive uses several cores, while the memory
+// it holds stays a few pages.
+constexpr int kPageJobsPerDocument = 4;
+// A PDF page is drawn at its small fitted size, so a PDF may make more of them at once.
+constexpr int kPageJobsPerPdf = 8;
+
+bool HasPages(DocumentKind kind)
+{
+    return kind == DocumentKind::Pdf || kind == DocumentKind::Archive;
+}
+
+} // namespace
+
+ItemRouting RoutingOf(const QString& path)
+{
+    const qsizetype dot = path.lastIndexOf(u'.');
+    if (dot < 0)
+        return {IntakeRoute::Skipped, DocumentKind::None};
+    if (QStringView(path).mid(dot + 1).compare(u"txt", Qt::CaseInsensitive) == 0)
+        return {IntakeRoute::Text, DocumentKind::None};
+    const DocumentKind kind = DocumentKindOf(path);
+    return {kind == DocumentKind::None ? IntakeRoute::Picture : IntakeRoute::Document, kind};
+}
+
+std::unique_ptr<PageSource> SourceFor(IntakeEntry& entry, const PageSettings& settings,
+                                      const RoutingOptions& options)
+{
+    const ItemRouting routing = RoutingOf(entry.sourcePath);
+    entry.route = routing.route;
+    // A pipe, socket or device is never handed to a reader: opening a pipe waits for a writer
+    // forever, and a device never ends.
+    if (routing.route != IntakeRoute::Skipped && IsSpecialFile(entry.sourcePath)) {
+        entry.refusal = IntakeRefusal::CannotRead;
+        entry.error =
+            QStringLiteral("%1 is not a regular file (a pipe, socket or device), so it was not read.")
+                .arg(entry.sourcePath);
+        return nullptr;
+    }
+    if (options.sources) {
+        for (const PageSourceFactory& factory : *options.sources) {
+            if (std::unique_ptr<PageSource> source = factory(entry.sourcePath)) {
+                entry.route = IntakeRoute::Document;
+                return source;
+            }
+        }
+    }
+    switch (routing.route) {
+    case IntakeRoute::Text:
+        return std::make_unique<TextFileSource>(entry.sourcePath, settings, options.textEncoding,
+                                                options.text);
+    case IntakeRoute::Document: {
+        const int pageJobs = routing.document == DocumentKind::Pdf ? kPageJobsPerPdf : kPageJobsPerDocument;
+        return std::make_unique<DocumentPageSource>(
+            entry.sourcePath, routing.document, options.documents ? *options.documents : DocumentOptions{},
+            std::clamp(options.jobs, 1, pageJobs));
+    }
+    case IntakeRoute::Picture:
+        return std::make_unique<PictureFileSource>(entry.sourcePath, settings.Dither);
+    case IntakeRoute::Skipped:
+        break;
+    }
+    entry.refusal = IntakeRefusal::NoExtension;
+    entry.error = QStringLiteral("The name has no extension, so it was not taken in.");
+    return nullptr;
+}
+
+bool AnyDocumentIn(const QStringList& paths)
+{
+    const QStringList items = BatchItemPaths(paths);
+    return std::any_of(items.cbegin(), items.cend(),
+                       [](const QString& path) { return HasPages(RoutingOf(path).document); });
+}
+
+QString PagesOutsideAnyDocument(const QStringList& paths, const DocumentOptions& documents)
+{
+    if (documents.pages.IsAll())
+        return {};
+    for (const QString& path : BatchItemPaths(paths)) {
+        const DocumentKind kind = RoutingOf(path).document;
+        if (!HasPages(kind))
+            continue;
+        const DocumentOpening opening = OpenDocumentSource(path, kind, documents);
+        if (opening.error == DocumentOpenError::PagesOutside)
+            return opening.message;
+    }
+    return {};
+}
