@@ -295,6 +295,22 @@ TEST_F(BatchIntakeTest, ATextReadInAGuessedEncodingSaysSoAndANamedOneIsRead)
     EXPECT_EQ(first.readAll(), second.readAll()); // Latin-1 named reads as the UTF-8 text
 }
 
+TEST_F(BatchIntakeTest, TextOptionsReachEveryTextAndThePastedOne)
+{
+    const QString marked = QString::fromUtf8("吾輩《わがはい》\n［＃改ページ］\n猫\n");
+    const QStringList texts{WriteFile(QStringLiteral("a.txt"), marked.toUtf8())};
+    EXPECT_EQ(Take(texts, m_dir.filePath(QStringLiteral("plain"))).entries.value(0).pagesWritten.size(), 1);
+    BatchOptions options;
+    options.text.aozora = AozoraMode::Auto;
+    EXPECT_EQ(
+        Take(texts, m_dir.filePath(QStringLiteral("aozora")), options).entries.value(0).pagesWritten.size(),
+        2);
+    WorkFolder pasted(m_dir.filePath(QStringLiteral("pasted")));
+    ASSERT_TRUE(pasted.EnsureExists());
+    EXPECT_EQ(
+        TakeInPastedTextAsBatch(marked, m_settings, pasted, options).entries.value(0).pagesWritten.size(), 2);
+}
+
 TEST_F(BatchIntakeTest, DefaultJobsFollowTheProcessorsThisProcessMayUse)
 {
     EXPECT_GE(DefaultBatchJobs(), 1);
