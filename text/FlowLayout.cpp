@@ -111,6 +111,10 @@ private:
     std::int64_t m_blankPagesOwed = 0;
 };
 
+// How far back the rules look for a place to wrap: further than any run of brackets and
+// punctuation in real text, and it bounds what a line of any length holds in memory.
+constexpr qsizetype kCarriedAtMost = 32;
+
 struct PlacedPiece {
     LinePiece piece;
     std::int64_t advance = 0;
@@ -137,41 +141,44 @@ public:
 private:
     bool LayOutPieces(const QString& text)
     {
-        m_pieces.clear();
-        for (const LinePiece& piece : SplitLinePieces(text, m_axes.vertical))
-            m_pieces.append({piece, Advance(text, piece), 0});
         const LayoutRules& line = m_axes.inlineRules;
         std::int64_t pen = line.leftMargin;
-        qsizetype first = 0; // the first piece of the line in progress, drawn when it ends
-        for (qsizetype i = 0; i < m_pieces.size(); ++i) {
-            PlacedPiece& piece = m_pieces[i];
+        // The last pieces of the line in progress, not yet drawn: the rules may still carry
+        // them to the next line. Without rules a piece is drawn as soon as it is placed.
+        m_pieces.clear();
+        for (LinePieceReader reader(text, m_axes.vertical); !reader.AtEnd();) {
+            const LinePiece next = reader.Next();
+            m_pieces.append({next, Advance(text, next), 0});
+            PlacedPiece& piece = m_pieces.last();
             if (piece.piece.kind == PieceKind::Tab) {
                 pen = TabStop(pen, line);
-                continue;
-            }
-            if (pen + piece.advance > line.rightLimit) {
-                const qsizetype wrap = m_kinsoku ? KinsokuWrap(text, first, i) : i;
-                if (!Draw(text, first, wrap))
+            } else if (pen + piece.advance > line.rightLimit) {
+                const qsizetype last = m_pieces.size() - 1;
+                const qsizetype wrap = m_kinsoku ? KinsokuWrap(text, last) : last;
+                if (!Draw(text, wrap))
                     return false;
                 m_page.Advance();
                 if (m_target.Stopped())
                     return false;
+                // What the rules carried over, and the piece itself, placed again without a test.
                 pen = line.leftMargin;
-                // The pieces that the rules carried over, placed again without a test.
-                for (qsizetype j = wrap; j < i; ++j) {
-                    if (m_pieces[j].piece.kind == PieceKind::Tab) {
+                for (PlacedPiece& carried : m_pieces) {
+                    if (carried.piece.kind == PieceKind::Tab) {
                         pen = TabStop(pen, line);
                         continue;
                     }
-                    m_pieces[j].position = pen;
-                    pen += m_pieces[j].advance;
+                    carried.position = pen;
+                    pen += carried.advance;
                 }
-                first = wrap;
+            } else {
+                piece.position = pen;
+                pen += piece.advance;
             }
-            piece.position = pen;
-            pen += piece.advance;
+            const qsizetype keep = m_kinsoku ? kCarriedAtMost : 0;
+            if (m_pieces.size() > keep && !Draw(text, m_pieces.size() - keep))
+                return false;
         }
-        return Draw(text, first, m_pieces.size());
+        return Draw(text, m_pieces.size());
     }
 
     std::int64_t Advance(const QString& text, const LinePiece& piece)
@@ -196,15 +203,15 @@ private:
         return FirstCodePoint(QStringView(text.constData() + piece.start, piece.length));
     }
 
-    // Where the line that piece `wrap` does not fit on ends: before `wrap`, or earlier where the
-    // rules ask it, keeping one drawn piece on the line.
-    qsizetype KinsokuWrap(const QString& text, qsizetype first, qsizetype wrap) const
+    // Where the line ends that the piece at `wrap` (the last one held) does not fit on: before
+    // it, or earlier where the rules ask it, keeping a drawn piece on the line.
+    qsizetype KinsokuWrap(const QString& text, qsizetype wrap) const
     {
-        for (qsizetype candidate = wrap; candidate > first; --candidate) {
+        for (qsizetype candidate = wrap; candidate > 0; --candidate) {
             qsizetype before = candidate - 1;
-            while (before >= first && m_pieces[before].piece.kind == PieceKind::Tab)
+            while (before >= 0 && m_pieces[before].piece.kind == PieceKind::Tab)
                 --before;
-            if (before < first)
+            if (before < 0)
                 break; // only tabs would stay
             qsizetype after = candidate;
             while (after < wrap && m_pieces[after].piece.kind == PieceKind::Tab)
@@ -215,9 +222,10 @@ private:
         return wrap;
     }
 
-    bool Draw(const QString& text, qsizetype from, qsizetype to)
+    // Draws the first `count` pieces held, on the line in progress, and lets them go.
+    bool Draw(const QString& text, qsizetype count)
     {
-        for (qsizetype i = from; i < to; ++i) {
+        for (qsizetype i = 0; i < count; ++i) {
             const PlacedPiece& placed = m_pieces[i];
             if (placed.piece.kind == PieceKind::Tab)
                 continue;
@@ -231,6 +239,7 @@ private:
             else
                 m_target.DrawCharacter(placed.position, m_axes.blockStart + m_page.offset, characters);
         }
+        m_pieces.remove(0, count);
         return true;
     }
 

@@ -74,45 +74,45 @@ bool IsRotatedWithoutVerticalForm(char32_t character)
            std::find(std::begin(kRotated), std::end(kRotated), character) != std::end(kRotated);
 }
 
-QList<LinePiece> SplitLinePieces(QStringView line, bool vertical)
+LinePieceReader::LinePieceReader(QStringView line, bool vertical) : m_line(line), m_vertical(vertical)
 {
-    QList<LinePiece> pieces;
-    pieces.reserve(line.size());
-    for (qsizetype i = 0; i < line.size();) {
-        qsizetype length = 0;
-        const char32_t character = CodePointAt(line, i, length);
-        if (character == U'\t') {
-            pieces.append({i, 1, PieceKind::Tab});
-            ++i;
-            continue;
-        }
-        if (!vertical || !IsTurnedInVertical(character)) {
-            // A space in vertical text takes its own width along the column, like a turned letter.
-            const bool turnedSpace = vertical && character == U' ';
-            pieces.append({i, length, turnedSpace ? PieceKind::Turned : PieceKind::Upright});
-            i += length;
-            continue;
-        }
-        // A Latin run: upright when it is one or two digits only, turned otherwise.
-        qsizetype end = i;
-        bool digitsOnly = true;
-        while (end < line.size()) {
-            qsizetype runLength = 0;
-            const char32_t next = CodePointAt(line, end, runLength);
-            if (!IsTurnedInVertical(next))
-                break;
-            digitsOnly = digitsOnly && IsAsciiDigit(next);
-            end += runLength;
-        }
-        if (digitsOnly && end - i <= 2) {
-            pieces.append({i, end - i, PieceKind::UprightPair});
-            i = end;
-            continue;
-        }
-        for (; i < end; i += length) {
-            CodePointAt(line, i, length);
-            pieces.append({i, length, PieceKind::Turned});
-        }
+}
+
+LinePiece LinePieceReader::Next()
+{
+    const qsizetype start = m_position;
+    qsizetype length = 0;
+    const char32_t character = CodePointAt(m_line, start, length);
+    if (character == U'\t') {
+        m_position += 1;
+        return {start, 1, PieceKind::Tab};
     }
-    return pieces;
+    if (start < m_turnedEnd) {
+        m_position += length;
+        return {start, length, PieceKind::Turned};
+    }
+    if (!m_vertical || !IsTurnedInVertical(character)) {
+        // A space in vertical text takes its own width along the column, like a turned letter.
+        const bool turnedSpace = m_vertical && character == U' ';
+        m_position += length;
+        return {start, length, turnedSpace ? PieceKind::Turned : PieceKind::Upright};
+    }
+    // A Latin run: upright when it is one or two digits only, turned otherwise.
+    qsizetype end = start;
+    bool digitsOnly = true;
+    while (end < m_line.size()) {
+        qsizetype runLength = 0;
+        const char32_t next = CodePointAt(m_line, end, runLength);
+        if (!IsTurnedInVertical(next))
+            break;
+        digitsOnly = digitsOnly && IsAsciiDigit(next);
+        end += runLength;
+    }
+    if (digitsOnly && end - start <= 2) {
+        m_position = end;
+        return {start, end - start, PieceKind::UprightPair};
+    }
+    m_turnedEnd = end;
+    m_position += length;
+    return {start, length, PieceKind::Turned};
 }

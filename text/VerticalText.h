@@ -9,7 +9,6 @@
 // form: the small kana, 、 。 ， ． sit in the upper right of their cell; brackets, the long vowel
 // mark, dashes and ellipses are drawn in vertical forms. The paginator draws these.
 
-#include <QList>
 #include <QStringView>
 
 enum class PieceKind {
@@ -26,9 +25,20 @@ struct LinePiece {
     PieceKind kind = PieceKind::Upright;
 };
 
-// The pieces of a line: one a character (a surrogate pair is one), except a short digit run in
-// vertical text.
-QList<LinePiece> SplitLinePieces(QStringView line, bool vertical);
+// The pieces of a line in order: one a character (a surrogate pair is one), except a short digit
+// run in vertical text, which is one piece.
+class LinePieceReader {
+public:
+    LinePieceReader(QStringView line, bool vertical);
+    bool AtEnd() const { return m_position >= m_line.size(); }
+    LinePiece Next(); // not at the end
+
+private:
+    QStringView m_line;
+    bool m_vertical;
+    qsizetype m_position = 0;
+    qsizetype m_turnedEnd = 0; // the end of the turned Latin run in progress
+};
 
 // A character that vertical text turns when it is part of a Latin run.
 bool IsTurnedInVertical(char32_t character);
