@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "intake/BatchIntake.h"
+#include "intake/PastedIntake.h"
 #include "pagefolder/PageListing.h"
 #include "settings/PageSettings.h"
 
