@@ -7,9 +7,6 @@ namespace {
 
 constexpr quint16 kOrientationTag = 0x0112;
 constexpr quint16 kTypeShort = 3;
-// A real file has two directories (the picture's and its thumbnail's); a loop of offsets must
-// not run forever.
-constexpr int kMaxDirectories = 8;
 
 class TiffReader {
 public:
@@ -51,24 +48,23 @@ int ExifOrientation(const uchar* data, std::size_t size)
     const TiffReader reader(tiff, tiffSize, little);
     if (reader.U16(2) != 42)
         return 0;
-    std::size_t directory = reader.U32(4);
-    for (int d = 0; d < kMaxDirectories && directory != 0; ++d) {
-        if (!reader.Has(directory, 2))
+    // Only the first directory describes the picture; the next one is its thumbnail's, whose
+    // own orientation says nothing about the picture.
+    const std::size_t directory = reader.U32(4);
+    if (!reader.Has(directory, 2))
+        return 0;
+    const quint16 entries = reader.U16(directory);
+    const std::size_t first = directory + 2;
+    if (!reader.Has(first, std::size_t(entries) * 12))
+        return 0;
+    for (quint16 e = 0; e < entries; ++e) {
+        const std::size_t entry = first + std::size_t(e) * 12;
+        if (reader.U16(entry) != kOrientationTag)
+            continue;
+        if (reader.U16(entry + 2) != kTypeShort || reader.U32(entry + 4) != 1)
             return 0;
-        const quint16 entries = reader.U16(directory);
-        const std::size_t first = directory + 2;
-        if (!reader.Has(first, std::size_t(entries) * 12 + 4))
-            return 0;
-        for (quint16 e = 0; e < entries; ++e) {
-            const std::size_t entry = first + std::size_t(e) * 12;
-            if (reader.U16(entry) != kOrientationTag)
-                continue;
-            if (reader.U16(entry + 2) != kTypeShort || reader.U32(entry + 4) != 1)
-                return 0;
-            const quint16 value = reader.U16(entry + 8);
-            return value >= 1 && value <= 8 ? int(value) : 0;
-        }
-        directory = reader.U32(first + std::size_t(entries) * 12);
+        const quint16 value = reader.U16(entry + 8);
+        return value >= 1 && value <= 8 ? int(value) : 0;
     }
     return 0;
 }

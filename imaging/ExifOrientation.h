@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The orientation tag (0x0112) of an Exif block, as a JPEG's APP1 segment holds it: "Exif\0\0",
-// then a TIFF header (byte order, 42, offset of the first directory) and its directories.
+// then a TIFF header (byte order, 42, offset of the first directory) and its directories. Only
+// the first directory (IFD0, the picture's own) is read; IFD1 describes the thumbnail.
 
 #include <QtGlobal>
 #include <cstddef>

@@ -3,12 +3,20 @@
 
 #include <QBuffer>
 
-QByteArray JpegWithOrientation(const QImage& picture, int tag, ExifByteOrder order)
+QByteArray JpegWithExif(const QImage& picture, const QByteArray& tiff)
 {
     QByteArray jpeg;
     QBuffer buffer(&jpeg);
     buffer.open(QIODevice::WriteOnly);
     picture.save(&buffer, "jpeg", 95);
+    const QByteArray exif = QByteArray("Exif\0\0", 6) + tiff;
+    const int length = int(exif.size()) + 2;
+    const QByteArray segment = QByteArray::fromHex("ffe1") + char(length >> 8) + char(length & 0xFF) + exif;
+    return jpeg.left(2) + segment + jpeg.mid(2);
+}
+
+QByteArray JpegWithOrientation(const QImage& picture, int tag, ExifByteOrder order)
+{
     const bool little = order == ExifByteOrder::LittleEndian;
     // The SHORT value sits in the first two of the entry's four value bytes.
     const QByteArray value = little ? QByteArray(1, char(tag)) + QByteArray(3, '\0')
@@ -23,8 +31,5 @@ QByteArray JpegWithOrientation(const QImage& picture, int tag, ExifByteOrder ord
                                                          "01120003"
                                                          "00000001") +
                                          value + QByteArray::fromHex("00000000");
-    const QByteArray exif = QByteArray("Exif\0\0", 6) + tiff;
-    const int length = int(exif.size()) + 2;
-    const QByteArray segment = QByteArray::fromHex("ffe1") + char(length >> 8) + char(length & 0xFF) + exif;
-    return jpeg.left(2) + segment + jpeg.mid(2);
+    return JpegWithExif(picture, tiff);
 }

@@ -11,3 +11,7 @@ enum class ExifByteOrder { LittleEndian, BigEndian };
 // tag: the orientation value (1 to 8, or anything else to test a bad one).
 QByteArray JpegWithOrientation(const QImage& picture, int tag,
                                ExifByteOrder order = ExifByteOrder::LittleEndian);
+
+// The picture saved by Qt with an Exif segment around the given TIFF block (byte order mark
+// onwards) right after SOI.
+QByteArray JpegWithExif(const QImage& picture, const QByteArray& tiff);

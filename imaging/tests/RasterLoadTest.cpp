@@ -92,6 +92,27 @@ TEST(RasterLoadTest, AnUntaggedOrBadlyTaggedPictureIsTakenAsStored)
     }
 }
 
+// The thumbnail's directory (IFD1) may carry its own orientation; only the picture's own
+// directory (IFD0) speaks for the picture.
+TEST(RasterLoadTest, AnOrientationTagOnlyInTheThumbnailsDirectoryIsNotApplied)
+{
+    // IFD0 at 8: one entry (ImageWidth 40), next directory at 26; IFD1 at 26: orientation 6.
+    const QByteArray tiff = QByteArray::fromHex("49492a0008000000"
+                                                "0100"
+                                                "000103000100000028000000"
+                                                "1a000000"
+                                                "0100"
+                                                "120103000100000006000000"
+                                                "00000000");
+    ConversionFolder folder;
+    const QString path = folder.Path(QStringLiteral("photo.jpg"));
+    ASSERT_TRUE(WriteFile(path, JpegWithExif(Quadrants(), tiff)));
+    Raster raster;
+    ASSERT_EQ(raster.Load(path), RasterLoadError::None);
+    EXPECT_EQ(raster.Image().size(), QSize(40, 20));
+    EXPECT_TRUE(Near(raster.Image().pixel(2, 2), qRgb(250, 0, 0)));
+}
+
 TEST(RasterLoadTest, KeepsColoursUnderTransparency)
 {
     QImage picture = UniformPicture(5, 3, qRgba(10, 200, 30, 0), QImage::Format_ARGB32);
