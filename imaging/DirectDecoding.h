@@ -6,9 +6,8 @@
 //
 // Qt's plugins decode with the same libraries and the same settings (accurate integer IDCT,
 // fancy upsampling, no gamma); these decoders only leave out Qt's plugin probing, the extra
-// buffers and the format conversion pass. What they do not take on as Qt would
-// (CMYK JPEGs, 16-bit PNGs, grey PNGs with a transparent colour) they leave to Qt
-// (kLeftToQt), and the caller hands the file to Qt.
+// buffers and the format conversion pass. What they do not take on as Qt would (CMYK JPEGs)
+// they leave to Qt (kLeftToQt), and the caller hands the file to Qt. Every PNG is read here.
 //
 // The size a file claims is checked against the decode limits before any pixel memory is
 // allocated. A file whose data is broken or ends before the picture does is Damaged.

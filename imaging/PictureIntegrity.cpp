@@ -157,15 +157,16 @@ bool JpegEndsEarly(const unsigned char* data, std::int64_t size)
     return false; // no scan at all: the reader refuses it itself
 }
 
+// IEND may lack its CRC: some writers leave it off, and every reader of ours supplies it.
 bool PngEndsEarly(const unsigned char* data, std::int64_t size)
 {
     std::int64_t pos = 8;
-    while (pos + 12 <= size) {
+    while (pos + 8 <= size) {
+        if (std::memcmp(data + pos + 4, "IEND", 4) == 0)
+            return false;
         const std::int64_t length = Big32(data + pos);
         if (length > size - pos - 12)
             return true;
-        if (std::memcmp(data + pos + 4, "IEND", 4) == 0)
-            return false;
         pos += 12 + length;
     }
     return true;

@@ -2,13 +2,12 @@
 // DecodePng and StreamPng: libpng straight into the raster layouts, as Qt's PNG reader would give
 // them (the whole picture, or row by row); the common kinds stream through InflatedPngStream.
 //
-// Qt's reader (the same libpng) makes grey files Grayscale8 or a grey colour table, palette
-// files Indexed8 with the palette's colours and tRNS alphas, everything else (A)RGB32, and
-// applies no gamma; Raster::Load then widens all of it to (A)RGB32. Here libpng's own
-// transformations widen grey and add the filler while reading, so there is no second pass;
-// palette indices are read into the start of each row and widened in place, with Qt's rule for
-// an index beyond the palette (entry 0). 16-bit files and grey files with a transparent colour
-// are left to Qt.
+// Every kind of PNG is read here, with the pixels Qt's reader (the same libpng) gives where it
+// reads the stored colours, and the stored colours where it does not (a grey or 16-bit RGB file
+// with a transparent colour: QtPictureLoading.cpp). libpng's own transformations widen grey,
+// round 16-bit samples and add the filler while reading, so there is no second pass; palette
+// indices are read into the start of each row and widened in place. No gamma or colour profile
+// is applied: the stored values are drawn.
 //
 // Like Qt: libpng's defaults for errors and CRCs (benign errors are warnings), the largest
 // inflate window, and a file that lacks only the final CRC of IEND read as if it were there.
@@ -29,6 +28,7 @@
 #include "imaging/InflatedPngStream.h"
 #include "imaging/PictureSniffing.h"
 #include "imaging/PngDecoding.h"
+#include "imaging/Raster.h"
 
 namespace {
 
@@ -106,8 +106,10 @@ bool ChunksFitTheFile(const uchar* data, std::size_t size)
     return at <= size;
 }
 
-// What libpng is set to produce, by Qt's choice of format for the same file. Returns false when
-// Qt's reader would make a format that these steps do not reproduce.
+// What libpng is set to produce for the file: every kind of PNG, with transparency kept as alpha
+// beside the stored colours (a transparent colour becomes alpha 0; the colour stays), 16-bit
+// samples rounded to the nearest 8-bit value (as Qt rounds its 16-bit formats), no gamma.
+// Returns false for a file these steps do not take (a palette of more than 256 entries).
 bool ChooseTransforms(png_structp png, png_infop info, Layout& layout, QImage::Format& format,
                       quint32 table[256])
 {
@@ -117,17 +119,20 @@ bool ChooseTransforms(png_structp png, png_infop info, Layout& layout, QImage::F
     int colour = 0;
     png_get_IHDR(png, info, &width, &height, &depth, &colour, nullptr, nullptr, nullptr);
     const bool transparentColour = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
-    if (depth == 16)
-        return false;
     layout = Layout::Direct;
     format = QImage::Format_RGB32;
+    if (depth == 16)
+        png_set_scale_16(png);
     switch (colour) {
     case PNG_COLOR_TYPE_GRAY:
-        if (transparentColour)
-            return false;
         png_set_expand_gray_1_2_4_to_8(png);
+        if (transparentColour) {
+            png_set_tRNS_to_alpha(png);
+            format = QImage::Format_ARGB32;
+        }
         png_set_gray_to_rgb(png);
-        png_set_filler(png, 0xff, PNG_FILLER_AFTER);
+        if (!transparentColour)
+            png_set_filler(png, 0xff, PNG_FILLER_AFTER);
         break;
     case PNG_COLOR_TYPE_GRAY_ALPHA:
         png_set_gray_to_rgb(png);
@@ -156,19 +161,16 @@ bool ChooseTransforms(png_structp png, png_infop info, Layout& layout, QImage::F
         png_color_16p unused = nullptr;
         if (!png_get_tRNS(png, info, &alphas, &alphaCount, &unused) || !alphas)
             alphaCount = 0;
+        bool alpha = false;
         for (int i = 0; i < count; ++i) {
-            const int alpha = i < alphaCount ? alphas[i] : 0xff;
-            table[i] = quint32(alpha) << 24 | quint32(palette[i].red) << 16 | quint32(palette[i].green) << 8 |
+            const int a = i < alphaCount ? alphas[i] : 0xff;
+            alpha = alpha || a != 0xff;
+            table[i] = quint32(a) << 24 | quint32(palette[i].red) << 16 | quint32(palette[i].green) << 8 |
                        palette[i].blue;
         }
-        // Qt's colour table has two entries for a 1-bit file (black and white until the palette
-        // says otherwise) and clears an index beyond a longer palette to 0.
-        const int tableSize = depth == 1 ? 2 : count;
+        // An index beyond the palette names no colour (Raster.h).
         for (int i = count; i < 256; ++i)
-            table[i] = depth == 1 && i == 1 ? 0xFFFFFFFFu : table[0];
-        bool alpha = false;
-        for (int i = 0; i < tableSize; ++i)
-            alpha = alpha || (table[i] >> 24) != 0xff;
+            table[i] = kBeyondPaletteColour;
         format = alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32;
         if (depth < 8)
             png_set_packing(png);

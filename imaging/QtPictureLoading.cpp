@@ -19,6 +19,7 @@
 
 #include "imaging/PictureIntegrity.h"
 #include "imaging/Raster.h"
+#include "imaging/StoredColoursForQt.h"
 
 namespace {
 
@@ -174,10 +175,21 @@ QSize ClaimedByHeader(QByteArrayView head)
     return {};
 }
 
-// Through Qt's plugins, from device (positioned at the start); bytes are the same data, looked
-// at in place: a part that claims far more than the file holds is refused before decoding, data
-// that ends early after it (PictureIntegrity.h).
+// Qt's conversion gives an index beyond a short colour table a colour of its own choosing; ours
+// is black (Raster.h).
+void FillColourTable(QImage& image)
+{
+    if (image.colorCount() == 0 || image.colorCount() >= 256)
+        return;
+    QList<QRgb> table = image.colorTable();
+    table.resize(256, kBeyondPaletteColour);
+    image.setColorTable(table);
+}
+
 } // namespace
+
+// A part that claims far more than the file holds is refused before decoding, data that ends
+// early after it (PictureIntegrity.h).
 
 RasterLoadError LoadWithQtPlugins(QIODevice& device, QByteArrayView bytes, QImage& out)
 {
@@ -210,6 +222,19 @@ RasterLoadError LoadWithQtPlugins(QIODevice& device, QByteArrayView bytes, QImag
         reader.setFormat("svg");
     }
 
+    // Where the plugin would not give the stored colours from the file itself, it reads a copy
+    // that does (StoredColoursForQt.h).
+    QByteArray stored;
+    QBuffer storedBuffer(&stored);
+    if (!IsDrawing(format)) {
+        stored = StoredColoursInput(bytes);
+        if (!stored.isEmpty()) {
+            storedBuffer.open(QIODevice::ReadOnly);
+            reader.setDevice(&storedBuffer);
+            reader.setFormat(format);
+        }
+    }
+
     QSize claimed = reader.size();
     if (!claimed.isValid() && !IsDrawing(format))
         claimed = ClaimedByHeader(bytes);
@@ -229,6 +254,8 @@ RasterLoadError LoadWithQtPlugins(QIODevice& device, QByteArrayView bytes, QImag
         return RasterLoadError::TooLarge;
     if (!IsDrawing(format) && PictureEndsEarly(format, bytes))
         return RasterLoadError::Damaged;
+    if (image.format() == QImage::Format_Indexed8)
+        FillColourTable(image);
     out = ToRasterLayout(std::move(image));
     if (out.isNull())
         return RasterLoadError::OutOfMemory;

@@ -21,6 +21,9 @@
 
 inline constexpr int kRasterMaxSide = 65535;
 inline constexpr qint64 kRasterMaxPixels = 128LL * 1000 * 1000;
+// A pixel whose palette index is beyond the picture's palette names no colour: it is drawn black,
+// by every decoder.
+inline constexpr QRgb kBeyondPaletteColour = 0xFF000000u;
 // A vector drawing is read up to this many bytes, unpacked.
 inline constexpr qint64 kRasterMaxDrawingBytes = qint64(64) * 1024 * 1024;
 

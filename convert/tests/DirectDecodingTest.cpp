@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The direct JPEG and PNG decoders against Qt's image plugins: the same pixels for every kind of
-// file they take, refusals for damaged files, the orientation tag applied.
+// The direct JPEG and PNG decoders against the path through Qt's image plugins: the same pixels
+// for every kind of file they take, refusals for damaged files, the orientation tag applied.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +19,7 @@
 #include "imaging/JpegDecoding.h"
 #include "imaging/PictureSniffing.h"
 #include "imaging/PngDecoding.h"
+#include "imaging/QtPictureLoading.h"
 #include "imaging/Raster.h"
 #include "testsupport/TestPictures.h"
 
@@ -42,19 +43,15 @@ QImage Photo(int width, int height, unsigned seed)
     return image;
 }
 
-// What Qt's plugins gave before the direct decoders: the picture as stored, widened to RGB32,
-// or ARGB32 (straight) when it has alpha.
-QImage ThroughQt(const QByteArray& bytes, bool upright = false)
+// What the program's path through Qt's plugins gives for the same file (QtPictureLoading.h).
+QImage ThroughQt(const QByteArray& bytes)
 {
     QByteArray copy = bytes;
     QBuffer buffer(&copy);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(upright);
-    QImage image = reader.read();
-    if (image.isNull())
-        return image;
-    return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    QImage image;
+    return LoadWithQtPlugins(buffer, QByteArrayView(bytes), image) == RasterLoadError::None ? image
+                                                                                            : QImage();
 }
 
 QImage Direct(const QByteArray& bytes)
