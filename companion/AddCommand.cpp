@@ -204,8 +204,8 @@ int RunAdd(int argc, char** argv)
     const QCommandLineOption aozora(
         QStringLiteral("aozora"),
         QStringLiteral(
-            "Read text files as Aozora Bunko texts: ruby 《》 shown, ［＃改ページ］ and its kin begin\n"
-            "a page, gaiji notes give their characters, other notes left out. auto: only a file that\n"
+            "Read text files as Aozora Bunko texts: ruby 《》 shown, ［＃改ページ］ and its kin begin "
+            "a page, gaiji notes give their characters, other notes left out. auto: only a file that "
             "holds such markup (default: off)."),
         QStringLiteral("auto|on|off"));
     const QCommandLineOption ruby(
@@ -219,7 +219,7 @@ int RunAdd(int argc, char** argv)
     const QCommandLineOption kinsoku(
         QStringLiteral("kinsoku"),
         QStringLiteral(
-            "Keep closing brackets, 、 and 。 off the start of a line and opening brackets off its\n"
+            "Keep closing brackets, 、 and 。 off the start of a line and opening brackets off its "
             "end (default: on with --vertical, off otherwise)."));
     const QCommandLineOption noKinsoku(QStringLiteral("no-kinsoku"),
                                        QStringLiteral("Break lines anywhere, also in vertical text."));

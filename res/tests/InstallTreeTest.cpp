@@ -288,6 +288,10 @@ printf '%s\n' "${COMPREPLY[@]}" | sort
               (QStringList{QStringLiteral("a.png"), QStringLiteral("b.JPG"), QStringLiteral("c.txt"),
                            QStringLiteral("d.bmp"), QStringLiteral("sub")}));
     EXPECT_EQ(complete(QStringLiteral("inkferry-pages watch ")), QStringList{QStringLiteral("sub")});
+    // An option that takes one of a few words offers them.
+    EXPECT_EQ(complete(QStringLiteral("inkferry-pages add --aozora ")),
+              (QStringList{QStringLiteral("auto"), QStringLiteral("off"), QStringLiteral("on")}));
+    EXPECT_EQ(complete(QStringLiteral("inkferry-pages add --ruby d")), QStringList{QStringLiteral("drop")});
     EXPECT_EQ(complete(QStringLiteral("inkferry-pages convert a.png ")),
               (QStringList{QStringLiteral("a.png"), QStringLiteral("d.bmp"), QStringLiteral("sub")}));
 }
