@@ -36,7 +36,7 @@ QString Sentence(const SendReport& report)
 
 QString SendStopText(const char* command, const SendReport& report)
 {
-    const QString sentence = Sentence(report);
+    QString sentence = Sentence(report);
     if (sentence.isEmpty())
         return sentence;
     return QStringLiteral("inkferry-pages %1: %2").arg(QLatin1String(command), sentence);

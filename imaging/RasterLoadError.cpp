@@ -33,7 +33,7 @@ QString DescribeLoadError(RasterLoadError error, const QString& path)
     case RasterLoadError::TooMuchData:
         return QStringLiteral("%1 is too large: drawings up to %2 MB (unpacked) are read.")
             .arg(path)
-            .arg(kRasterMaxDrawingBytes / (1024 * 1024));
+            .arg(kRasterMaxDrawingBytes / (qint64{1024} * 1024));
     case RasterLoadError::NeedsFonts:
         return QStringLiteral("%1 is a vector drawing, which needs fonts that this command did not load.")
             .arg(path);

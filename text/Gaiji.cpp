@@ -17,7 +17,11 @@ public:
     }
     Converter(const Converter&) = delete;
     Converter& operator=(const Converter&) = delete;
-    bool Valid() const { return m_handle != reinterpret_cast<iconv_t>(-1); }
+    // iconv_open reports failure as (iconv_t)-1, so the cast is the API's own sentinel.
+    bool Valid() const
+    {
+        return m_handle != reinterpret_cast<iconv_t>(-1); // NOLINT(performance-no-int-to-ptr)
+    }
     iconv_t Handle() const { return m_handle; }
 
 private:

@@ -48,7 +48,7 @@ protected:
 
     QString WriteSource(const QString& name, const QByteArray& bytes) const
     {
-        const QString path = m_dir.filePath(name);
+        QString path = m_dir.filePath(name);
         EXPECT_TRUE(Write(path, bytes));
         return path;
     }

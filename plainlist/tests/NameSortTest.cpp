@@ -280,6 +280,7 @@ TEST(NameSort, LongListsGiveThePullForwardOrder)
 TEST(NameSort, ASortedLongListIsNotChanged)
 {
     std::vector<QString> texts;
+    texts.reserve(1000);
     for (int i = 0; i < 1000; ++i)
         texts.push_back(QString::asprintf("%05d.bmp", i + 1));
     Names names(texts);

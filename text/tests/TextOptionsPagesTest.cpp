@@ -21,7 +21,7 @@ protected:
 
     QString Write(const QString& name, const QString& text)
     {
-        const QString path = QDir(m_dir.path()).filePath(name);
+        QString path = QDir(m_dir.path()).filePath(name);
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(text.toUtf8());
