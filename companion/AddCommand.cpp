@@ -186,8 +186,9 @@ int RunAdd(int argc, char** argv)
                                       QStringLiteral("Convert without error diffusion."));
     const QCommandLineOption jobs(
         QStringLiteral("jobs"),
-        QStringLiteral("Convert at most N files at once (default: one per processor, %1 here).")
-            .arg(DefaultBatchJobs()),
+        QStringLiteral("Convert at most N files at once (default: one per processor, %1 here; at most %2).")
+            .arg(DefaultBatchJobs())
+            .arg(kMaxBatchJobs),
         QStringLiteral("N"));
     const QCommandLineOption keepMargins(
         QStringLiteral("keep-margins"),
@@ -389,6 +390,10 @@ int RunAdd(int argc, char** argv)
         report = TakeInBatch(paths, settings, folder, options);
     }
     progress.Clear();
+    if (!report.error.isEmpty()) {
+        PrintError(QCoreApplication::translate("inkferry-pages", "inkferry-pages add: %1").arg(report.error));
+        return kExitFailure;
+    }
     if (report.cancelled)
         return 128 + int(g_stopSignal);
     return allGavePages ? kExitOk : kExitFailure;

@@ -80,6 +80,9 @@ QString IntakeNotice::Text(const IntakeReport& report, bool pasted)
                 SkippedNames(entry.skipped, kSkippedNamesInText, QStringLiteral(", ")));
     }
     QStringList parts;
+    // Nothing was taken in at all: the system gave no thread for it.
+    if (!report.error.isEmpty())
+        parts << tr("取り込みを始められませんでした。") + QStringLiteral("\n\n") + report.error;
     if (!lines.isEmpty()) {
         const qsizetype refused = lines.size();
         if (lines.size() > kNoticeLines) {

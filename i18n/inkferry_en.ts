@@ -348,6 +348,10 @@ Replace it?</translation>
 <context>
     <name>IntakeNotice</name>
     <message>
+        <source>取り込みを始められませんでした。</source>
+        <translation>Nothing could be taken in.</translation>
+    </message>
+    <message>
         <source>貼り付けた内容</source>
         <translation>The pasted content</translation>
     </message>

@@ -88,6 +88,10 @@
         <translation>inkferry-pages add: %1: %2</translation>
     </message>
     <message>
+        <source>inkferry-pages add: %1</source>
+        <translation>inkferry-pages add: %1</translation>
+    </message>
+    <message>
         <source>inkferry-pages: &apos;%1&apos; is not valid UTF-8; names that are not UTF-8 cannot be used (rename the file or folder, e.g. with convmv)</source>
         <translation>inkferry-pages: '%1' は正しい UTF-8 ではありません。UTF-8 でない名前は使えません（convmv などでファイルやフォルダーの名前を変えてください）</translation>
     </message>

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "intake/BatchIntake.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -8,6 +9,7 @@
 #include <mutex>
 #include <new>
 #include <sched.h>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -224,7 +226,7 @@ void RunWorker(Shared& shared)
 
 int JobsOf(const BatchOptions& options)
 {
-    return options.jobs > 0 ? options.jobs : DefaultBatchJobs();
+    return std::clamp(options.jobs > 0 ? options.jobs : DefaultBatchJobs(), 1, kMaxBatchJobs);
 }
 
 // Joins the workers on every way out of the batch.
@@ -245,10 +247,20 @@ public:
     WorkerThreads(const WorkerThreads&) = delete;
     WorkerThreads& operator=(const WorkerThreads&) = delete;
 
-    void Start(int count)
+    // Starts up to count workers, as many as the system gives (a process limit, no room for a
+    // thread's stack): those do the work. Returns how many run; the reason when none does.
+    int Start(int count, QString* failure)
     {
-        for (int i = 0; i < count; ++i)
-            m_threads.emplace_back(RunWorker, std::ref(m_shared));
+        for (int i = 0; i < count; ++i) {
+            try {
+                m_threads.emplace_back(RunWorker, std::ref(m_shared));
+            } catch (const std::system_error& error) {
+                if (m_threads.empty())
+                    *failure = QString::fromLocal8Bit(error.code().message());
+                break;
+            }
+        }
+        return int(m_threads.size());
     }
 
 private:
@@ -276,10 +288,10 @@ int DefaultBatchJobs()
     if (sched_getaffinity(0, sizeof set, &set) == 0) {
         const int count = CPU_COUNT(&set);
         if (count > 0)
-            return count;
+            return std::min(count, kMaxBatchJobs);
     }
     const unsigned count = std::thread::hardware_concurrency();
-    return count > 0 ? int(count) : 1;
+    return std::clamp(int(count), 1, kMaxBatchJobs);
 }
 
 IntakeReport TakeInBatch(const QStringList& paths, const PageSettings& settings, WorkFolder& folder,
@@ -290,7 +302,7 @@ IntakeReport TakeInBatch(const QStringList& paths, const PageSettings& settings,
     shared.cancel = options.cancel;
     shared.dither = settings.Dither;
     shared.folderPath = folder.Path();
-    const int jobs = std::max(1, JobsOf(options));
+    const int jobs = JobsOf(options);
     const RoutingOptions routing{&options.sources, &options.documents, options.textEncoding, options.text,
                                  jobs};
     const std::vector<BatchItem> batch = BatchItemsOf(paths, options.cancel);
@@ -315,8 +327,17 @@ IntakeReport TakeInBatch(const QStringList& paths, const PageSettings& settings,
     BatchProgress progress{0, itemCount, 0};
     {
         WorkerThreads workers(shared);
-        workers.Start(jobs);
-        for (int index = 0; index < itemCount && !report.cancelled; ++index) {
+        QString failure;
+        const int started = workers.Start(jobs, &failure);
+        if (started == 0) {
+            report.error =
+                QStringLiteral("No thread could be started to take the files in: %1.").arg(failure);
+        }
+        {
+            const std::lock_guard lock(shared.mutex);
+            shared.lookahead = started * kLookaheadPerWorker;
+        }
+        for (int index = 0; started > 0 && index < itemCount && !report.cancelled; ++index) {
             std::unique_lock lock(shared.mutex);
             shared.writing = index;
             shared.workAvailable.notify_all();

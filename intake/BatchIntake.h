@@ -31,8 +31,14 @@
 #include "settings/PageSettings.h"
 #include "text/TextOptions.h"
 
+// The most workers a batch starts, whatever it is asked for: more only cost threads and
+// memory, and a number such as 100,000 asks the system for more threads than it gives.
+inline constexpr int kMaxBatchJobs = 64;
+
 struct BatchOptions {
-    // Sources decoded at once; 0 takes one per core this process may run on.
+    // Sources decoded at once; 0 takes one per core this process may run on; at most
+    // kMaxBatchJobs. When the system gives fewer threads, the batch goes on with those; when it
+    // gives none, nothing is taken in and the report's error says why.
     int jobs = 0;
     // Set (from any thread, a signal handler too) to stop, also while a large drop is still
     // being sorted, listed and routed: no new item or page is started; the
@@ -62,5 +68,6 @@ struct BatchOptions {
 IntakeReport TakeInBatch(const QStringList& paths, const PageSettings& settings, WorkFolder& folder,
                          const BatchOptions& options = {});
 
-// The worker count that jobs = 0 means: the processors this process may run on (at least 1).
+// The worker count that jobs = 0 means: the processors this process may run on (at least 1, at
+// most kMaxBatchJobs).
 int DefaultBatchJobs();

@@ -30,6 +30,7 @@ struct IntakeReport {
     QList<IntakeEntry> entries; // in the order taken (sorted)
     PageListing listing;        // the folder derived again after the batch
     bool cancelled = false;     // stopped before its end; entries not reached are left out
+    QString error;              // why nothing could be taken in at all (no thread to be had); else empty
 };
 
 struct BatchProgress {

@@ -2,6 +2,7 @@
 #include "intake/PagesAhead.h"
 
 #include <chrono>
+#include <system_error>
 
 namespace {
 
@@ -16,8 +17,13 @@ PagesAhead::PagesAhead(DocumentSource& source, int helpers) : m_source(source), 
     if (threads < 2)
         return; // one helper would only take turns with the caller
     m_ready.resize(size_t(threads));
-    for (int i = 0; i < threads; ++i)
-        m_helpers.emplace_back(&PagesAhead::RunHelper, this);
+    for (int i = 0; i < threads; ++i) {
+        try {
+            m_helpers.emplace_back(&PagesAhead::RunHelper, this);
+        } catch (const std::system_error&) {
+            break; // no more threads to be had: those made do the work, or the caller alone
+        }
+    }
 }
 
 PagesAhead::~PagesAhead()

@@ -286,6 +286,52 @@ TEST_F(HostileCliTest, APictureTooLargeForTheMemoryIsRefused)
     EXPECT_FALSE(QFileInfo::exists(m_dir.filePath("p.bmp")));
 }
 
+// Threads as the system gives them: a stack limit far beyond the address-space limit leaves room
+// for no thread at all, or for a few.
+struct ThreadLimitCase {
+    const char* name;
+    rlim_t stackBytes;
+    rlim_t addressSpaceBytes;
+    const char* jobs;
+    int exitCode;
+};
+
+class HostileCliThreadsTest : public HostileCliTest, public ::testing::WithParamInterface<ThreadLimitCase> {};
+
+// Before, --jobs 100000, or a thread the system would not give, ended in SIGABRT (an uncaught
+// std::system_error) before any page.
+TEST_P(HostileCliThreadsTest, ThreadsTheSystemWillNotGiveNeverAbort)
+{
+    if (kUnderAddressSanitizer)
+        GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+    const ThreadLimitCase c = GetParam();
+    const QStringList pictures{Picture("a.png"), Picture("b.png"), Picture("c.png")};
+    CompanionRunner limited(m_dir.filePath("home"));
+    if (c.stackBytes > 0) {
+        limited.childSetup = [c] {
+            const rlimit stack{c.stackBytes, c.stackBytes};
+            ::setrlimit(RLIMIT_STACK, &stack);
+            const rlimit space{c.addressSpaceBytes, c.addressSpaceBytes};
+            ::setrlimit(RLIMIT_AS, &space);
+        };
+    }
+    const CompanionRun run = limited.Run(QStringList{"add", "--work", m_work, "--jobs", c.jobs} + pictures);
+    ASSERT_EQ(run.exitCode, c.exitCode) << run.Err().toStdString();
+    if (c.exitCode == 0) {
+        EXPECT_EQ(run.OutLines(), (QStringList{Page(1), Page(2), Page(3)})) << run.Err().toStdString();
+    } else {
+        EXPECT_TRUE(run.Err().contains("No thread could be started")) << run.Err().toStdString();
+        EXPECT_FALSE(QFileInfo::exists(Page(1)));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Threads, HostileCliThreadsTest,
+    ::testing::Values(ThreadLimitCase{"FarMoreThanTheCores", 0, 0, "100000", 0},
+                      ThreadLimitCase{"FewerThanAsked", 512ul << 20, 1800ul << 20, "16", 0},
+                      ThreadLimitCase{"None", 4096ul << 20, 3000ul << 20, "4", 1}),
+    [](const ::testing::TestParamInfo<ThreadLimitCase>& info) { return std::string(info.param.name); });
+
 // Before, a full disk said "Unknown error".
 TEST_F(HostileCliTest, AFullDiskSaysWhatTheSystemSaid)
 {
