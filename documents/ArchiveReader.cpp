@@ -29,6 +29,20 @@ QString ReaderError(archive* handle)
     return text ? QString::fromLocal8Bit(text) : QString();
 }
 
+QString TooLargeEntry(const QString& name, const QString& path, qint64 limit)
+{
+    return QStringLiteral("%1 in %2 unpacks to more than %3 MB; it is not taken in.")
+        .arg(name, path)
+        .arg(limit / (qint64(1024) * 1024));
+}
+
+QString TooLargeArchive(const QString& path, qint64 limit)
+{
+    return QStringLiteral("%1 unpacks to more than %2 MB; the rest is not taken in.")
+        .arg(path)
+        .arg(limit / (qint64(1024) * 1024));
+}
+
 } // namespace
 
 // libarchive's client callbacks over the opened descriptor: positional reads, so a pass keeps
@@ -85,10 +99,11 @@ ArchiveReader::ArchiveReader(ArchiveLimits limits) : m_limits(limits)
 
 ArchiveReader::~ArchiveReader() = default;
 
-std::unique_ptr<ArchiveReader::Pass> ArchiveReader::OpenPass(QString* error) const
+std::unique_ptr<ArchiveReader::Pass> ArchiveReader::OpenPass(QString* error)
 {
     auto pass = std::make_unique<Pass>();
     pass->fd = m_file->Descriptor();
+    ++m_passes;
     const std::optional<FileIdentity> identity = IdentityOf(pass->fd);
     pass->size = identity ? identity->size : 0;
     pass->block.resize(qsizetype(kBlockBytes));
@@ -145,6 +160,10 @@ ArchiveError ArchiveReader::Open(std::unique_ptr<OpenedFile> file, QString* erro
     m_entries.clear();
     m_position = -1;
     m_unpacked = 0;
+    m_rank.clear();
+    m_kept.clear();
+    m_keptBytes = 0;
+    m_passes = 0;
     return List(error);
 }
 
@@ -188,6 +207,15 @@ ArchiveError ArchiveReader::List(QString* error)
     return Unchanged(error) ? ArchiveError::None : ArchiveError::Damaged;
 }
 
+void ArchiveReader::PlanReads(const std::vector<int>& ordinals)
+{
+    m_rank.assign(m_entries.size(), -1);
+    for (size_t i = 0; i < ordinals.size(); ++i) {
+        if (ordinals[i] >= 0 && ordinals[i] < int(m_entries.size()))
+            m_rank[size_t(ordinals[i])] = int(i);
+    }
+}
+
 ArchiveError ArchiveReader::Read(int ordinal, QByteArray* bytes, QString* error)
 {
     bytes->clear();
@@ -196,11 +224,19 @@ ArchiveError ArchiveReader::Read(int ordinal, QByteArray* bytes, QString* error)
         return ArchiveError::Damaged;
     }
     const ArchiveEntry& wanted = m_entries[size_t(ordinal)];
+    if (size_t(ordinal) < m_rank.size())
+        m_rank[size_t(ordinal)] = -1; // its turn has come: never kept again
+    if (const auto kept = m_kept.find(ordinal); kept != m_kept.end()) {
+        m_keptBytes -= kept->second.bytes.size();
+        *bytes = std::move(kept->second.bytes);
+        const ArchiveError result = kept->second.error;
+        SetError(error, kept->second.message);
+        m_kept.erase(kept);
+        return result;
+    }
     // Once past the total, every further read is refused at once rather than begun again.
     if (m_unpacked > m_limits.totalBytes) {
-        SetError(error, QStringLiteral("%1 unpacks to more than %2 MB; the rest is not taken in.")
-                            .arg(m_path)
-                            .arg(m_limits.totalBytes / (qint64(1024) * 1024)));
+        SetError(error, TooLargeArchive(m_path, m_limits.totalBytes));
         return ArchiveError::TooLarge;
     }
     if (wanted.encrypted) {
@@ -208,9 +244,7 @@ ArchiveError ArchiveReader::Read(int ordinal, QByteArray* bytes, QString* error)
         return ArchiveError::Encrypted;
     }
     if (wanted.declaredSize > m_limits.entryBytes) {
-        SetError(error, QStringLiteral("%1 in %2 unpacks to more than %3 MB; it is not taken in.")
-                            .arg(wanted.name, m_path)
-                            .arg(m_limits.entryBytes / (qint64(1024) * 1024)));
+        SetError(error, TooLargeEntry(wanted.name, m_path, m_limits.entryBytes));
         return ArchiveError::TooLarge;
     }
     if (!Unchanged(error)) {
@@ -233,8 +267,33 @@ ArchiveError ArchiveReader::Read(int ordinal, QByteArray* bytes, QString* error)
             return ArchiveError::Damaged;
         }
         ++m_position;
+        if (m_position == ordinal)
+            break;
+        KeepAhead();
+        if (m_unpacked > m_limits.totalBytes) {
+            m_reading.reset();
+            SetError(error, TooLargeArchive(m_path, m_limits.totalBytes));
+            return ArchiveError::TooLarge;
+        }
+        if (!m_reading) {
+            // An entry ahead was damaged, which may leave the reader unusable: start again.
+            m_reading = OpenPass(error);
+            m_position = -1;
+            if (!m_reading)
+                return ArchiveError::Damaged;
+        }
     }
+    const ArchiveError result = ReadData(wanted, bytes, error);
+    if (result != ArchiveError::None || !Unchanged(error)) {
+        bytes->clear();
+        m_reading.reset();
+        return result != ArchiveError::None ? result : ArchiveError::Damaged;
+    }
+    return result;
+}
 
+ArchiveError ArchiveReader::ReadData(const ArchiveEntry& wanted, QByteArray* bytes, QString* error)
+{
     if (wanted.declaredSize > 0)
         bytes->reserve(qsizetype(wanted.declaredSize));
     char block[kBlockBytes];
@@ -246,29 +305,61 @@ ArchiveError ArchiveReader::Read(int ordinal, QByteArray* bytes, QString* error)
             SetError(error, QStringLiteral("%1 in %2 is damaged: %3")
                                 .arg(wanted.name, m_path, ReaderError(m_reading->reader.get())));
             bytes->clear();
-            m_reading.reset();
             return ArchiveError::Damaged;
         }
         m_unpacked += got;
         if (bytes->size() + got > m_limits.entryBytes || m_unpacked > m_limits.totalBytes) {
             const bool entry = bytes->size() + got > m_limits.entryBytes;
-            SetError(error, entry ? QStringLiteral("%1 in %2 unpacks to more than %3 MB; it is not taken in.")
-                                        .arg(wanted.name, m_path)
-                                        .arg(m_limits.entryBytes / (qint64(1024) * 1024))
-                                  : QStringLiteral("%1 unpacks to more than %2 MB; the rest is not taken in.")
-                                        .arg(m_path)
-                                        .arg(m_limits.totalBytes / (qint64(1024) * 1024)));
+            SetError(error, entry ? TooLargeEntry(wanted.name, m_path, m_limits.entryBytes)
+                                  : TooLargeArchive(m_path, m_limits.totalBytes));
             bytes->clear();
             bytes->squeeze();
-            m_reading.reset();
             return ArchiveError::TooLarge;
         }
         bytes->append(block, got);
     }
-    if (!Unchanged(error)) {
-        bytes->clear();
-        m_reading.reset();
-        return ArchiveError::Damaged;
-    }
     return ArchiveError::None;
+}
+
+void ArchiveReader::KeepAhead()
+{
+    const ArchiveEntry& entry = m_entries[size_t(m_position)];
+    const int rank = size_t(m_position) < m_rank.size() ? m_rank[size_t(m_position)] : -1;
+    // Encrypted or oversized entries are refused when their turn comes, without reading.
+    if (rank < 0 || m_kept.count(m_position) || entry.encrypted || entry.declaredSize > m_limits.entryBytes ||
+        !MakeRoom(std::max<qint64>(entry.declaredSize, 0), rank))
+        return;
+    Kept kept;
+    kept.rank = rank;
+    kept.error = ReadData(entry, &kept.bytes, &kept.message);
+    if (kept.error != ArchiveError::None) {
+        // Its turn gets the failure; the pass may not go on past it.
+        kept.bytes.clear();
+        m_rank[size_t(m_position)] = -1;
+        m_kept.emplace(m_position, std::move(kept));
+        m_reading.reset();
+        return;
+    }
+    if (!MakeRoom(kept.bytes.size(), rank))
+        return; // claimed less than it held and does not fit: read again at its turn
+    m_keptBytes += kept.bytes.size();
+    m_kept.emplace(m_position, std::move(kept));
+}
+
+// Drops kept entries needed later than rank until bytes more fit; false when they cannot.
+bool ArchiveReader::MakeRoom(qint64 bytes, int rank)
+{
+    while (m_keptBytes + bytes > m_limits.aheadBytes) {
+        auto latest = m_kept.end();
+        for (auto at = m_kept.begin(); at != m_kept.end(); ++at) {
+            if (!at->second.bytes.isEmpty() &&
+                (latest == m_kept.end() || at->second.rank > latest->second.rank))
+                latest = at;
+        }
+        if (latest == m_kept.end() || latest->second.rank < rank)
+            return false;
+        m_keptBytes -= latest->second.bytes.size();
+        m_kept.erase(latest);
+    }
+    return true;
 }

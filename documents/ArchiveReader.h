@@ -7,12 +7,16 @@
 // ArchiveLimits::entryBytes, or reads that together unpack to more than totalBytes, stop with
 // TooLarge however small the archive is, whatever sizes its headers claim. The file is opened
 // once and every pass reads that descriptor; a file rewritten in place meanwhile is refused as
-// Damaged rather than read half old, half new. Not thread-safe: one caller at a time. Entries
-// are best read in the order they are stored; an earlier one reads the archive again from its
-// start.
+// Damaged rather than read half old, half new. Not thread-safe: one caller at a time.
+//
+// Entries are read in one pass in the order they are stored, whatever order they are asked for
+// in: given the order of the reads to come (PlanReads), an entry met before its turn is kept in
+// memory, within ArchiveLimits::aheadBytes; past that, the entries needed soonest are kept and
+// an entry not kept is read again by a later pass from the archive's start.
 
 #include <QByteArray>
 #include <QString>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -24,6 +28,7 @@ struct ArchiveLimits {
     qint64 entryBytes = 256LL * 1024 * 1024;      // one entry, unpacked
     qint64 totalBytes = 4LL * 1024 * 1024 * 1024; // everything read from one archive, unpacked
     int entries = 100000;                         // entries listed
+    qint64 aheadBytes = 256LL * 1024 * 1024;      // entries kept in memory before their turn
 };
 
 struct ArchiveEntry {
@@ -57,8 +62,13 @@ public:
     const std::vector<ArchiveEntry>& Entries() const { return m_entries; }
     const ArchiveLimits& Limits() const { return m_limits; }
 
+    // The ordinals that will be read, in the order they will be asked for. Without a plan, an
+    // entry stored before the last one read starts a new pass.
+    void PlanReads(const std::vector<int>& ordinals);
     // The unpacked bytes of the entry at ordinal.
     ArchiveError Read(int ordinal, QByteArray* bytes, QString* error = nullptr);
+    // Passes begun over the archive so far, the listing included.
+    int Passes() const { return m_passes; }
 
 private:
     friend struct ArchivePassCallbacks;
@@ -74,9 +84,21 @@ private:
         std::unique_ptr<archive, ReadFree> reader; // last: freed before what it reads through
     };
 
-    std::unique_ptr<Pass> OpenPass(QString* error) const;
+    struct Kept {
+        QByteArray bytes;
+        ArchiveError error = ArchiveError::None;
+        QString message;
+        int rank = 0; // its place among the planned reads
+    };
+
+    std::unique_ptr<Pass> OpenPass(QString* error);
     ArchiveError List(QString* error);
     bool Unchanged(QString* error) const;
+    // Reads the data of the entry whose header m_reading has just read.
+    ArchiveError ReadData(const ArchiveEntry& entry, QByteArray* bytes, QString* error);
+    // Keeps the entry at m_position for its turn when it is planned and there is room for it.
+    void KeepAhead();
+    bool MakeRoom(qint64 bytes, int rank);
 
     std::unique_ptr<OpenedFile> m_file;
     QString m_path;
@@ -85,4 +107,8 @@ private:
     std::unique_ptr<Pass> m_reading; // the pass that Read goes on with
     int m_position = -1;             // ordinal of the last entry whose header m_reading has read
     qint64 m_unpacked = 0;           // bytes unpacked by Read so far
+    std::vector<int> m_rank;         // by ordinal: its place among the planned reads, -1 when none
+    std::map<int, Kept> m_kept;      // entries read ahead of their turn, by ordinal
+    qint64 m_keptBytes = 0;
+    int m_passes = 0;
 };

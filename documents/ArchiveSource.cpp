@@ -114,8 +114,12 @@ DocumentOpening ArchiveSource::Open(const QString& path, const DocumentOptions& 
         opening.message = PagesOutsideMessage(path, options.pages, int(pictures.size()));
         return opening;
     }
-    for (const int index : options.pages.Select(int(pictures.size())))
+    std::vector<int> reads;
+    for (const int index : options.pages.Select(int(pictures.size()))) {
         source->m_pages.push_back(pictures[size_t(index)]);
+        reads.push_back(pictures[size_t(index)].ordinal);
+    }
+    source->m_reader.PlanReads(reads);
 
     opening.error = DocumentOpenError::None;
     opening.source = std::move(source);

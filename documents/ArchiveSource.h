@@ -28,6 +28,8 @@ public:
     Fetched Fetch(int index, const StopRequest& stop) override;
     DocumentPage Finish(int index, Fetched fetched, const StopRequest& stop) override;
     QStringList Skipped() const override { return m_skipped; }
+    // Passes begun over the archive so far, its listing included.
+    int ArchivePasses() const { return m_reader.Passes(); }
 
 private:
     ArchiveSource(QString path, ArchiveLimits limits);
