@@ -34,3 +34,11 @@ QString PagesOutsideMessage(const QString& path, const PageRanges& pages, int do
         documentPages == 1 ? QStringLiteral("1 page") : QStringLiteral("%1 pages").arg(documentPages);
     return QStringLiteral("%1 has %2, so it has no page %3.").arg(path, count).arg(pages.HighestPage());
 }
+
+QString PageTooSlowMessage(int page, const QString& path, std::chrono::milliseconds budget)
+{
+    return QStringLiteral("Page %1 of %2 took longer than %3 seconds to draw; it is not taken in.")
+        .arg(page)
+        .arg(path)
+        .arg(QString::number(double(budget.count()) / 1000.0));
+}

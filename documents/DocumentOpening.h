@@ -3,6 +3,7 @@
 // What opening a document source takes and gives.
 
 #include <QString>
+#include <chrono>
 #include <memory>
 
 #include "documents/DocumentSource.h"
@@ -11,6 +12,8 @@
 struct DocumentOptions {
     bool trimMargins = true; // documents only: pictures keep the converter's rule exactly
     PageRanges pages;        // which pages of a document or archive; all by default
+    // A PDF page that takes longer to draw is refused: no page of a book takes this long.
+    std::chrono::milliseconds pageTimeBudget{30000};
 };
 
 enum class DocumentOpenError {
@@ -32,3 +35,5 @@ struct DocumentOpening {
 
 // The sentence for a page selection that names pages beyond the document's last one.
 QString PagesOutsideMessage(const QString& path, const PageRanges& pages, int documentPages);
+// The sentence for page (from 1) of path that did not finish drawing within budget.
+QString PageTooSlowMessage(int page, const QString& path, std::chrono::milliseconds budget);

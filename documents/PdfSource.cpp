@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "documents/PdfSource.h"
 
+#include <chrono>
 #include <cmath>
 #include <poppler-qt6.h>
 
@@ -22,13 +23,56 @@ void QuietPopplerOnce()
     std::call_once(once, [] { Poppler::setDebugErrorFunction(IgnorePopplerMessage, QVariant()); });
 }
 
-// Poppler asks this now and then while it draws; closure carries the StopRequest's address.
+// Trimming draws the content at the size it fits to; a speck on a large page would be drawn at
+// tens of thousands of dots per inch, which costs as much time as the drawing's area grows. The
+// content is magnified at most this many times over the whole page's drawing.
+constexpr double kMaxTrimZoom = 4.0;
+
+// What poppler's abort callback asks, for one page: the caller's stop and the page's deadline.
+struct PageDrawing {
+    const StopRequest* stop = nullptr;
+    std::chrono::steady_clock::time_point deadline;
+    bool timedOut = false;
+};
+
+// Poppler asks this now and then while it draws; closure carries the PageDrawing's address.
 bool StopRequested(const QVariant& closure)
 {
     // Poppler's callback takes a QVariant only, so the address travels as a number.
     // NOLINTNEXTLINE(performance-no-int-to-ptr)
-    const auto* stop = reinterpret_cast<const StopRequest*>(quintptr(closure.toULongLong()));
-    return stop && *stop && (*stop)();
+    auto* drawing = reinterpret_cast<PageDrawing*>(quintptr(closure.toULongLong()));
+    if (!drawing)
+        return false;
+    if (drawing->stop && *drawing->stop && (*drawing->stop)())
+        return true;
+    if (std::chrono::steady_clock::now() < drawing->deadline)
+        return false;
+    drawing->timedOut = true;
+    return true;
+}
+
+// The pixels a point becomes when a box of width x height is drawn at its fitted size.
+double FittedScale(const QSizeF& size)
+{
+    const QSize fitted = FittedSize(size.width(), size.height());
+    return std::min(fitted.width() / size.width(), fitted.height() / size.height());
+}
+
+// box grown about its centre, within the page, until drawing it at its fitted size magnifies no
+// more than kMaxTrimZoom times over the whole page at its fitted size.
+QRectF WithinTrimZoom(const QRectF& box, const QSizeF& page)
+{
+    const double zoom = FittedScale(box.size()) / FittedScale(page);
+    if (!(zoom > kMaxTrimZoom))
+        return box;
+    const double grow = zoom / kMaxTrimZoom;
+    QRectF grown(0, 0, std::min(page.width(), box.width() * grow),
+                 std::min(page.height(), box.height() * grow));
+    grown.moveCenter(box.center());
+    grown.moveLeft(std::clamp(grown.left(), 0.0, page.width() - grown.width()));
+    grown.moveTop(std::clamp(grown.top(), 0.0, page.height() - grown.height()));
+    return FittedScale(grown.size()) / FittedScale(page) > kMaxTrimZoom * 1.0001 ? QRectF(QPointF(0, 0), page)
+                                                                                 : grown;
 }
 
 bool HasArea(const QSizeF& size)
@@ -39,7 +83,7 @@ bool HasArea(const QSizeF& size)
 
 // Draws the part box (in points) of page at exactly its fitted size; null when drawing failed
 // or was cancelled.
-QImage DrawFitted(const Poppler::Page& page, const QRectF& box, const StopRequest& stop)
+QImage DrawFitted(const Poppler::Page& page, const QRectF& box, PageDrawing& drawing)
 {
     const QSize size = FittedSize(box.width(), box.height());
     const double xres = kPointsPerInch * size.width() / box.width();
@@ -48,7 +92,7 @@ QImage DrawFitted(const Poppler::Page& page, const QRectF& box, const StopReques
     const int y = int(std::lround(box.top() * yres / kPointsPerInch));
     QImage image =
         page.renderToImage(xres, yres, x, y, size.width(), size.height(), Poppler::Page::Rotate0, nullptr,
-                           nullptr, StopRequested, QVariant::fromValue(qulonglong(quintptr(&stop))));
+                           nullptr, StopRequested, QVariant::fromValue(qulonglong(quintptr(&drawing))));
     if (image.isNull() || image.size() != size)
         return {};
     if (image.format() != QImage::Format_RGB32)
@@ -159,16 +203,16 @@ DocumentOpening PdfSource::Open(std::unique_ptr<OpenedFile> file, const Document
         return opening;
     }
 
-    std::unique_ptr<PdfSource> source(
-        new PdfSource(std::move(file), options.trimMargins, options.pages.Select(count)));
+    std::unique_ptr<PdfSource> source(new PdfSource(std::move(file), options, options.pages.Select(count)));
     source->GiveBack(std::move(reader));
     opening.error = DocumentOpenError::None;
     opening.source = std::move(source);
     return opening;
 }
 
-PdfSource::PdfSource(std::unique_ptr<OpenedFile> file, bool trimMargins, QList<int> pages)
-    : m_file(std::move(file)), m_path(m_file->Path()), m_trimMargins(trimMargins), m_pages(std::move(pages))
+PdfSource::PdfSource(std::unique_ptr<OpenedFile> file, const DocumentOptions& options, QList<int> pages)
+    : m_file(std::move(file)), m_path(m_file->Path()), m_trimMargins(options.trimMargins),
+      m_pageTimeBudget(options.pageTimeBudget), m_pages(std::move(pages))
 {
 }
 
@@ -232,25 +276,40 @@ DocumentPage PdfSource::LoadPage(int index, const StopRequest& stop)
         return result;
     }
     QImage image;
+    PageDrawing drawing{&stop, std::chrono::steady_clock::now() + m_pageTimeBudget};
+    // Poppler asks its abort callback only between the page's own operations, never inside a
+    // form it draws: the file's reads then fail instead, so nested forms run out of content.
+    reader->device.interrupted = [&drawing] {
+        return StopRequested(QVariant::fromValue(qulonglong(quintptr(&drawing))));
+    };
     {
         const std::unique_ptr<Poppler::Page> page = reader->document->page(m_pages.at(index));
         const QSizeF size = page ? page->pageSizeF() : QSizeF();
         if (HasArea(size)) {
             const QRectF whole(QPointF(0, 0), size);
-            image = DrawFitted(*page, whole, stop);
-            if (m_trimMargins && !image.isNull()) {
-                const QRectF box =
+            image = DrawFitted(*page, whole, drawing);
+            if (m_trimMargins && !image.isNull() && !drawing.timedOut) {
+                const QRectF box = WithinTrimZoom(
                     KeepOrientation(TrimmedBox(size, image.width() / size.width(),
                                                image.height() / size.height(), UniformMarginContent(image)),
-                                    size);
+                                    size),
+                    size);
                 if (box != whole)
-                    image = DrawFitted(*page, box, stop);
+                    image = DrawFitted(*page, box, drawing);
             }
         }
     }
-    GiveBack(std::move(reader));
+    reader->device.interrupted = nullptr;
+    // What poppler read while the reads failed may stay in its caches: that document is dropped.
+    if (!drawing.timedOut && !stopping())
+        GiveBack(std::move(reader));
     if (changed())
         return result;
+    if (drawing.timedOut && !stopping()) {
+        result.failure = PageFailure::TooLarge;
+        result.error = PageTooSlowMessage(m_pages.at(index) + 1, m_path, m_pageTimeBudget);
+        return result;
+    }
     if (image.isNull()) {
         result.failure = stopping() ? PageFailure::Stopped : PageFailure::Damaged;
         if (result.failure == PageFailure::Damaged)

@@ -6,12 +6,15 @@
 // uniform margins are found and left out (unless options.trimMargins is off): first the whole
 // page is drawn at its fitted size and its content found; if there is a margin to leave out,
 // the content box is drawn again at the size that box fits to. A locked (password-protected) or
-// damaged file is refused when it is opened, before any page is made. One poppler document is
-// kept per thread drawing at the same time, so pages may be drawn in parallel; all of them read
+// damaged file is refused when it is opened, before any page is made. Trimming magnifies the
+// content at most four times over the whole page's drawing, and a page that takes longer than
+// options.pageTimeBudget to draw is refused as too large (a stop is still asked meanwhile). One poppler
+// document is kept per thread drawing at the same time, so pages may be drawn in parallel; all of them read
 // the file opened once. A page drawn while the file was rewritten in place is refused, so the
 // pages taken are the opened document's, never a mix of two.
 
 #include <QString>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -36,13 +39,14 @@ public:
 private:
     struct Reader;
     static std::unique_ptr<Reader> LoadReader(const OpenedFile& file);
-    PdfSource(std::unique_ptr<OpenedFile> file, bool trimMargins, QList<int> pages);
+    PdfSource(std::unique_ptr<OpenedFile> file, const DocumentOptions& options, QList<int> pages);
     std::unique_ptr<Reader> TakeReader();
     void GiveBack(std::unique_ptr<Reader> reader);
 
     std::unique_ptr<OpenedFile> m_file;
     QString m_path;
     bool m_trimMargins;
+    std::chrono::milliseconds m_pageTimeBudget;
     QList<int> m_pages; // 0-based page numbers of the document, in the order taken
     std::mutex m_idleLock;
     std::vector<std::unique_ptr<Reader>> m_idle;

@@ -52,6 +52,8 @@ PositionalFileDevice::PositionalFileDevice(int fd) : m_fd(fd)
 
 qint64 PositionalFileDevice::readData(char* data, qint64 maxSize)
 {
+    if (interrupted && interrupted())
+        return -1;
     const qint64 at = pos();
     if (at >= m_size || maxSize <= 0)
         return 0;

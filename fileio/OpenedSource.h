@@ -14,6 +14,7 @@
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
+#include <functional>
 #include <optional>
 
 struct FileIdentity {
@@ -32,10 +33,13 @@ std::optional<FileIdentity> IdentityOf(int fd);
 QString ChangedWhileReadMessage(const QString& path);
 
 // A read-only, random-access QIODevice over a descriptor it does not own (which must outlive it),
-// of the size the file had when the device was made.
+// of the size the file had when the device was made. While interrupted() (when set) answers
+// true, every read fails: a reader that cannot be stopped otherwise then runs out of input.
 class PositionalFileDevice final : public QIODevice {
 public:
     explicit PositionalFileDevice(int fd);
+
+    std::function<bool()> interrupted;
 
     bool isSequential() const override { return false; }
     qint64 size() const override { return m_size; }

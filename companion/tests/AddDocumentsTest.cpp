@@ -6,10 +6,13 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <csignal>
 
 #include "testsupport/CompanionRunner.h"
 #include "testsupport/DocumentFixtures.h"
+#include "testsupport/HeavyPdfFixture.h"
 #include "testsupport/TestFiles.h"
 
 namespace {
@@ -18,7 +21,8 @@ const QSizeF kA4(595.276, 841.89);
 
 PdfPage SquarePage()
 {
-    return {kA4, [](QPainter& painter) { painter.fillRect(QRectF(250, 350, 60, 60), Qt::black); }};
+    // A third of the page wide: small enough to leave margins, large enough to be magnified to fill.
+    return {kA4, [](QPainter& painter) { painter.fillRect(QRectF(200, 320, 200, 200), Qt::black); }};
 }
 
 class AddDocumentsTest : public ::testing::Test {
@@ -139,6 +143,25 @@ TEST_F(AddDocumentsTest, AFolderIsTakenAsItsFiles)
     const CompanionRun run = Add({In("scans")});
     EXPECT_EQ(run.exitCode, 0) << run.Err().toStdString();
     EXPECT_EQ(run.OutLines(), QStringList({Page(1), Page(2), Page(3)}));
+}
+
+// Before, a page of nested forms held the run for minutes whatever the user pressed: poppler
+// does not ask whether to stop while it is inside a form.
+TEST_F(AddDocumentsTest, SigintStopsAPageThatTakesLongToDraw)
+{
+    ASSERT_TRUE(WriteFile(In("forms.pdf"), NestedFormsPdf(9, 10)));
+    QProcess process;
+    process.setProgram(CompanionPath());
+    process.setArguments({"add", "--work", m_work, In("forms.pdf")});
+    process.start();
+    ASSERT_TRUE(process.waitForStarted());
+    process.waitForFinished(500); // drawing by now
+    ASSERT_EQ(process.state(), QProcess::Running);
+    ::kill(pid_t(process.processId()), SIGINT);
+    ASSERT_TRUE(process.waitForFinished(kCompanionTimeoutMs));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 130);
+    EXPECT_TRUE(FileNames(m_work).isEmpty());
 }
 
 TEST_F(AddDocumentsTest, HelpListsTheNewInputsAndOptions)

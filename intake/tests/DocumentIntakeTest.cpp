@@ -153,7 +153,8 @@ TEST_F(DocumentIntakeTest, RefusedDocumentsWriteNothingAndSayWhy)
 
 TEST_F(DocumentIntakeTest, APageRangeAndKeptMarginsReachTheDocument)
 {
-    const auto small = [](QPainter& painter) { painter.fillRect(QRectF(250, 350, 60, 60), Qt::black); };
+    // A square a third of the page wide: trimming may magnify it to the page's width.
+    const auto small = [](QPainter& painter) { painter.fillRect(QRectF(200, 320, 200, 200), Qt::black); };
     const QString path = Pdf("doc.pdf", {{kA4, small}, {kA4, small}, {kA4, small}});
     BatchOptions options;
     options.documents.pages = *PageRanges::Parse("2-3");
