@@ -194,6 +194,56 @@ TEST_F(DocumentIntakeTest, CancelInALongDocumentKeepsThePagesWritten)
     EXPECT_EQ(PagesInWork(), QStringList({"00001.bmp", "00002.bmp"}));
 }
 
+// Before, each page was drawn from whatever the path held when its turn came: a PDF rewritten
+// in place during the batch gave blank pages and pages of the other document, and a success.
+TEST_F(DocumentIntakeTest, APdfRewrittenDuringTheBatchIsRefusedAndKeepsOnlyItsOwnPages)
+{
+    QList<PdfPage> pages;
+    QList<PdfPage> others;
+    for (int i = 0; i < 30; ++i) {
+        pages.append(BarsPage(1 + i % 5));
+        others.append(BarsPage(5 - i % 5));
+    }
+    const QString path = Pdf("book.pdf", pages);
+    const QString other = Pdf("other.pdf", others);
+    const QByteArray otherBytes = [&other] {
+        QFile file(other);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    ASSERT_FALSE(otherBytes.isEmpty());
+
+    // The pages the document gives unchanged, to compare with.
+    const QString reference = m_dir.filePath(QStringLiteral("reference"));
+    ASSERT_TRUE(QDir().mkpath(reference));
+    WorkFolder referenceFolder(reference, 0);
+    const IntakeReport whole = TakeInBatch({path}, m_settings, referenceFolder);
+    ASSERT_EQ(whole.entries.size(), 1);
+    ASSERT_EQ(whole.entries.at(0).pagesWritten.size(), 30);
+
+    BatchOptions options;
+    options.jobs = 1;
+    options.pageWritten = [&](const IntakeEntry& entry, const QString&) {
+        if (entry.pagesWritten.size() != 2)
+            return;
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(otherBytes), otherBytes.size());
+    };
+    const IntakeReport report = Take({path}, options);
+    ASSERT_EQ(report.entries.size(), 1);
+    const IntakeEntry& entry = report.entries.at(0);
+    EXPECT_EQ(entry.refusal, IntakeRefusal::Damaged);
+    EXPECT_TRUE(entry.error.contains("changed")) << entry.error.toStdString();
+    ASSERT_GE(entry.pagesWritten.size(), 2);
+    EXPECT_LT(entry.pagesWritten.size(), 30);
+    for (qsizetype i = 0; i < entry.pagesWritten.size(); ++i) {
+        QFile written(entry.pagesWritten.at(i));
+        QFile expected(whole.entries.at(0).pagesWritten.at(i));
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly) && expected.open(QIODevice::ReadOnly));
+        EXPECT_EQ(written.readAll(), expected.readAll()) << "page " << i + 1;
+    }
+}
+
 TEST_F(DocumentIntakeTest, AFolderIsTakenAsItsFilesInItsPlace)
 {
     ASSERT_TRUE(QDir().mkpath(Source("scans/sub")));
