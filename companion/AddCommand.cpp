@@ -27,8 +27,8 @@
 #include "pagefolder/WorkFolder.h"
 #include "settings/PageSettings.h"
 #include "settings/SettingsFile.h"
+#include "settings/TextOptions.h"
 #include "text/TextDecoding.h"
-#include "text/TextOptions.h"
 
 namespace {
 
@@ -242,23 +242,19 @@ int RunAdd(int argc, char** argv)
                                       "inkferry-pages add: --kinsoku and --no-kinsoku exclude each other"));
     TextOptions text;
     if (parser.isSet(aozora)) {
-        const QString mode = parser.value(aozora);
-        if (mode == QLatin1String("auto"))
-            text.aozora = AozoraMode::Auto;
-        else if (mode == QLatin1String("on"))
-            text.aozora = AozoraMode::On;
-        else if (mode != QLatin1String("off"))
+        const std::optional<AozoraMode> mode = AozoraModeNamed(parser.value(aozora));
+        if (!mode)
             return UsageError(
                 parser, QCoreApplication::translate("inkferry-pages",
                                                     "inkferry-pages add: --aozora takes auto, on or off"));
+        text.aozora = *mode;
     }
     if (parser.isSet(ruby)) {
-        const QString mode = parser.value(ruby);
-        if (mode == QLatin1String("drop"))
-            text.ruby = RubyMode::Drop;
-        else if (mode != QLatin1String("keep"))
+        const std::optional<RubyMode> mode = RubyModeNamed(parser.value(ruby));
+        if (!mode)
             return UsageError(parser, QCoreApplication::translate(
                                           "inkferry-pages", "inkferry-pages add: --ruby takes keep or drop"));
+        text.ruby = *mode;
     }
     text.vertical = parser.isSet(vertical);
     if (parser.isSet(kinsoku))

@@ -29,7 +29,7 @@
 #include "intake/PageSource.h"
 #include "pagefolder/WorkFolder.h"
 #include "settings/PageSettings.h"
-#include "text/TextOptions.h"
+#include "settings/TextOptions.h"
 
 // The most workers a batch starts, whatever it is asked for: more only cost threads and
 // memory, and a number such as 100,000 asks the system for more threads than it gives.

@@ -6,7 +6,7 @@
 
 #include "intake/PageSource.h"
 #include "settings/PageSettings.h"
-#include "text/TextOptions.h"
+#include "settings/TextOptions.h"
 
 // Converts the file (EncodePictureFile: streamed from its decoder where it can be) and yields it
 // as one finished page. Refusals carry the converter's sentences.

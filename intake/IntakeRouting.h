@@ -18,7 +18,7 @@
 #include "intake/IntakeReport.h"
 #include "intake/PageSource.h"
 #include "settings/PageSettings.h"
-#include "text/TextOptions.h"
+#include "settings/TextOptions.h"
 
 struct ItemRouting {
     IntakeRoute route = IntakeRoute::Skipped;

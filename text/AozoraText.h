@@ -18,7 +18,7 @@
 #include <QStringView>
 
 #include "text/TextFlow.h"
-#include "text/TextOptions.h"
+#include "settings/TextOptions.h"
 
 // True when text holds Aozora Bunko markup: a note, a ruby, or the markup's explanation.
 bool HasAozoraMarkup(QStringView text);

@@ -24,7 +24,7 @@
 
 #include "text/TextFlow.h"
 #include "text/TextLayout.h"
-#include "text/TextOptions.h"
+#include "settings/TextOptions.h"
 
 void LayOutFlow(const TextFlow& flow, const LayoutRules& rules, const TextOptions& options,
                 LayoutTarget& target);

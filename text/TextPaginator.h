@@ -24,7 +24,7 @@
 #include "text/PageFont.h"
 #include "text/TextFlow.h"
 #include "text/TextLayout.h"
-#include "text/TextOptions.h"
+#include "settings/TextOptions.h"
 #include "text/VerticalGlyphs.h"
 
 class QPainter;

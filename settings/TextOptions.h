@@ -2,8 +2,12 @@
 #pragma once
 // TextOptions: how a text is read and set, beyond the settings record's font, margins, spacing
 // and tabs. The defaults read a text as a plain text and set it in horizontal lines, which gives
-// the pages the settings record alone gives; every option is kept apart from that record.
+// the pages the settings record alone gives; every option is kept apart from that record. The
+// laying out is text/'s (PaginateTextFile); here are the options and the names the companion's
+// flags give their values.
 
+#include <QString>
+#include <QStringView>
 #include <optional>
 
 // Aozora Bunko markup (ruby in 《》, notes in ［＃］): read as markup, as plain text, or as
@@ -26,3 +30,9 @@ struct TextOptions {
     // True when the text is set exactly as by the settings record alone.
     bool PlainLayout() const { return !vertical && !Kinsoku(); }
 };
+
+// The values' names as the flags spell them ("auto", "drop"), and back; nothing for another name.
+QString NameOf(AozoraMode mode);
+QString NameOf(RubyMode mode);
+std::optional<AozoraMode> AozoraModeNamed(QStringView name);
+std::optional<RubyMode> RubyModeNamed(QStringView name);
