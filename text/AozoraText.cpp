@@ -2,6 +2,7 @@
 #include "text/AozoraText.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <array>
 
 #include "text/Gaiji.h"
@@ -33,6 +34,10 @@ bool IsPageBreakNote(QStringView body)
     return false;
 }
 
+// A note is a few words; a ［＃ with no ］ this far on is no note. It bounds the work a line full
+// of unclosed notes takes.
+constexpr qsizetype kLongestNote = 256;
+
 // Where the ］ closing the note that opens at start (its ［) lies; -1 when not on this line.
 // What a note quotes in 「」 may hold brackets of its own (a ［, a gaiji note); a bracket outside
 // the quotes nests.
@@ -40,7 +45,8 @@ qsizetype NoteEnd(QStringView line, qsizetype start)
 {
     int depth = 0;
     int quotes = 0;
-    for (qsizetype i = start; i < line.size(); ++i) {
+    const qsizetype end = std::min(line.size(), start + kLongestNote);
+    for (qsizetype i = start; i < end; ++i) {
         const QChar unit = line[i];
         if (unit == u'「')
             ++quotes;
@@ -55,6 +61,26 @@ qsizetype NoteEnd(QStringView line, qsizetype start)
     }
     return -1;
 }
+
+// The next place of one character from a position on, for positions asked in rising order:
+// each unit of the line is looked at once, however often it is asked.
+class NextOf {
+public:
+    NextOf(QStringView line, QChar character) : m_line(line), m_character(character) {}
+    qsizetype From(qsizetype position)
+    {
+        // None found before means none later; one found at or after position still holds.
+        if (m_at == -1 || m_at >= position)
+            return m_at;
+        m_at = m_line.indexOf(m_character, position);
+        return m_at;
+    }
+
+private:
+    QStringView m_line;
+    QChar m_character;
+    qsizetype m_at = -2; // not looked for yet
+};
 
 bool NoteStartsAt(QStringView line, qsizetype i)
 {
@@ -80,6 +106,9 @@ private:
     {
         QString out;
         out.reserve(line.size());
+        NextOf rubyAfterBase(line, kRubyOpen);
+        NextOf closeAfterBase(line, kRubyClose);
+        NextOf closeAfterRuby(line, kRubyClose);
         for (qsizetype i = 0; i < line.size(); ++i) {
             const QChar unit = line[i];
             if (unit == kGaijiMark && NoteStartsAt(line, i + 1)) {
@@ -106,12 +135,12 @@ private:
                 }
             }
             if (unit == kRubyBase) {
-                const qsizetype open = line.indexOf(kRubyOpen, i + 1);
-                if (open >= 0 && line.indexOf(kRubyClose, open + 1) >= 0)
+                const qsizetype open = rubyAfterBase.From(i + 1);
+                if (open >= 0 && closeAfterBase.From(open + 1) >= 0)
                     continue;
             }
             if (unit == kRubyOpen) {
-                const qsizetype close = line.indexOf(kRubyClose, i + 1);
+                const qsizetype close = closeAfterRuby.From(i + 1);
                 if (close >= 0) {
                     m_anyMarkup = true;
                     if (m_ruby == RubyMode::Keep)

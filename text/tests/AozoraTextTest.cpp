@@ -117,6 +117,19 @@ INSTANTIATE_TEST_SUITE_P(
                    {}}),
     [](const testing::TestParamInfo<AozoraCase>& info) { return std::string(info.param.name); });
 
+// A line full of markup that never closes reads in time proportional to its length (a slower
+// reader would not finish within the test's time).
+TEST(AozoraReading, UnclosedMarkupStaysTextAndReadsInLinearTime)
+{
+    for (const char16_t* unit : {u"［＃", u"《", u"｜《", u"※［＃「", u"［＃「［"}) {
+        const QString line = QString::fromUtf16(unit).repeated(300000);
+        const TextFlow flow = ReadAozoraText({line}, RubyMode::Keep);
+        ASSERT_EQ(flow.lines.size(), 1);
+        EXPECT_EQ(flow.lines[0], line);
+        EXPECT_TRUE(flow.pageBreaks.empty());
+    }
+}
+
 TEST(AozoraMarkup, IsFoundByNoteRubyOrExplanation)
 {
     EXPECT_TRUE(HasAozoraMarkup(u"猫［＃改ページ］"));
