@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "convert/PageConverter.h"
 
+#include <QCoreApplication>
+
 #include "convert/AreaResampler.h"
 #include "convert/CanvasCopy.h"
 #include "convert/DevicePageWriter.h"
@@ -200,11 +202,11 @@ QString DescribeConvertError(ConvertError error, const QString& pagePath, const 
     case ConvertError::PictureRefused:
         break;
     case ConvertError::CannotDraw:
-        return QStringLiteral("The picture could not be drawn onto the page.");
+        return QCoreApplication::translate("Converter", "The picture could not be drawn onto the page.");
     case ConvertError::OutOfMemory:
-        return QStringLiteral("Not enough memory to make the page.");
+        return QCoreApplication::translate("Converter", "Not enough memory to make the page.");
     case ConvertError::CannotWrite:
-        return QStringLiteral("Cannot write %1: %2.").arg(pagePath, reason);
+        return QCoreApplication::translate("Converter", "Cannot write %1: %2.").arg(pagePath, reason);
     }
     return QString();
 }

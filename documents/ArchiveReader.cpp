@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "documents/ArchiveReader.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <archive.h>
 #include <archive_entry.h>
@@ -31,14 +33,16 @@ QString ReaderError(archive* handle)
 
 QString TooLargeEntry(const QString& name, const QString& path, qint64 limit)
 {
-    return QStringLiteral("%1 in %2 unpacks to more than %3 MB; it is not taken in.")
+    return QCoreApplication::translate("Documents",
+                                       "%1 in %2 unpacks to more than %3 MB; it is not taken in.")
         .arg(name, path)
         .arg(limit / (qint64(1024) * 1024));
 }
 
 QString TooLargeArchive(const QString& path, qint64 limit)
 {
-    return QStringLiteral("%1 unpacks to more than %2 MB; the rest is not taken in.")
+    return QCoreApplication::translate("Documents",
+                                       "%1 unpacks to more than %2 MB; the rest is not taken in.")
         .arg(path)
         .arg(limit / (qint64(1024) * 1024));
 }
@@ -110,7 +114,8 @@ std::unique_ptr<ArchiveReader::Pass> ArchiveReader::OpenPass(QString* error)
     pass->reader.reset(archive_read_new());
     archive* handle = pass->reader.get();
     if (!handle) {
-        SetError(error, QStringLiteral("Not enough memory to read %1.").arg(m_path));
+        SetError(error,
+                 QCoreApplication::translate("Documents", "Not enough memory to read %1.").arg(m_path));
         return nullptr;
     }
     // Only the archive kinds comic books come in; each reader does its own decompression.
@@ -123,7 +128,9 @@ std::unique_ptr<ArchiveReader::Pass> ArchiveReader::OpenPass(QString* error)
     archive_read_set_seek_callback(handle, ArchivePassCallbacks::Seek);
     archive_read_set_callback_data(handle, pass.get());
     if (archive_read_open1(handle) != ARCHIVE_OK) {
-        SetError(error, QStringLiteral("%1 is not an archive that can be read.").arg(m_path));
+        SetError(
+            error,
+            QCoreApplication::translate("Documents", "%1 is not an archive that can be read.").arg(m_path));
         return nullptr;
     }
     return pass;
@@ -179,13 +186,16 @@ ArchiveError ArchiveReader::List(QString* error)
         if (result == ARCHIVE_EOF)
             break;
         if (result < ARCHIVE_WARN) {
-            SetError(error, m_entries.empty()
-                                ? QStringLiteral("%1 is not an archive that can be read.").arg(m_path)
-                                : QStringLiteral("%1 is damaged: %2").arg(m_path, ReaderError(handle)));
+            SetError(error, m_entries.empty() ? QCoreApplication::translate(
+                                                    "Documents", "%1 is not an archive that can be read.")
+                                                    .arg(m_path)
+                                              : QCoreApplication::translate("Documents", "%1 is damaged: %2")
+                                                    .arg(m_path, ReaderError(handle)));
             return m_entries.empty() ? ArchiveError::NotAnArchive : ArchiveError::Damaged;
         }
         if (int(m_entries.size()) >= m_limits.entries) {
-            SetError(error, QStringLiteral("%1 holds more than %2 entries; it is not taken in.")
+            SetError(error, QCoreApplication::translate("Documents",
+                                                        "%1 holds more than %2 entries; it is not taken in.")
                                 .arg(m_path)
                                 .arg(m_limits.entries));
             return ArchiveError::TooLarge;
@@ -200,7 +210,8 @@ ArchiveError ArchiveReader::List(QString* error)
         m_entries.push_back(std::move(listed));
         // Skipping reads no more than the archive's own bytes for the entry.
         if (archive_read_data_skip(handle) < ARCHIVE_WARN) {
-            SetError(error, QStringLiteral("%1 is damaged: %2").arg(m_path, ReaderError(handle)));
+            SetError(error, QCoreApplication::translate("Documents", "%1 is damaged: %2")
+                                .arg(m_path, ReaderError(handle)));
             return ArchiveError::Damaged;
         }
     }
@@ -220,7 +231,7 @@ ArchiveError ArchiveReader::Read(int ordinal, QByteArray* bytes, QString* error)
 {
     bytes->clear();
     if (ordinal < 0 || ordinal >= int(m_entries.size())) {
-        SetError(error, QStringLiteral("%1 has no such entry.").arg(m_path));
+        SetError(error, QCoreApplication::translate("Documents", "%1 has no such entry.").arg(m_path));
         return ArchiveError::Damaged;
     }
     const ArchiveEntry& wanted = m_entries[size_t(ordinal)];
@@ -240,7 +251,8 @@ ArchiveError ArchiveReader::Read(int ordinal, QByteArray* bytes, QString* error)
         return ArchiveError::TooLarge;
     }
     if (wanted.encrypted) {
-        SetError(error, QStringLiteral("%1 in %2 is protected by a password.").arg(wanted.name, m_path));
+        SetError(error, QCoreApplication::translate("Documents", "%1 in %2 is protected by a password.")
+                            .arg(wanted.name, m_path));
         return ArchiveError::Encrypted;
     }
     if (wanted.declaredSize > m_limits.entryBytes) {
@@ -261,8 +273,8 @@ ArchiveError ArchiveReader::Read(int ordinal, QByteArray* bytes, QString* error)
     while (m_position < ordinal) {
         archive_entry* entry = nullptr;
         if (archive_read_next_header(m_reading->reader.get(), &entry) < ARCHIVE_WARN) {
-            SetError(error,
-                     QStringLiteral("%1 is damaged: %2").arg(m_path, ReaderError(m_reading->reader.get())));
+            SetError(error, QCoreApplication::translate("Documents", "%1 is damaged: %2")
+                                .arg(m_path, ReaderError(m_reading->reader.get())));
             m_reading.reset();
             return ArchiveError::Damaged;
         }
@@ -302,7 +314,7 @@ ArchiveError ArchiveReader::ReadData(const ArchiveEntry& wanted, QByteArray* byt
         if (got == 0)
             break;
         if (got < 0) {
-            SetError(error, QStringLiteral("%1 in %2 is damaged: %3")
+            SetError(error, QCoreApplication::translate("Documents", "%1 in %2 is damaged: %3")
                                 .arg(wanted.name, m_path, ReaderError(m_reading->reader.get())));
             bytes->clear();
             return ArchiveError::Damaged;

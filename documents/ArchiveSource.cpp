@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "documents/ArchiveSource.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 #include <algorithm>
 
@@ -78,14 +79,16 @@ DocumentOpening ArchiveSource::Open(const QString& path, const DocumentOptions& 
         if (entry.encrypted) {
             opening.error = DocumentOpenError::Protected;
             opening.message =
-                QStringLiteral("%1 is protected by a password; protected archives are not taken in.")
+                QCoreApplication::translate(
+                    "Documents", "%1 is protected by a password; protected archives are not taken in.")
                     .arg(path);
             return opening;
         }
         // Refused whole before anything is made: this is what an archive bomb looks like.
         if (entry.declaredSize > limits.entryBytes) {
             opening.error = DocumentOpenError::TooLarge;
-            opening.message = QStringLiteral("%1 is refused: %2 in it unpacks to more than %3 MB.")
+            opening.message = QCoreApplication::translate(
+                                  "Documents", "%1 is refused: %2 in it unpacks to more than %3 MB.")
                                   .arg(path, entry.name)
                                   .arg(limits.entryBytes / (qint64(1024) * 1024));
             return opening;
@@ -93,7 +96,8 @@ DocumentOpening ArchiveSource::Open(const QString& path, const DocumentOptions& 
         claimed += std::max<qint64>(entry.declaredSize, 0);
         if (claimed > limits.totalBytes) {
             opening.error = DocumentOpenError::TooLarge;
-            opening.message = QStringLiteral("%1 is refused: its pictures unpack to more than %2 MB.")
+            opening.message = QCoreApplication::translate(
+                                  "Documents", "%1 is refused: its pictures unpack to more than %2 MB.")
                                   .arg(path)
                                   .arg(limits.totalBytes / (qint64(1024) * 1024));
             return opening;
@@ -103,7 +107,7 @@ DocumentOpening ArchiveSource::Open(const QString& path, const DocumentOptions& 
     opening.documentPages = int(pictures.size());
     if (pictures.empty()) {
         opening.error = DocumentOpenError::Empty;
-        opening.message = QStringLiteral("%1 holds no pictures.").arg(path);
+        opening.message = QCoreApplication::translate("Documents", "%1 holds no pictures.").arg(path);
         return opening;
     }
     std::stable_sort(pictures.begin(), pictures.end(), [](const ArchiveEntry& a, const ArchiveEntry& b) {
@@ -146,7 +150,7 @@ DocumentSource::Fetched ArchiveSource::Fetch(int index, const StopRequest& stop)
     DocumentPage& failed = fetched.failed;
     if (index < 0 || index >= PageCount()) {
         failed.failure = PageFailure::Damaged;
-        failed.error = QStringLiteral("%1 has no such page.").arg(m_path);
+        failed.error = QCoreApplication::translate("Documents", "%1 has no such page.").arg(m_path);
         return fetched;
     }
     const std::lock_guard<std::mutex> lock(m_readLock);
@@ -179,6 +183,8 @@ DocumentPage ArchiveSource::Finish(int index, Fetched fetched, const StopRequest
     DocumentPage result;
     const RasterLoadError loaded = LoadPictureBytes(fetched.bytes, result.picture);
     if (loaded != RasterLoadError::None)
-        return LoadFailurePage(loaded, QStringLiteral("%1 in %2").arg(m_pages[size_t(index)].name, m_path));
+        return LoadFailurePage(
+            loaded,
+            QCoreApplication::translate("Documents", "%1 in %2").arg(m_pages[size_t(index)].name, m_path));
     return result;
 }

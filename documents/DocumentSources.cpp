@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "documents/DocumentSources.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 #include "documents/ArchiveSource.h"
@@ -40,6 +41,7 @@ DocumentOpening OpenDocumentSource(const QString& path, DocumentKind kind, const
     }
     DocumentOpening opening;
     opening.error = DocumentOpenError::Damaged;
-    opening.message = QStringLiteral("%1 is neither a document nor an archive.").arg(path);
+    opening.message =
+        QCoreApplication::translate("Documents", "%1 is neither a document nor an archive.").arg(path);
     return opening;
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "documents/HeifSource.h"
 
+#include <QCoreApplication>
+
 #include "documents/HeifPicture.h"
 
 DocumentOpening HeifSource::Open(const QString& path)
@@ -22,7 +24,7 @@ DocumentPage HeifSource::LoadPage(int index, const StopRequest& stop)
     DocumentPage result;
     if (index != 0) {
         result.failure = PageFailure::Damaged;
-        result.error = QStringLiteral("%1 has no such page.").arg(m_path);
+        result.error = QCoreApplication::translate("Documents", "%1 has no such page.").arg(m_path);
         return result;
     }
     if (stop && stop()) {

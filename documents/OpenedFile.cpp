@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "documents/OpenedFile.h"
 
+#include <QCoreApplication>
+
 std::unique_ptr<OpenedFile> OpenedFile::Open(const QString& path, QString* error)
 {
     std::unique_ptr<OpenedFile> opened(new OpenedFile);
@@ -9,7 +11,7 @@ std::unique_ptr<OpenedFile> OpenedFile::Open(const QString& path, QString* error
     const std::optional<FileIdentity> identity = IdentityOf(opened->Descriptor());
     if (!identity) {
         if (error)
-            *error = QStringLiteral("Cannot open %1.").arg(path);
+            *error = QCoreApplication::translate("Documents", "Cannot open %1.").arg(path);
         return nullptr;
     }
     opened->m_path = path;

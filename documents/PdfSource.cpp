@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "documents/PdfSource.h"
 
+#include <QCoreApplication>
+
 #include <chrono>
 #include <cmath>
 #include <poppler-qt6.h>
@@ -165,21 +167,24 @@ DocumentOpening PdfSource::Open(std::unique_ptr<OpenedFile> file, const Document
     Poppler::Document* document = reader->document.get();
     opening.error = DocumentOpenError::Damaged;
     if (!document) {
-        opening.message = QStringLiteral("%1 is damaged or is no PDF; nothing was taken from it.").arg(path);
+        opening.message =
+            QCoreApplication::translate("Documents", "%1 is damaged or is no PDF; nothing was taken from it.")
+                .arg(path);
         return opening;
     }
     // A locked document is asked nothing more: poppler cannot even count its pages.
     if (document->isLocked()) {
         opening.error = DocumentOpenError::Protected;
-        opening.message =
-            QStringLiteral("%1 is protected by a password; protected PDFs are not taken in.").arg(path);
+        opening.message = QCoreApplication::translate(
+                              "Documents", "%1 is protected by a password; protected PDFs are not taken in.")
+                              .arg(path);
         return opening;
     }
     const int count = document->numPages();
     opening.documentPages = std::max(count, 0);
     if (count <= 0) {
         opening.error = DocumentOpenError::Empty;
-        opening.message = QStringLiteral("%1 holds no pages.").arg(path);
+        opening.message = QCoreApplication::translate("Documents", "%1 holds no pages.").arg(path);
         return opening;
     }
     // Every page is looked at before any is made, so a damaged file gives nothing at all.
@@ -187,7 +192,8 @@ DocumentOpening PdfSource::Open(std::unique_ptr<OpenedFile> file, const Document
         const std::unique_ptr<Poppler::Page> page = document->page(i);
         if (!page || !HasArea(page->pageSizeF())) {
             opening.message =
-                QStringLiteral("%1 is damaged (page %2 cannot be read); nothing was taken from it.")
+                QCoreApplication::translate(
+                    "Documents", "%1 is damaged (page %2 cannot be read); nothing was taken from it.")
                     .arg(path)
                     .arg(i + 1);
             return opening;
@@ -252,7 +258,7 @@ DocumentPage PdfSource::LoadPage(int index, const StopRequest& stop)
     const auto stopping = [&stop] { return stop && stop(); };
     if (index < 0 || index >= PageCount()) {
         result.failure = PageFailure::Damaged;
-        result.error = QStringLiteral("%1 has no such page.").arg(m_path);
+        result.error = QCoreApplication::translate("Documents", "%1 has no such page.").arg(m_path);
         return result;
     }
     if (stopping()) {
@@ -272,7 +278,7 @@ DocumentPage PdfSource::LoadPage(int index, const StopRequest& stop)
     std::unique_ptr<Reader> reader = TakeReader();
     if (!reader) {
         result.failure = PageFailure::Damaged;
-        result.error = QStringLiteral("%1 can no longer be read.").arg(m_path);
+        result.error = QCoreApplication::translate("Documents", "%1 can no longer be read.").arg(m_path);
         return result;
     }
     QImage image;
@@ -313,8 +319,9 @@ DocumentPage PdfSource::LoadPage(int index, const StopRequest& stop)
     if (image.isNull()) {
         result.failure = stopping() ? PageFailure::Stopped : PageFailure::Damaged;
         if (result.failure == PageFailure::Damaged)
-            result.error =
-                QStringLiteral("Page %1 of %2 could not be drawn.").arg(m_pages.at(index) + 1).arg(m_path);
+            result.error = QCoreApplication::translate("Documents", "Page %1 of %2 could not be drawn.")
+                               .arg(m_pages.at(index) + 1)
+                               .arg(m_path);
         return result;
     }
     result.picture.Image() = std::move(image);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "fileio/NewFileWrite.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -94,7 +95,8 @@ NewFileWrite WriteNewFile(const QString& path, const QByteArray& bytes, QString*
             file.Reset();
     }
     if (!file.IsOpen()) {
-        SetError(error, QStringLiteral("Cannot write %1: %2.").arg(path, ErrnoText(errno)));
+        SetError(error,
+                 QCoreApplication::translate("Files", "Cannot write %1: %2.").arg(path, ErrnoText(errno)));
         return NewFileWrite::Failed;
     }
 
@@ -105,7 +107,9 @@ NewFileWrite WriteNewFile(const QString& path, const QByteArray& bytes, QString*
         writeError = errno;
     if (writeError != 0) {
         ::unlink(temporary.constData());
-        SetError(error, QStringLiteral("Cannot write %1: %2.").arg(path, ErrnoText(writeError)));
+        SetError(
+            error,
+            QCoreApplication::translate("Files", "Cannot write %1: %2.").arg(path, ErrnoText(writeError)));
         return NewFileWrite::Failed;
     }
 
@@ -115,8 +119,11 @@ NewFileWrite WriteNewFile(const QString& path, const QByteArray& bytes, QString*
         ::unlink(temporary.constData());
     file.Reset();
     if (result == NewFileWrite::NameTaken)
-        SetError(error, QStringLiteral("%1 already exists; it was left as it is.").arg(path));
+        SetError(error,
+                 QCoreApplication::translate("Files", "%1 already exists; it was left as it is.").arg(path));
     else if (result == NewFileWrite::Failed)
-        SetError(error, QStringLiteral("Cannot write %1: %2.").arg(path, ErrnoText(publishError)));
+        SetError(
+            error,
+            QCoreApplication::translate("Files", "Cannot write %1: %2.").arg(path, ErrnoText(publishError)));
     return result;
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "fileio/OpenedSource.h"
 
+#include <QCoreApplication>
+
 #include "fileio/ErrorText.h"
 
 #include <algorithm>
@@ -38,8 +40,9 @@ std::optional<FileIdentity> IdentityOf(int fd)
 
 QString ChangedWhileReadMessage(const QString& path)
 {
-    return QStringLiteral("%1 was changed by another program while it was read; nothing more is taken "
-                          "from it.")
+    return QCoreApplication::translate(
+               "Files", "%1 was changed by another program while it was read; nothing more is taken "
+                        "from it.")
         .arg(path);
 }
 
@@ -67,11 +70,12 @@ WholeSourceRead ReadWholeSource(int fd, const QString& path, qint64 maxBytes, QB
     bytes->clear();
     const std::optional<FileIdentity> before = IdentityOf(fd);
     if (!before) {
-        SetError(error, QStringLiteral("%1 cannot be read: %2.").arg(path, ErrnoText(errno)));
+        SetError(error,
+                 QCoreApplication::translate("Files", "%1 cannot be read: %2.").arg(path, ErrnoText(errno)));
         return WholeSourceRead::Failed;
     }
     if (maxBytes > 0 && before->size > maxBytes) {
-        SetError(error, QStringLiteral("%1 is too large: files up to %2 MB are read.")
+        SetError(error, QCoreApplication::translate("Files", "%1 is too large: files up to %2 MB are read.")
                             .arg(path)
                             .arg(maxBytes / (qint64(1024) * 1024)));
         return WholeSourceRead::TooLarge;
@@ -83,7 +87,9 @@ WholeSourceRead ReadWholeSource(int fd, const QString& path, qint64 maxBytes, QB
         if (got < 0) {
             const int code = errno;
             bytes->clear();
-            SetError(error, QStringLiteral("%1 cannot be read: %2.").arg(path, ErrnoText(code)));
+            SetError(
+                error,
+                QCoreApplication::translate("Files", "%1 cannot be read: %2.").arg(path, ErrnoText(code)));
             return WholeSourceRead::Failed;
         }
         if (got == 0)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "fileio/PreparedNewFile.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QRandomGenerator>
 
@@ -85,7 +86,8 @@ PreparedNewFile PreparedNewFile::Prepare(const QString& folder, const QByteArray
 NewFileWrite PreparedNewFile::Publish(const QString& path, QString* error)
 {
     if (m_temporary.isEmpty()) {
-        SetError(error, QStringLiteral("Cannot write %1: nothing was prepared.").arg(path));
+        SetError(error,
+                 QCoreApplication::translate("Files", "Cannot write %1: nothing was prepared.").arg(path));
         return NewFileWrite::Failed;
     }
     const NewFileWrite result = PublishNewFile(m_temporary, QFile::encodeName(path));
@@ -96,11 +98,14 @@ NewFileWrite PreparedNewFile::Publish(const QString& path, QString* error)
         m_held.Reset();
         break;
     case NewFileWrite::NameTaken:
-        SetError(error, QStringLiteral("%1 already exists; it was left as it is.").arg(path));
+        SetError(error,
+                 QCoreApplication::translate("Files", "%1 already exists; it was left as it is.").arg(path));
         break;
     case NewFileWrite::Failed:
         Remove();
-        SetError(error, QStringLiteral("Cannot write %1: %2.").arg(path, ErrnoText(publishError)));
+        SetError(
+            error,
+            QCoreApplication::translate("Files", "Cannot write %1: %2.").arg(path, ErrnoText(publishError)));
         break;
     }
     return result;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "fileio/SourceFile.h"
 
+#include <QCoreApplication>
+
 #include "fileio/ErrorText.h"
 #include "fileio/UniqueFd.h"
 
@@ -20,15 +22,16 @@ SourceOpen Refuse(SourceOpen result, QString* error, const QString& text)
 SourceOpen Examine(const QString& path, const struct stat& info, qint64 maxBytes, QString* error)
 {
     if (S_ISDIR(info.st_mode))
-        return Refuse(SourceOpen::Folder, error, QStringLiteral("%1 is a folder.").arg(path));
+        return Refuse(SourceOpen::Folder, error,
+                      QCoreApplication::translate("Files", "%1 is a folder.").arg(path));
     if (!S_ISREG(info.st_mode))
-        return Refuse(
-            SourceOpen::NotRegular, error,
-            QStringLiteral("%1 is not a regular file (a pipe, socket or device), so it was not read.")
-                .arg(path));
+        return Refuse(SourceOpen::NotRegular, error,
+                      QCoreApplication::translate(
+                          "Files", "%1 is not a regular file (a pipe, socket or device), so it was not read.")
+                          .arg(path));
     if (maxBytes > 0 && info.st_size > maxBytes)
         return Refuse(SourceOpen::TooLarge, error,
-                      QStringLiteral("%1 is too large: files up to %2 MB are read.")
+                      QCoreApplication::translate("Files", "%1 is too large: files up to %2 MB are read.")
                           .arg(path)
                           .arg(maxBytes / (qint64(1024) * 1024)));
     return SourceOpen::Opened;
@@ -38,11 +41,13 @@ SourceOpen OpenFailure(const QString& path, int code, QString* error)
 {
     if (code == ENOENT && MayBeMangledName(path))
         return Refuse(SourceOpen::Missing, error,
-                      QStringLiteral("%1 cannot be opened: no file has that name; names that are not UTF-8 "
-                                     "cannot be read.")
+                      QCoreApplication::translate(
+                          "Files", "%1 cannot be opened: no file has that name; names that are not UTF-8 "
+                                   "cannot be read.")
                           .arg(path));
-    return Refuse(code == ENOENT || code == ENOTDIR ? SourceOpen::Missing : SourceOpen::CannotOpen, error,
-                  QStringLiteral("%1 cannot be opened: %2.").arg(path, ErrnoText(code)));
+    return Refuse(
+        code == ENOENT || code == ENOTDIR ? SourceOpen::Missing : SourceOpen::CannotOpen, error,
+        QCoreApplication::translate("Files", "%1 cannot be opened: %2.").arg(path, ErrnoText(code)));
 }
 
 } // namespace
@@ -63,7 +68,8 @@ SourceOpen OpenSourceFile(const QString& path, SourceFile& file, qint64 maxBytes
                           qint64* size)
 {
     if (path.isEmpty())
-        return Refuse(SourceOpen::Missing, error, QStringLiteral("An empty path names no file."));
+        return Refuse(SourceOpen::Missing, error,
+                      QCoreApplication::translate("Files", "An empty path names no file."));
     const QByteArray name = QFile::encodeName(path);
     // Looked at before opening: opening some devices does something already (a tape rewinds).
     struct stat named {};
@@ -83,8 +89,9 @@ SourceOpen OpenSourceFile(const QString& path, SourceFile& file, qint64 maxBytes
     // Reads of a regular file never block; clear the flag anyway so the file reads as usual.
     ::fcntl(fd.Get(), F_SETFL, ::fcntl(fd.Get(), F_GETFL) & ~O_NONBLOCK);
     if (!file.open(fd.Get(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        return Refuse(SourceOpen::CannotOpen, error,
-                      QStringLiteral("%1 cannot be opened: %2").arg(path, file.errorString()));
+        return Refuse(
+            SourceOpen::CannotOpen, error,
+            QCoreApplication::translate("Files", "%1 cannot be opened: %2").arg(path, file.errorString()));
     }
     fd.Release(); // the file closes it now
     file.m_name = path;

@@ -3,6 +3,7 @@
 
 #include "fileio/ErrorText.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -105,7 +106,8 @@ TemporaryFile::TemporaryFile(const QString& folder, QStringView prefix, QStringV
         if (!file.IsOpen()) {
             if (errno == EEXIST)
                 continue;
-            SetError(error, QStringLiteral("Cannot make %1: %2.").arg(path, ErrnoText(errno)));
+            SetError(error,
+                     QCoreApplication::translate("Files", "Cannot make %1: %2.").arg(path, ErrnoText(errno)));
             return;
         }
         if (!HoldNewFile(file.Get()))
@@ -114,8 +116,9 @@ TemporaryFile::TemporaryFile(const QString& folder, QStringView prefix, QStringV
         m_path = path;
         return;
     }
-    SetError(error,
-             QStringLiteral("Cannot make a temporary file in %1: every name tried was taken.").arg(folder));
+    SetError(error, QCoreApplication::translate(
+                        "Files", "Cannot make a temporary file in %1: every name tried was taken.")
+                        .arg(folder));
 }
 
 TemporaryFile::~TemporaryFile()
@@ -141,12 +144,13 @@ TemporaryFile& TemporaryFile::operator=(TemporaryFile&& other) noexcept
 bool TemporaryFile::Replace(const QByteArray& bytes, QString* error)
 {
     if (!m_file.IsOpen()) {
-        SetError(error, QStringLiteral("The temporary file was not made."));
+        SetError(error, QCoreApplication::translate("Files", "The temporary file was not made."));
         return false;
     }
     // Emptied first, so that a full disk has the old content's room for the new one.
     if (::ftruncate(m_file.Get(), 0) != 0 || !WriteAllAt(m_file.Get(), bytes.constData(), bytes.size())) {
-        SetError(error, QStringLiteral("Cannot write %1: %2.").arg(m_path, ErrnoText(errno)));
+        SetError(error,
+                 QCoreApplication::translate("Files", "Cannot write %1: %2.").arg(m_path, ErrnoText(errno)));
         return false;
     }
     return true;

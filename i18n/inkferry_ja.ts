@@ -2,6 +2,466 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ja" sourcelanguage="en">
 <context>
+    <name>Converter</name>
+    <message>
+        <source>The picture could not be drawn onto the page.</source>
+        <translation>画像をページに描けませんでした。</translation>
+    </message>
+    <message>
+        <source>Not enough memory to make the page.</source>
+        <translation>ページを作るためのメモリが足りません。</translation>
+    </message>
+    <message>
+        <source>Cannot write %1: %2.</source>
+        <translation>%1 を書き込めません（%2）。</translation>
+    </message>
+</context>
+<context>
+    <name>CopyFailure</name>
+    <message>
+        <source>write the page</source>
+        <translation>ページを書き込む</translation>
+    </message>
+    <message>
+        <source>record the page&apos;s name</source>
+        <translation>ページの名前を記録する</translation>
+    </message>
+    <message>
+        <source>name the page</source>
+        <translation>ページに名前を付ける</translation>
+    </message>
+    <message>
+        <source>open IMPORT</source>
+        <translation>IMPORT を開く</translation>
+    </message>
+    <message>
+        <source>look up the page</source>
+        <translation>ページを調べる</translation>
+    </message>
+    <message>
+        <source>create the file</source>
+        <translation>ファイルを作る</translation>
+    </message>
+    <message>
+        <source>The device is full.</source>
+        <translation>WG-N10の空き容量が足りません。</translation>
+    </message>
+    <message>
+        <source>Cannot %1 on the device: %2.</source>
+        <translation>WG-N10で%1ことができません（%2）。</translation>
+    </message>
+    <message>
+        <source>Cannot read the page in the work folder: %1.</source>
+        <translation>ワークフォルダーのページを読み込めません（%1）。</translation>
+    </message>
+    <message>
+        <source>It is not a regular file (a pipe, socket or device), so it was not sent.</source>
+        <translation>通常のファイルではない（パイプ、ソケット、デバイス）ため、送りませんでした。</translation>
+    </message>
+    <message>
+        <source>It is %1 bytes, more than a page can be (a page is about 210 KB), so it was not sent.</source>
+        <translation>%1 バイトあり、ページの大きさ（約 210 KB）を超えるため、送りませんでした。</translation>
+    </message>
+    <message>
+        <source>IMPORT holds a folder of this name.</source>
+        <translation>IMPORTに同じ名前のフォルダーがあります。</translation>
+    </message>
+    <message>
+        <source>The send was cancelled.</source>
+        <translation>送信を取り消しました。</translation>
+    </message>
+</context>
+<context>
+    <name>Documents</name>
+    <message>
+        <source>Not enough memory to read %1.</source>
+        <translation>%1 を読み込むためのメモリが足りません。</translation>
+    </message>
+    <message>
+        <source>%1 is not an archive that can be read.</source>
+        <translation>%1 は読み込めるアーカイブではありません。</translation>
+    </message>
+    <message>
+        <source>%1 is damaged: %2</source>
+        <translation>%1 は壊れています（%2）。</translation>
+    </message>
+    <message>
+        <source>%1 holds more than %2 entries; it is not taken in.</source>
+        <translation>%1 には %2 個を超える項目があるため、取り込みません。</translation>
+    </message>
+    <message>
+        <source>%1 has no such entry.</source>
+        <translation>%1 にその項目はありません。</translation>
+    </message>
+    <message>
+        <source>%1 unpacks to more than %2 MB; the rest is not taken in.</source>
+        <translation>%1 は展開すると %2 MB を超えるため、残りは取り込みません。</translation>
+    </message>
+    <message>
+        <source>%1 in %2 is protected by a password.</source>
+        <translation>%2 の %1 はパスワードで保護されています。</translation>
+    </message>
+    <message>
+        <source>%1 in %2 unpacks to more than %3 MB; it is not taken in.</source>
+        <translation>%2 の %1 は展開すると %3 MB を超えるため、取り込みません。</translation>
+    </message>
+    <message>
+        <source>%1 in %2 is damaged: %3</source>
+        <translation>%2 の %1 は壊れています（%3）。</translation>
+    </message>
+    <message>
+        <source>%1 is protected by a password; protected archives are not taken in.</source>
+        <translation>%1 はパスワードで保護されています。保護されたアーカイブは取り込みません。</translation>
+    </message>
+    <message>
+        <source>%1 is refused: %2 in it unpacks to more than %3 MB.</source>
+        <translation>%1 は取り込みません。中の %2 は展開すると %3 MB を超えます。</translation>
+    </message>
+    <message>
+        <source>%1 is refused: its pictures unpack to more than %2 MB.</source>
+        <translation>%1 は取り込みません。中の画像は展開すると %2 MB を超えます。</translation>
+    </message>
+    <message>
+        <source>%1 holds no pictures.</source>
+        <translation>%1 には画像がありません。</translation>
+    </message>
+    <message>
+        <source>%1 has no such page.</source>
+        <translation>%1 にそのページはありません。</translation>
+    </message>
+    <message>
+        <source>%1 in %2</source>
+        <translation>%2 の %1</translation>
+    </message>
+    <message>
+        <source>1 page</source>
+        <translation>1 ページ</translation>
+    </message>
+    <message>
+        <source>%1 pages</source>
+        <translation>%1 ページ</translation>
+    </message>
+    <message>
+        <source>%1 has %2, so it has no page %3.</source>
+        <translation>%1 は %2 しかないため、%3 ページ目はありません。</translation>
+    </message>
+    <message>
+        <source>%1 is neither a document nor an archive.</source>
+        <translation>%1 は文書でもアーカイブでもありません。</translation>
+    </message>
+    <message>
+        <source>Cannot open %1.</source>
+        <translation>%1 を開けません。</translation>
+    </message>
+    <message>
+        <source>%1 is damaged or is no PDF; nothing was taken from it.</source>
+        <translation>%1 は壊れているか PDF ではないため、何も取り込みませんでした。</translation>
+    </message>
+    <message>
+        <source>%1 is protected by a password; protected PDFs are not taken in.</source>
+        <translation>%1 はパスワードで保護されています。保護された PDF は取り込みません。</translation>
+    </message>
+    <message>
+        <source>%1 holds no pages.</source>
+        <translation>%1 にはページがありません。</translation>
+    </message>
+    <message>
+        <source>%1 is damaged (page %2 cannot be read); nothing was taken from it.</source>
+        <translation>%1 は壊れている（%2 ページ目を読み込めない）ため、何も取り込みませんでした。</translation>
+    </message>
+    <message>
+        <source>%1 can no longer be read.</source>
+        <translation>%1 を読み込めなくなりました。</translation>
+    </message>
+    <message>
+        <source>Page %1 of %2 could not be drawn.</source>
+        <translation>%2 の %1 ページ目を描けませんでした。</translation>
+    </message>
+    <message>
+        <source>Page %1 of %2 took longer than %3 seconds to draw; it is not taken in.</source>
+        <translation>%2 の %1 ページ目は描くのに %3 秒より長くかかったため、取り込みません。</translation>
+    </message>
+</context>
+<context>
+    <name>Files</name>
+    <message>
+        <source>Read-only file system</source>
+        <translation>読み取り専用のファイルシステムです</translation>
+    </message>
+    <message>
+        <source>No space left on device</source>
+        <translation>デバイスに空き領域がありません</translation>
+    </message>
+    <message>
+        <source>Disk quota exceeded</source>
+        <translation>ディスク使用量の制限を超えました</translation>
+    </message>
+    <message>
+        <source>File too large</source>
+        <translation>ファイルが大きすぎます</translation>
+    </message>
+    <message>
+        <source>Permission denied</source>
+        <translation>許可がありません</translation>
+    </message>
+    <message>
+        <source>Operation not permitted</source>
+        <translation>操作は許可されていません</translation>
+    </message>
+    <message>
+        <source>No such file or directory</source>
+        <translation>そのようなファイルやディレクトリはありません</translation>
+    </message>
+    <message>
+        <source>Not a directory</source>
+        <translation>ディレクトリではありません</translation>
+    </message>
+    <message>
+        <source>Is a directory</source>
+        <translation>ディレクトリです</translation>
+    </message>
+    <message>
+        <source>File exists</source>
+        <translation>ファイルが存在します</translation>
+    </message>
+    <message>
+        <source>File name too long</source>
+        <translation>ファイル名が長すぎます</translation>
+    </message>
+    <message>
+        <source>Input/output error</source>
+        <translation>入出力エラーです</translation>
+    </message>
+    <message>
+        <source>No such device</source>
+        <translation>そのようなデバイスはありません</translation>
+    </message>
+    <message>
+        <source>No such device or address</source>
+        <translation>そのようなデバイスやアドレスはありません</translation>
+    </message>
+    <message>
+        <source>Device or resource busy</source>
+        <translation>デバイスもしくはリソースが使用中です</translation>
+    </message>
+    <message>
+        <source>Too many open files</source>
+        <translation>開いているファイルが多すぎます</translation>
+    </message>
+    <message>
+        <source>Cannot allocate memory</source>
+        <translation>メモリを確保できません</translation>
+    </message>
+    <message>
+        <source>Too many levels of symbolic links</source>
+        <translation>シンボリックリンクの階層が多すぎます</translation>
+    </message>
+    <message>
+        <source>Cannot write %1: %2.</source>
+        <translation>%1 を書き込めません（%2）。</translation>
+    </message>
+    <message>
+        <source>%1 already exists; it was left as it is.</source>
+        <translation>%1 はすでにあるため、そのままにしました。</translation>
+    </message>
+    <message>
+        <source>Cannot write %1: nothing was prepared.</source>
+        <translation>%1 を書き込めません（何も用意されていません）。</translation>
+    </message>
+    <message>
+        <source>%1 is a folder.</source>
+        <translation>%1 はフォルダーです。</translation>
+    </message>
+    <message>
+        <source>%1 is not a regular file (a pipe, socket or device), so it was not read.</source>
+        <translation>%1 は通常のファイルではない（パイプ、ソケット、デバイス）ため、読み込みませんでした。</translation>
+    </message>
+    <message>
+        <source>%1 is too large: files up to %2 MB are read.</source>
+        <translation>%1 は大きすぎます。読み込めるのは %2 MB までのファイルです。</translation>
+    </message>
+    <message>
+        <source>%1 cannot be opened: no file has that name; names that are not UTF-8 cannot be read.</source>
+        <translation>%1 を開けません。その名前のファイルはありません。UTF-8 でない名前のファイルは読み込めません。</translation>
+    </message>
+    <message>
+        <source>%1 cannot be opened: %2.</source>
+        <translation>%1 を開けません（%2）。</translation>
+    </message>
+    <message>
+        <source>An empty path names no file.</source>
+        <translation>空のパスはファイルを指していません。</translation>
+    </message>
+    <message>
+        <source>%1 cannot be opened: %2</source>
+        <translation>%1 を開けません（%2）。</translation>
+    </message>
+    <message>
+        <source>Cannot make %1: %2.</source>
+        <translation>%1 を作れません（%2）。</translation>
+    </message>
+    <message>
+        <source>Cannot make a temporary file in %1: every name tried was taken.</source>
+        <translation>%1 に一時ファイルを作れません。試した名前はすべて使われていました。</translation>
+    </message>
+    <message>
+        <source>The temporary file was not made.</source>
+        <translation>一時ファイルは作られていません。</translation>
+    </message>
+    <message>
+        <source>%1 was changed by another program while it was read; nothing more is taken from it.</source>
+        <translation>%1 は読み込み中にほかのプログラムに変更されたため、これ以上は取り込みません。</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read: %2.</source>
+        <translation>%1 を読み込めません（%2）。</translation>
+    </message>
+</context>
+<context>
+    <name>Imaging</name>
+    <message>
+        <source>Cannot write %1: %2.</source>
+        <translation>%1 を書き込めません（%2）。</translation>
+    </message>
+    <message>
+        <source>There is no picture to save.</source>
+        <translation>保存する画像がありません。</translation>
+    </message>
+    <message>
+        <source>Cannot write %1: only .png and .bmp files are written.</source>
+        <translation>%1 を書き込めません。書き込めるのは .png と .bmp のファイルだけです。</translation>
+    </message>
+    <message>
+        <source>Cannot open %1: no file has that name; names that are not UTF-8 cannot be read.</source>
+        <translation>%1 を開けません。その名前のファイルはありません。UTF-8 でない名前のファイルは読み込めません。</translation>
+    </message>
+    <message>
+        <source>Cannot open %1.</source>
+        <translation>%1 を開けません。</translation>
+    </message>
+    <message>
+        <source>%1 is too large: pictures up to %2 pixels a side and %3 megapixels are taken.</source>
+        <translation>%1 は大きすぎます。取り込めるのは一辺 %2 ピクセル、%3 メガピクセルまでの画像です。</translation>
+    </message>
+    <message>
+        <source>%1 is damaged: its picture data is broken or ends early.</source>
+        <translation>%1 は壊れています。画像のデータが壊れているか、途中で終わっています。</translation>
+    </message>
+    <message>
+        <source>%1 is not a regular file (a pipe, socket or device), so it was not read.</source>
+        <translation>%1 は通常のファイルではない（パイプ、ソケット、デバイス）ため、読み込みませんでした。</translation>
+    </message>
+    <message>
+        <source>%1 is too large for the memory available.</source>
+        <translation>%1 は使えるメモリに対して大きすぎます。</translation>
+    </message>
+    <message>
+        <source>%1 is too large: drawings up to %2 MB (unpacked) are read.</source>
+        <translation>%1 は大きすぎます。読み込めるのは（展開して）%2 MB までの図です。</translation>
+    </message>
+    <message>
+        <source>%1 is a vector drawing, which needs fonts that this command did not load.</source>
+        <translation>%1 はベクター図で、このコマンドが読み込んでいないフォントが必要です。</translation>
+    </message>
+    <message>
+        <source>%1 is not a picture that can be read.</source>
+        <translation>%1 は読み込める画像ではありません。</translation>
+    </message>
+</context>
+<context>
+    <name>Intake</name>
+    <message>
+        <source>%1 is too large for the memory available.</source>
+        <translation>%1 は使えるメモリに対して大きすぎます。</translation>
+    </message>
+    <message>
+        <source>%1 is not a regular file (a pipe, socket or device), so it was not read.</source>
+        <translation>%1 は通常のファイルではない（パイプ、ソケット、デバイス）ため、読み込みませんでした。</translation>
+    </message>
+    <message>
+        <source>The name has no extension, so it was not taken in.</source>
+        <translation>名前に拡張子がないため、取り込みませんでした。</translation>
+    </message>
+    <message>
+        <source>The folder %1 cannot be read.</source>
+        <translation>フォルダー %1 を読み込めません。</translation>
+    </message>
+    <message>
+        <source>The folder %1 holds no files to take in.</source>
+        <translation>フォルダー %1 には取り込めるファイルがありません。</translation>
+    </message>
+    <message>
+        <source>A page could not be written: %1</source>
+        <translation>ページを書き込めませんでした: %1</translation>
+    </message>
+    <message>
+        <source>%1 was stopped before all of its pages were made.</source>
+        <translation>%1 はすべてのページを作る前に止められました。</translation>
+    </message>
+    <message>
+        <source>A page could not be made: %1</source>
+        <translation>ページを作れませんでした: %1</translation>
+    </message>
+    <message>
+        <source>The pasted text cannot be written: %1</source>
+        <translation>貼り付けたテキストを書き込めません: %1</translation>
+    </message>
+    <message>
+        <source>The pasted picture is empty.</source>
+        <translation>貼り付けた画像は空です。</translation>
+    </message>
+    <message>
+        <source>The pasted picture is too large to take in.</source>
+        <translation>貼り付けた画像は大きすぎて取り込めません。</translation>
+    </message>
+    <message>
+        <source>The pasted picture cannot be encoded.</source>
+        <translation>貼り付けた画像を符号化できません。</translation>
+    </message>
+    <message>
+        <source>The pasted picture cannot be written: %1</source>
+        <translation>貼り付けた画像を書き込めません: %1</translation>
+    </message>
+    <message>
+        <source>No thread could be started to take the files in: %1.</source>
+        <translation>ファイルを取り込むためのスレッドを始められませんでした（%1）。</translation>
+    </message>
+</context>
+<context>
+    <name>PageFolder</name>
+    <message>
+        <source>No page number is left in %1.</source>
+        <translation>%1 には使えるページ番号が残っていません。</translation>
+    </message>
+    <message>
+        <source>Cannot write %1: %2.</source>
+        <translation>%1 を書き込めません（%2）。</translation>
+    </message>
+</context>
+<context>
+    <name>Text</name>
+    <message>
+        <source>A page image could not be made (out of memory?).</source>
+        <translation>ページの画像を作れませんでした（メモリ不足？）。</translation>
+    </message>
+    <message>
+        <source>%1 is too large: text files up to %2 MB are laid out.</source>
+        <translation>%1 は大きすぎます。レイアウトできるのは %2 MB までのテキストファイルです。</translation>
+    </message>
+    <message>
+        <source>%1 is a folder, not a text file.</source>
+        <translation>%1 はテキストファイルではなくフォルダーです。</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read: %2</source>
+        <translation>%1 を読み込めません（%2）。</translation>
+    </message>
+    <message>
+        <source>%1 is too large for the memory available.</source>
+        <translation>%1 は使えるメモリに対して大きすぎます。</translation>
+    </message>
+</context>
+<context>
     <name>inkferry-pages</name>
     <message>
         <source>inkferry-pages add: %1 of %2 files, %3 pages, %4 s</source>
@@ -93,19 +553,19 @@
     </message>
     <message>
         <source>inkferry-pages: &apos;%1&apos; is not valid UTF-8; names that are not UTF-8 cannot be used (rename the file or folder, e.g. with convmv)</source>
-        <translation>inkferry-pages: '%1' は正しい UTF-8 ではありません。UTF-8 でない名前は使えません（convmv などでファイルやフォルダーの名前を変えてください）</translation>
+        <translation>inkferry-pages: &apos;%1&apos; は正しい UTF-8 ではありません。UTF-8 でない名前は使えません（convmv などでファイルやフォルダーの名前を変えてください）</translation>
     </message>
     <message>
         <source>%1: &apos;-&apos; (standard input or output) is not supported for --%2; name a file or folder</source>
-        <translation>%1: --%2 には '-'（標準入力・標準出力）は使えません。ファイルかフォルダーを指定してください</translation>
+        <translation>%1: --%2 には &apos;-&apos;（標準入力・標準出力）は使えません。ファイルかフォルダーを指定してください</translation>
     </message>
     <message>
         <source>%1: &apos;-&apos; (standard input or output) is not supported; name the files</source>
-        <translation>%1: '-'（標準入力・標準出力）は使えません。ファイルを指定してください</translation>
+        <translation>%1: &apos;-&apos;（標準入力・標準出力）は使えません。ファイルを指定してください</translation>
     </message>
     <message>
         <source>Try &apos;inkferry-pages --help&apos;.</source>
-        <translation>詳しくは 'inkferry-pages --help' を実行してください。</translation>
+        <translation>詳しくは &apos;inkferry-pages --help&apos; を実行してください。</translation>
     </message>
     <message>
         <source>inkferry-pages convert: expected SOURCE and PAGE.</source>
@@ -125,7 +585,7 @@
     </message>
     <message>
         <source>inkferry-pages list: unexpected argument &apos;%1&apos;</source>
-        <translation>inkferry-pages list: 余分な引数 '%1' があります</translation>
+        <translation>inkferry-pages list: 余分な引数 &apos;%1&apos; があります</translation>
     </message>
     <message>
         <source>inkferry-pages list: the work folder %1 does not exist</source>
@@ -137,7 +597,7 @@
     </message>
     <message>
         <source>inkferry-pages send: unexpected argument &apos;%1&apos;</source>
-        <translation>inkferry-pages send: 余分な引数 '%1' があります</translation>
+        <translation>inkferry-pages send: 余分な引数 &apos;%1&apos; があります</translation>
     </message>
     <message>
         <source>inkferry-pages send: no work folder at %1</source>

@@ -2,6 +2,7 @@
 #include "imaging/Raster.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QImageWriter>
 
 #include "fileio/ErrorText.h"
@@ -69,7 +70,8 @@ bool WriteWithQt(const QImage& image, const QString& path, const char* format, b
 {
     WholeFileReplacement file(path);
     if (!file.Open()) {
-        SetError(error, QStringLiteral("Cannot write %1: %2.").arg(path, file.Reason()));
+        SetError(error,
+                 QCoreApplication::translate("Imaging", "Cannot write %1: %2.").arg(path, file.Reason()));
         return false;
     }
     QImageWriter writer(&file.Device(), format);
@@ -77,12 +79,15 @@ bool WriteWithQt(const QImage& image, const QString& path, const char* format, b
     if (fastPng)
         writer.setCompression(1);
     if (!writer.write(image)) {
-        SetError(error, QStringLiteral("Cannot write %1: %2.").arg(path, writer.errorString()));
+        SetError(
+            error,
+            QCoreApplication::translate("Imaging", "Cannot write %1: %2.").arg(path, writer.errorString()));
         file.Cancel();
         return false;
     }
     if (!file.Commit()) {
-        SetError(error, QStringLiteral("Cannot write %1: %2.").arg(path, file.Reason()));
+        SetError(error,
+                 QCoreApplication::translate("Imaging", "Cannot write %1: %2.").arg(path, file.Reason()));
         return false;
     }
     return true;
@@ -106,13 +111,15 @@ QByteArray EncodePng(const QImage& image, bool fast)
 bool Raster::Save(const QString& path, QString* error, bool fastPng) const
 {
     if (m_image.isNull()) {
-        SetError(error, QStringLiteral("There is no picture to save."));
+        SetError(error, QCoreApplication::translate("Imaging", "There is no picture to save."));
         return false;
     }
     if (path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
         return WriteWithQt(m_image, path, "png", fastPng, error);
     if (path.endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive))
         return WriteWithQt(m_image, path, "bmp", false, error);
-    SetError(error, QStringLiteral("Cannot write %1: only .png and .bmp files are written.").arg(path));
+    SetError(error,
+             QCoreApplication::translate("Imaging", "Cannot write %1: only .png and .bmp files are written.")
+                 .arg(path));
     return false;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "imaging/RasterLoadError.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 #include "fileio/SourceFile.h"
@@ -14,31 +15,38 @@ QString DescribeLoadError(RasterLoadError error, const QString& path)
     case RasterLoadError::CannotOpen:
         // A name that was not UTF-8 reaches us with U+FFFD in it and names no file: say so.
         if (MayBeMangledName(path) && !QFileInfo::exists(path))
-            return QStringLiteral(
+            return QCoreApplication::translate(
+                       "Imaging",
                        "Cannot open %1: no file has that name; names that are not UTF-8 cannot be read.")
                 .arg(path);
-        return QStringLiteral("Cannot open %1.").arg(path);
+        return QCoreApplication::translate("Imaging", "Cannot open %1.").arg(path);
     case RasterLoadError::TooLarge:
-        return QStringLiteral("%1 is too large: pictures up to %2 pixels a side and %3 megapixels are taken.")
+        return QCoreApplication::translate(
+                   "Imaging", "%1 is too large: pictures up to %2 pixels a side and %3 megapixels are taken.")
             .arg(path)
             .arg(kRasterMaxSide)
             .arg(kRasterMaxPixels / 1000000);
     case RasterLoadError::Damaged:
-        return QStringLiteral("%1 is damaged: its picture data is broken or ends early.").arg(path);
+        return QCoreApplication::translate("Imaging",
+                                           "%1 is damaged: its picture data is broken or ends early.")
+            .arg(path);
     case RasterLoadError::NotAFile:
-        return QStringLiteral("%1 is not a regular file (a pipe, socket or device), so it was not read.")
+        return QCoreApplication::translate(
+                   "Imaging", "%1 is not a regular file (a pipe, socket or device), so it was not read.")
             .arg(path);
     case RasterLoadError::OutOfMemory:
-        return QStringLiteral("%1 is too large for the memory available.").arg(path);
+        return QCoreApplication::translate("Imaging", "%1 is too large for the memory available.").arg(path);
     case RasterLoadError::TooMuchData:
-        return QStringLiteral("%1 is too large: drawings up to %2 MB (unpacked) are read.")
+        return QCoreApplication::translate("Imaging",
+                                           "%1 is too large: drawings up to %2 MB (unpacked) are read.")
             .arg(path)
             .arg(kRasterMaxDrawingBytes / (qint64{1024} * 1024));
     case RasterLoadError::NeedsFonts:
-        return QStringLiteral("%1 is a vector drawing, which needs fonts that this command did not load.")
+        return QCoreApplication::translate(
+                   "Imaging", "%1 is a vector drawing, which needs fonts that this command did not load.")
             .arg(path);
     case RasterLoadError::NotAPicture:
         break;
     }
-    return QStringLiteral("%1 is not a picture that can be read.").arg(path);
+    return QCoreApplication::translate("Imaging", "%1 is not a picture that can be read.").arg(path);
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "intake/BatchIntake.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -205,9 +207,9 @@ void RunWorker(Shared& shared)
         try {
             outcome = source.Produce(sink);
         } catch (const std::bad_alloc&) {
-            outcome = {
-                IntakeRefusal::TooLarge,
-                QStringLiteral("%1 is too large for the memory available.").arg(item.entry.sourcePath)};
+            outcome = {IntakeRefusal::TooLarge,
+                       QCoreApplication::translate("Intake", "%1 is too large for the memory available.")
+                           .arg(item.entry.sourcePath)};
         }
 
         QStringList skipped = source.Skipped();
@@ -274,7 +276,7 @@ void NotePageFailure(IntakeEntry& entry, int failures, const QString& error)
     if (entry.route == IntakeRoute::Picture) {
         entry.error = error;
     } else if (failures == 1) {
-        entry.error = QStringLiteral("A page could not be written: %1").arg(error);
+        entry.error = QCoreApplication::translate("Intake", "A page could not be written: %1").arg(error);
     }
     entry.refusal = IntakeRefusal::CannotWrite;
 }
@@ -331,7 +333,8 @@ IntakeReport TakeInBatch(const QStringList& paths, const PageSettings& settings,
         const int started = workers.Start(jobs, &failure);
         if (started == 0) {
             report.error =
-                QStringLiteral("No thread could be started to take the files in: %1.").arg(failure);
+                QCoreApplication::translate("Intake", "No thread could be started to take the files in: %1.")
+                    .arg(failure);
         }
         {
             const std::lock_guard lock(shared.mutex);
@@ -388,14 +391,15 @@ IntakeReport TakeInBatch(const QStringList& paths, const PageSettings& settings,
                 if (item.entry.pagesWritten.isEmpty())
                     break;
                 item.entry.refusal = IntakeRefusal::Stopped;
-                item.entry.error = QStringLiteral("%1 was stopped before all of its pages were made.")
-                                       .arg(item.entry.sourcePath);
+                item.entry.error =
+                    QCoreApplication::translate("Intake", "%1 was stopped before all of its pages were made.")
+                        .arg(item.entry.sourcePath);
             } else if (!item.pageFailure.Written()) {
                 item.entry.refusal = RefusalOf(item.pageFailure, item.entry.sourcePath);
-                item.entry.error =
-                    item.entry.route == IntakeRoute::Picture
-                        ? item.pageFailure.message
-                        : QStringLiteral("A page could not be made: %1").arg(item.pageFailure.message);
+                item.entry.error = item.entry.route == IntakeRoute::Picture
+                                       ? item.pageFailure.message
+                                       : QCoreApplication::translate("Intake", "A page could not be made: %1")
+                                             .arg(item.pageFailure.message);
             } else if (item.outcome.refusal != IntakeRefusal::None &&
                        item.entry.refusal == IntakeRefusal::None) {
                 item.entry.refusal = item.outcome.refusal;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "intake/BatchItems.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -53,7 +54,8 @@ std::vector<BatchItem> BatchItemsOf(const QStringList& paths, const std::atomic_
         }
         if (!info.isReadable() || !info.isExecutable()) {
             items.push_back(
-                {path, IntakeRefusal::CannotRead, QStringLiteral("The folder %1 cannot be read.").arg(path)});
+                {path, IntakeRefusal::CannotRead,
+                 QCoreApplication::translate("Intake", "The folder %1 cannot be read.").arg(path)});
             continue;
         }
         const QDir folder(path);
@@ -67,7 +69,8 @@ std::vector<BatchItem> BatchItemsOf(const QStringList& paths, const std::atomic_
             break;
         if (files.isEmpty()) {
             items.push_back({path, IntakeRefusal::Folder,
-                             QStringLiteral("The folder %1 holds no files to take in.").arg(path)});
+                             QCoreApplication::translate("Intake", "The folder %1 holds no files to take in.")
+                                 .arg(path)});
             continue;
         }
         for (const QString& file : SortedPaths(files))

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "intake/IntakeRouting.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 #include "fileio/SourceFile.h"
@@ -44,7 +46,8 @@ std::unique_ptr<PageSource> SourceFor(IntakeEntry& entry, const PageSettings& se
     if (routing.route != IntakeRoute::Skipped && IsSpecialFile(entry.sourcePath)) {
         entry.refusal = IntakeRefusal::CannotRead;
         entry.error =
-            QStringLiteral("%1 is not a regular file (a pipe, socket or device), so it was not read.")
+            QCoreApplication::translate(
+                "Intake", "%1 is not a regular file (a pipe, socket or device), so it was not read.")
                 .arg(entry.sourcePath);
         return nullptr;
     }
@@ -72,7 +75,7 @@ std::unique_ptr<PageSource> SourceFor(IntakeEntry& entry, const PageSettings& se
         break;
     }
     entry.refusal = IntakeRefusal::NoExtension;
-    entry.error = QStringLiteral("The name has no extension, so it was not taken in.");
+    entry.error = QCoreApplication::translate("Intake", "The name has no extension, so it was not taken in.");
     return nullptr;
 }
 

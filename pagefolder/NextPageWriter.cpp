@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pagefolder/NextPageWriter.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <sys/statvfs.h>
@@ -37,11 +38,13 @@ NextPageWrite WriteNextPage(WorkFolder& folder, PendingPage& page)
     for (;;) {
         const PageSlot slot = folder.NextPage();
         if (slot.number == 0) {
-            result.error = QStringLiteral("No page number is left in %1.").arg(folder.Path());
+            result.error =
+                QCoreApplication::translate("PageFolder", "No page number is left in %1.").arg(folder.Path());
             return result;
         }
         if (page.bytes.isEmpty() && !page.file.IsReady()) {
-            result.error = QStringLiteral("Cannot write %1: %2.").arg(slot.path, page.reason);
+            result.error =
+                QCoreApplication::translate("PageFolder", "Cannot write %1: %2.").arg(slot.path, page.reason);
             return result;
         }
         const NewFileWrite written = page.bytes.isEmpty()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "text/TextPaginator.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QGlyphRun>
@@ -41,7 +42,7 @@ void TextPaginator::NewTextPage()
     ReleaseTextPage();
     auto page = std::make_unique<TextPage>();
     if (!page->raster.Create(kDevicePageWidth, kDevicePageHeight, 24)) {
-        Fail(QStringLiteral("A page image could not be made (out of memory?)."));
+        Fail(QCoreApplication::translate("Text", "A page image could not be made (out of memory?)."));
         return;
     }
     page->raster.Image().fill(Qt::white);
@@ -273,7 +274,7 @@ namespace {
 
 QString TooLargeSentence(const QString& path)
 {
-    return QStringLiteral("%1 is too large: text files up to %2 MB are laid out.")
+    return QCoreApplication::translate("Text", "%1 is too large: text files up to %2 MB are laid out.")
         .arg(path)
         .arg(kMaxTextFileBytes / (qint64(1024) * 1024));
 }
@@ -288,7 +289,7 @@ bool ReadTextFile(const QString& path, QByteArray& bytes, PaginateReport& report
     case SourceOpen::Opened:
         break;
     case SourceOpen::Folder:
-        report.error = QStringLiteral("%1 is a folder, not a text file.").arg(path);
+        report.error = QCoreApplication::translate("Text", "%1 is a folder, not a text file.").arg(path);
         return false;
     case SourceOpen::TooLarge:
         report.error = TooLargeSentence(path);
@@ -309,7 +310,8 @@ bool ReadTextFile(const QString& path, QByteArray& bytes, PaginateReport& report
         bytes += piece;
     }
     if (file.error() != QFileDevice::NoError) {
-        report.error = QStringLiteral("%1 cannot be read: %2").arg(path, file.errorString());
+        report.error =
+            QCoreApplication::translate("Text", "%1 cannot be read: %2").arg(path, file.errorString());
         return false;
     }
     if (bytes.size() > kMaxTextFileBytes) {
@@ -336,7 +338,8 @@ bool ReadAndLayOut(const QString& path, const QString& encodingName, PaginateRep
         decoded = DecodedText();
         layOut(lines);
     } catch (const std::bad_alloc&) {
-        const QString sentence = QStringLiteral("%1 is too large for the memory available.").arg(path);
+        const QString sentence =
+            QCoreApplication::translate("Text", "%1 is too large for the memory available.").arg(path);
         out.error += out.error.isEmpty() ? sentence : QLatin1Char(' ') + sentence;
         return false;
     }

@@ -93,6 +93,17 @@ TEST_F(CompanionConventionsTest, MessagesFollowTheLanguageAsCommandLineToolsDo)
     }
 }
 
+// Before, under a Japanese locale the reason a file was refused stayed English.
+TEST_F(CompanionConventionsTest, ARefusalsReasonIsInTheUsersLanguageToo)
+{
+    const QString missing = m_home.filePath(QStringLiteral("missing.png"));
+    const QStringList add{QStringLiteral("add"), QStringLiteral("--work"), Work(), missing};
+    EXPECT_EQ(Execute(add, {QStringLiteral("LANG=C")}).err.trimmed(),
+              QStringLiteral("inkferry-pages add: %1: Cannot open %1.").arg(missing));
+    EXPECT_EQ(Execute(add, {QStringLiteral("LANG=ja_JP.UTF-8")}).err.trimmed(),
+              QStringLiteral("inkferry-pages add: %1: %1 を開けません。").arg(missing));
+}
+
 // The one table the launcher and the programs are made from.
 const QStringList kCommandNames = [] {
     QStringList names;

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTranslator>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -88,6 +90,32 @@ TEST_F(WindowNoticeTest, AnIntakeThatRefusedFilesNamesEachOnceWithItsReason)
     EXPECT_TRUE(text.contains(QStringLiteral("cut.png: "))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("good.png")));
     EXPECT_TRUE(notices[0].details.contains(paths[1])) << notices[0].details.toStdString();
+}
+
+// Before, the details of the Japanese window gave each refusal's sentence in English.
+TEST_F(WindowNoticeTest, TheDetailsOfARefusalAreInTheWindowsLanguage)
+{
+    QTranslator japanese;
+    ASSERT_TRUE(japanese.load(QStringLiteral(":/i18n/inkferry_ja.qm")));
+    QCoreApplication::installTranslator(&japanese);
+    Start();
+    const QByteArray picture = PictureBytes();
+    QDir().mkpath(folders.root.filePath("dropped/empty"));
+    const QStringList paths{Dropped("letter.png", "Dear reader,\n"), Dropped("noextension", picture),
+                            Dropped("cut.png", picture.left(60)), folders.root.filePath("dropped/empty"),
+                            folders.root.filePath("dropped/missing.png")};
+    window->OnDropFiles(paths);
+    QCoreApplication::removeTranslator(&japanese);
+
+    ASSERT_EQ(notices.size(), 1u);
+    QString details = notices[0].details;
+    for (const QString& path : paths) {
+        EXPECT_TRUE(details.contains(path)) << path.toStdString();
+        details.remove(path);
+    }
+    // What is left are the window's words and the reasons, without a word of English.
+    static const QRegularExpression english(QStringLiteral("[A-Za-z]{2,}"));
+    EXPECT_FALSE(english.match(details).hasMatch()) << details.toStdString();
 }
 
 // Before, an archive's skipped entries were listed by add but not by the window, and an empty
