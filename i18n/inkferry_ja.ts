@@ -437,6 +437,81 @@
         <source>Cannot write %1: %2.</source>
         <translation>%1 を書き込めません（%2）。</translation>
     </message>
+    <message>
+        <source>The reorder journal in %1 could not be read; the pages were left as they are.</source>
+        <translation>%1 の並べ替えの記録を読み込めなかったため、ページはそのままにしました。</translation>
+    </message>
+    <message>
+        <source>The pages of %1 were changed after a reorder was interrupted; they were left as they are.</source>
+        <translation>%1 のページは並べ替えが中断された後に変更されたため、そのままにしました。</translation>
+    </message>
+    <message>
+        <source>An interrupted reorder in %1 cannot be finished: %2 cannot be renamed to %3: %4.</source>
+        <translation>%1 の中断された並べ替えを終えられません。%2 の名前を %3 に変えられません（%4）。</translation>
+    </message>
+    <message>
+        <source>Another reorder of %1 is running.</source>
+        <translation>%1 ではほかの並べ替えが実行中です。</translation>
+    </message>
+    <message>
+        <source>%1 cannot be opened: %2.</source>
+        <translation>%1 を開けません（%2）。</translation>
+    </message>
+    <message>
+        <source>No work folder was given.</source>
+        <translation>ワークフォルダーが指定されていません。</translation>
+    </message>
+    <message>
+        <source>The work folder holds %1 page(s); there is no page %2.</source>
+        <translation>ワークフォルダーには %1 ページしかないため、%2 ページ目はありません。</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read: %2.</source>
+        <translation>%1 を読み込めません（%2）。</translation>
+    </message>
+    <message>
+        <source>No page number is left in %1 to move a page through.</source>
+        <translation>%1 にはページを移すために使えるページ番号が残っていません。</translation>
+    </message>
+    <message>
+        <source>The reorder journal cannot be written in %1: %2.</source>
+        <translation>%1 に並べ替えの記録を書き込めません（%2）。</translation>
+    </message>
+    <message>
+        <source>The move was stopped.</source>
+        <translation>移動を止めました。</translation>
+    </message>
+    <message>
+        <source>%1 cannot be renamed to %2: %3.</source>
+        <translation>%1 の名前を %2 に変えられません（%3）。</translation>
+    </message>
+    <message>
+        <source>Other programs kept taking the spare page numbers of %1.</source>
+        <translation>%1 の空いているページ番号がほかのプログラムに使われ続けました。</translation>
+    </message>
+</context>
+<context>
+    <name>Settings</name>
+    <message>
+        <source>The settings file %1 is not a regular file.</source>
+        <translation>設定ファイル %1 は通常のファイルではありません。</translation>
+    </message>
+    <message>
+        <source>The settings file %1 cannot be opened: %2</source>
+        <translation>設定ファイル %1 を開けません（%2）。</translation>
+    </message>
+    <message>
+        <source>The settings file %1 cannot be read: %2</source>
+        <translation>設定ファイル %1 を読み込めません（%2）。</translation>
+    </message>
+    <message>
+        <source>No settings folder is known, so the settings were not saved.</source>
+        <translation>設定フォルダーがわからないため、設定を保存しませんでした。</translation>
+    </message>
+    <message>
+        <source>The settings file %1 cannot be written: %2</source>
+        <translation>設定ファイル %1 を書き込めません（%2）。</translation>
+    </message>
 </context>
 <context>
     <name>Text</name>

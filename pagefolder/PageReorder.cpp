@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pagefolder/PageReorder.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -277,7 +278,8 @@ RecoveryOutcome RecoverLocked(const QString& folder, int folderFd)
         RemoveJournal(folder, folderFd);
         return {
             RecoveryResult::Dropped,
-            QStringLiteral("The reorder journal in %1 could not be read; the pages were left as they are.")
+            QCoreApplication::translate(
+                "PageFolder", "The reorder journal in %1 could not be read; the pages were left as they are.")
                 .arg(folder)};
     }
     bool allDone = false;
@@ -285,8 +287,9 @@ RecoveryOutcome RecoverLocked(const QString& folder, int folderFd)
     if (!done) {
         RemoveJournal(folder, folderFd);
         return {RecoveryResult::Dropped,
-                QStringLiteral("The pages of %1 were changed after a reorder was interrupted; they were "
-                               "left as they are.")
+                QCoreApplication::translate(
+                    "PageFolder", "The pages of %1 were changed after a reorder was interrupted; they were "
+                                  "left as they are.")
                     .arg(folder)};
     }
     if (allDone || *done == 0) {
@@ -297,8 +300,9 @@ RecoveryOutcome RecoverLocked(const QString& folder, int folderFd)
     const StepsRun run = RunSteps(folder, steps, *done, {});
     if (run.stoppedAt < steps.size()) {
         return {RecoveryResult::Failed,
-                QStringLiteral("An interrupted reorder in %1 cannot be finished: %2 "
-                               "cannot be renamed to %3: %4.")
+                QCoreApplication::translate("PageFolder",
+                                            "An interrupted reorder in %1 cannot be finished: %2 "
+                                            "cannot be renamed to %3: %4.")
                     .arg(folder, steps[run.stoppedAt].from, steps[run.stoppedAt].to, ErrnoText(run.error))};
     }
     SyncFolder(folderFd);
@@ -309,8 +313,9 @@ RecoveryOutcome RecoverLocked(const QString& folder, int folderFd)
 QString LockFailure(const QString& folder, const FolderLock& lock)
 {
     if (lock.Busy())
-        return QStringLiteral("Another reorder of %1 is running.").arg(folder);
-    return QStringLiteral("%1 cannot be opened: %2.").arg(folder, ErrnoText(lock.Error()));
+        return QCoreApplication::translate("PageFolder", "Another reorder of %1 is running.").arg(folder);
+    return QCoreApplication::translate("PageFolder", "%1 cannot be opened: %2.")
+        .arg(folder, ErrnoText(lock.Error()));
 }
 
 } // namespace
@@ -334,7 +339,9 @@ RecoveryOutcome RecoverPageReorder(const QString& workFolder)
 ReorderOutcome MovePage(const QString& workFolder, int from, int to, const ReorderCrashSeam& seam)
 {
     if (workFolder.isEmpty())
-        return {ReorderResult::NoSuchPlace, {}, QStringLiteral("No work folder was given.")};
+        return {ReorderResult::NoSuchPlace,
+                {},
+                QCoreApplication::translate("PageFolder", "No work folder was given.")};
     const FolderLock lock(workFolder);
     if (!lock.Held())
         return {lock.Busy() ? ReorderResult::Busy : ReorderResult::Failed, {}, LockFailure(workFolder, lock)};
@@ -348,7 +355,8 @@ ReorderOutcome MovePage(const QString& workFolder, int from, int to, const Reord
     if (from < 0 || from >= count || to < 0 || to >= count) {
         return {ReorderResult::NoSuchPlace,
                 {},
-                QStringLiteral("The work folder holds %1 page(s); there is no page %2.")
+                QCoreApplication::translate("PageFolder",
+                                            "The work folder holds %1 page(s); there is no page %2.")
                     .arg(count)
                     .arg((from < 0 || from >= count ? from : to) + 1)};
     }
@@ -364,7 +372,8 @@ ReorderOutcome MovePage(const QString& workFolder, int from, int to, const Reord
     if (!moving) {
         return {ReorderResult::Failed,
                 {},
-                QStringLiteral("%1 cannot be read: %2.").arg(path(journal.chain.first()), ErrnoText(errno))};
+                QCoreApplication::translate("PageFolder", "%1 cannot be read: %2.")
+                    .arg(path(journal.chain.first()), ErrnoText(errno))};
     }
     journal.moving = *moving;
 
@@ -376,7 +385,9 @@ ReorderOutcome MovePage(const QString& workFolder, int from, int to, const Reord
         if (spare.number == 0) {
             return {ReorderResult::Failed,
                     {},
-                    QStringLiteral("No page number is left in %1 to move a page through.").arg(workFolder)};
+                    QCoreApplication::translate("PageFolder",
+                                                "No page number is left in %1 to move a page through.")
+                        .arg(workFolder)};
         }
         journal.spare = QFileInfo(spare.path).fileName();
         QString reason;
@@ -384,14 +395,17 @@ ReorderOutcome MovePage(const QString& workFolder, int from, int to, const Reord
             return {
                 ReorderResult::Failed,
                 {},
-                QStringLiteral("The reorder journal cannot be written in %1: %2.").arg(workFolder, reason)};
+                QCoreApplication::translate("PageFolder", "The reorder journal cannot be written in %1: %2.")
+                    .arg(workFolder, reason)};
         }
         SyncFolder(lock.Fd());
 
         const std::vector<Rename> steps = StepsOf(journal);
         const StepsRun run = RunSteps(workFolder, steps, 0, seam);
         if (run.crashed)
-            return {ReorderResult::Failed, {}, QStringLiteral("The move was stopped.")};
+            return {ReorderResult::Failed,
+                    {},
+                    QCoreApplication::translate("PageFolder", "The move was stopped.")};
         if (run.stoppedAt == steps.size()) {
             SyncFolder(lock.Fd());
             RemoveJournal(workFolder, lock.Fd());
@@ -404,7 +418,7 @@ ReorderOutcome MovePage(const QString& workFolder, int from, int to, const Reord
             continue;
         }
         const QString failure =
-            QStringLiteral("%1 cannot be renamed to %2: %3.")
+            QCoreApplication::translate("PageFolder", "%1 cannot be renamed to %2: %3.")
                 .arg(steps[run.stoppedAt].from, steps[run.stoppedAt].to, ErrnoText(run.error));
         // Undo what was done, newest first; each name it goes back to was freed by that step.
         std::vector<Rename> undo;
@@ -421,7 +435,9 @@ ReorderOutcome MovePage(const QString& workFolder, int from, int to, const Reord
         RemoveJournal(workFolder, lock.Fd());
         return {ReorderResult::Failed, {}, failure + QStringLiteral(" Nothing was moved.")};
     }
-    return {ReorderResult::Failed,
-            {},
-            QStringLiteral("Other programs kept taking the spare page numbers of %1.").arg(workFolder)};
+    return {
+        ReorderResult::Failed,
+        {},
+        QCoreApplication::translate("PageFolder", "Other programs kept taking the spare page numbers of %1.")
+            .arg(workFolder)};
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/SettingsFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -46,14 +47,14 @@ SettingsLoad LoadPageSettingsFile(PageSettings& settings, const QString& filePat
         return SettingsLoad::NoFile;
     // Only a regular file: opening a pipe or a device could block or never end.
     if (!info.isFile()) {
-        SetError(error, QStringLiteral("The settings file %1 is not a regular file.").arg(filePath));
+        SetError(error, QCoreApplication::translate("Settings", "The settings file %1 is not a regular file.")
+                            .arg(filePath));
         return SettingsLoad::CannotOpen;
     }
     QFile file(filePath);
     if (!file.open(QIODevice::ReadOnly)) {
-        SetError(
-            error,
-            QStringLiteral("The settings file %1 cannot be opened: %2").arg(filePath, file.errorString()));
+        SetError(error, QCoreApplication::translate("Settings", "The settings file %1 cannot be opened: %2")
+                            .arg(filePath, file.errorString()));
         return SettingsLoad::CannotOpen;
     }
     char bytes[kPageSettingsSize];
@@ -62,9 +63,8 @@ SettingsLoad LoadPageSettingsFile(PageSettings& settings, const QString& filePat
         const qint64 n = file.read(bytes + got, qint64(kPageSettingsSize) - got);
         if (n < 0) {
             // Half a record would mix two settings; keep what was there.
-            SetError(
-                error,
-                QStringLiteral("The settings file %1 cannot be read: %2").arg(filePath, file.errorString()));
+            SetError(error, QCoreApplication::translate("Settings", "The settings file %1 cannot be read: %2")
+                                .arg(filePath, file.errorString()));
             return SettingsLoad::CannotOpen;
         }
         if (n == 0)
@@ -78,7 +78,8 @@ SettingsLoad LoadPageSettingsFile(PageSettings& settings, const QString& filePat
 bool SavePageSettings(const PageSettings& settings, const QString& settingsFolder, QString* error)
 {
     if (settingsFolder.isEmpty()) {
-        SetError(error, QStringLiteral("No settings folder is known, so the settings were not saved."));
+        SetError(error, QCoreApplication::translate(
+                            "Settings", "No settings folder is known, so the settings were not saved."));
         return false;
     }
     const QString filePath = SettingsFilePath(settingsFolder);
@@ -86,7 +87,8 @@ bool SavePageSettings(const PageSettings& settings, const QString& settingsFolde
     QString reason;
     if (!ReplaceFileWhole(filePath, QByteArray(reinterpret_cast<const char*>(&settings), kPageSettingsSize),
                           &reason)) {
-        SetError(error, QStringLiteral("The settings file %1 cannot be written: %2").arg(filePath, reason));
+        SetError(error, QCoreApplication::translate("Settings", "The settings file %1 cannot be written: %2")
+                            .arg(filePath, reason));
         return false;
     }
     return true;
