@@ -68,3 +68,72 @@ int ExifOrientation(const uchar* data, std::size_t size)
     }
     return 0;
 }
+
+int JpegFileOrientation(const uchar* data, std::size_t size)
+{
+    if (size < 4 || data[0] != 0xFF || data[1] != 0xD8)
+        return 0;
+    std::size_t at = 2;
+    while (at + 4 <= size && data[at] == 0xFF) {
+        const uchar marker = data[at + 1];
+        if (marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7) || marker == 0x01 || marker == 0xFF) {
+            at += marker == 0xFF ? 1 : 2; // no length: a fill byte or a marker alone
+            continue;
+        }
+        if (marker == 0xDA || marker == 0xD9) // the picture data, or its end
+            return 0;
+        const std::size_t length = std::size_t(data[at + 2]) << 8 | data[at + 3];
+        if (length < 2 || length > size - at - 2)
+            return 0;
+        if (marker == 0xE1) {
+            const int orientation = ExifOrientation(data + at + 4, length - 2);
+            if (orientation != 0)
+                return orientation;
+        }
+        at += 2 + length;
+    }
+    return 0;
+}
+
+Placement OrientationPlacement(int orientation, qsizetype width, qsizetype height, qsizetype stride)
+{
+    switch (orientation) {
+    case 2: // mirrored left to right
+        return {width - 1, -1, stride};
+    case 3: // half turn
+        return {(height - 1) * stride + width - 1, -1, -stride};
+    case 4: // mirrored top to bottom
+        return {(height - 1) * stride, 1, -stride};
+    case 5: // mirrored along the main diagonal
+        return {0, stride, 1};
+    case 6: // a quarter turn clockwise
+        return {height - 1, stride, -1};
+    case 7: // mirrored along the other diagonal
+        return {(width - 1) * stride + height - 1, -stride, -1};
+    case 8: // a quarter turn anticlockwise
+        return {(width - 1) * stride, -stride, 1};
+    default:
+        return {0, 1, stride};
+    }
+}
+
+QImage TurnedUpright(const QImage& stored, int orientation)
+{
+    if (orientation <= 1 || orientation > 8)
+        return stored;
+    const bool across = orientation >= 5;
+    QImage upright(across ? stored.height() : stored.width(), across ? stored.width() : stored.height(),
+                   stored.format());
+    if (upright.isNull())
+        return upright;
+    const qsizetype stride = upright.bytesPerLine() / 4;
+    const Placement placement = OrientationPlacement(orientation, stored.width(), stored.height(), stride);
+    auto* out = reinterpret_cast<quint32*>(upright.bits());
+    for (int y = 0; y < stored.height(); ++y) {
+        const auto* row = reinterpret_cast<const quint32*>(stored.constScanLine(y));
+        quint32* line = out + placement.origin + qsizetype(y) * placement.stepY;
+        for (int x = 0; x < stored.width(); ++x)
+            line[qsizetype(x) * placement.stepX] = row[x];
+    }
+    return upright;
+}

@@ -70,36 +70,6 @@ int OrientationOf(const jpeg_decompress_struct& info)
     return 0;
 }
 
-// Where stored pixel (x, y) of a width x height picture lands in the upright raster, as an
-// offset origin + x * stepX + y * stepY in pixels; stride is the raster's row length in pixels.
-struct Placement {
-    qsizetype origin;
-    qsizetype stepX;
-    qsizetype stepY;
-};
-
-Placement PlacementFor(int orientation, qsizetype width, qsizetype height, qsizetype stride)
-{
-    switch (orientation) {
-    case 2: // mirrored left to right
-        return {width - 1, -1, stride};
-    case 3: // half turn
-        return {(height - 1) * stride + width - 1, -1, -stride};
-    case 4: // mirrored top to bottom
-        return {(height - 1) * stride, 1, -stride};
-    case 5: // mirrored along the main diagonal
-        return {0, stride, 1};
-    case 6: // a quarter turn clockwise
-        return {height - 1, stride, -1};
-    case 7: // mirrored along the other diagonal
-        return {(width - 1) * stride + height - 1, -stride, -1};
-    case 8: // a quarter turn anticlockwise
-        return {(width - 1) * stride, -stride, 1};
-    default:
-        return {0, 1, stride};
-    }
-}
-
 constexpr int kBandRows = 16;
 
 // Places rows [firstRow, firstRow + count) of the stored picture, held in band.
@@ -183,7 +153,8 @@ DirectResult DecodeRows(Decompressor& d, int orientation, QImage& image)
         // libjpeg frees the band with the decompressor, also after a long jump.
         JSAMPARRAY band = info.mem->alloc_sarray(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
                                                  JDIMENSION(width) * 4, kBandRows);
-        const Placement placement = PlacementFor(orientation, width, height, image.bytesPerLine() / 4);
+        const Placement placement =
+            OrientationPlacement(orientation, width, height, image.bytesPerLine() / 4);
         auto* raster = reinterpret_cast<quint32*>(image.bits());
         while (info.output_scanline < info.output_height) {
             const int first = int(info.output_scanline);

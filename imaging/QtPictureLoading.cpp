@@ -17,6 +17,7 @@
 #include <cstring>
 #include <zlib.h>
 
+#include "imaging/ExifOrientation.h"
 #include "imaging/PictureIntegrity.h"
 #include "imaging/Raster.h"
 #include "imaging/StoredColoursForQt.h"
@@ -195,10 +196,13 @@ RasterLoadError LoadWithQtPlugins(QIODevice& device, QByteArrayView bytes, QImag
 {
     RaiseDecodeLimitOnce();
     QImageReader reader(&device); // a QFile device still lends its suffix as a format hint
-    reader.setAutoTransform(true);
     if (!reader.canRead())
         return RasterLoadError::NotAPicture;
     const QByteArray format = reader.format();
+    // Qt's JPEG reader takes an orientation from the thumbnail's directory too; a JPEG is put
+    // upright by its own tag here, as the direct decoder does.
+    const bool jpeg = format == "jpeg" || format == "jpg";
+    reader.setAutoTransform(!jpeg);
 
     // A drawing's text needs fonts, which only a GUI application object has; without one Qt
     // aborts the program. Its packed form is unpacked here, within a bound.
@@ -257,6 +261,9 @@ RasterLoadError LoadWithQtPlugins(QIODevice& device, QByteArrayView bytes, QImag
     if (image.format() == QImage::Format_Indexed8)
         FillColourTable(image);
     out = ToRasterLayout(std::move(image));
+    if (jpeg && !out.isNull())
+        out = TurnedUpright(out, JpegFileOrientation(reinterpret_cast<const uchar*>(bytes.data()),
+                                                     std::size_t(bytes.size())));
     if (out.isNull())
         return RasterLoadError::OutOfMemory;
     return RasterLoadError::None;

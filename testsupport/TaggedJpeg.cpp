@@ -15,7 +15,7 @@ QByteArray JpegWithExif(const QImage& picture, const QByteArray& tiff)
     return jpeg.left(2) + segment + jpeg.mid(2);
 }
 
-QByteArray JpegWithOrientation(const QImage& picture, int tag, ExifByteOrder order)
+QByteArray OrientationTiff(int tag, ExifByteOrder order)
 {
     const bool little = order == ExifByteOrder::LittleEndian;
     // The SHORT value sits in the first two of the entry's four value bytes.
@@ -31,5 +31,10 @@ QByteArray JpegWithOrientation(const QImage& picture, int tag, ExifByteOrder ord
                                                          "01120003"
                                                          "00000001") +
                                          value + QByteArray::fromHex("00000000");
-    return JpegWithExif(picture, tiff);
+    return tiff;
+}
+
+QByteArray JpegWithOrientation(const QImage& picture, int tag, ExifByteOrder order)
+{
+    return JpegWithExif(picture, OrientationTiff(tag, order));
 }

@@ -12,6 +12,9 @@ enum class ExifByteOrder { LittleEndian, BigEndian };
 QByteArray JpegWithOrientation(const QImage& picture, int tag,
                                ExifByteOrder order = ExifByteOrder::LittleEndian);
 
+// The TIFF block of such a segment: one directory with the one entry 0x0112.
+QByteArray OrientationTiff(int tag, ExifByteOrder order = ExifByteOrder::LittleEndian);
+
 // The picture saved by Qt with an Exif segment around the given TIFF block (byte order mark
 // onwards) right after SOI.
 QByteArray JpegWithExif(const QImage& picture, const QByteArray& tiff);

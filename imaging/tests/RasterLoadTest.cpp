@@ -6,6 +6,9 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <cstdlib>
+#include <vector>
+
+#include <jpeglib.h>
 
 #include "imaging/Raster.h"
 #include "testsupport/FileSizeLimit.h"
@@ -92,25 +95,86 @@ TEST(RasterLoadTest, AnUntaggedOrBadlyTaggedPictureIsTakenAsStored)
     }
 }
 
+// IFD0 with one entry (ImageWidth 40), then IFD1 with orientation 6: the thumbnail's tag only.
+const QByteArray kThumbnailOnlyTag = QByteArray::fromHex("49492a0008000000"
+                                                         "0100"
+                                                         "000103000100000028000000"
+                                                         "1a000000"
+                                                         "0100"
+                                                         "120103000100000006000000"
+                                                         "00000000");
+
+// A CMYK JPEG (which Qt's reader decodes) with an Exif segment holding tiff.
+QByteArray CmykJpeg(const QImage& picture, const QByteArray& tiff)
+{
+    jpeg_compress_struct info;
+    jpeg_error_mgr errors;
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* memory = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &memory, &size);
+    info.image_width = JDIMENSION(picture.width());
+    info.image_height = JDIMENSION(picture.height());
+    info.input_components = 4;
+    info.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 95, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    const QByteArray exif = QByteArray("Exif\0\0", 6) + tiff;
+    jpeg_write_marker(&info, JPEG_APP0 + 1, reinterpret_cast<const JOCTET*>(exif.constData()),
+                      unsigned(exif.size()));
+    std::vector<JSAMPLE> row(size_t(picture.width()) * 4);
+    while (info.next_scanline < info.image_height) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb pixel = picture.pixel(x, int(info.next_scanline));
+            // Inverted CMYK, as Adobe's writers store it and Qt's reader takes it: no black ink.
+            row[4 * size_t(x)] = JSAMPLE(qRed(pixel));
+            row[4 * size_t(x) + 1] = JSAMPLE(qGreen(pixel));
+            row[4 * size_t(x) + 2] = JSAMPLE(qBlue(pixel));
+            row[4 * size_t(x) + 3] = 255;
+        }
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    QByteArray bytes(reinterpret_cast<const char*>(memory), qsizetype(size));
+    jpeg_destroy_compress(&info);
+    std::free(memory);
+    return bytes;
+}
+
 // The thumbnail's directory (IFD1) may carry its own orientation; only the picture's own
-// directory (IFD0) speaks for the picture.
+// directory (IFD0) speaks for the picture, on the direct path and on Qt's (a CMYK JPEG).
 TEST(RasterLoadTest, AnOrientationTagOnlyInTheThumbnailsDirectoryIsNotApplied)
 {
-    // IFD0 at 8: one entry (ImageWidth 40), next directory at 26; IFD1 at 26: orientation 6.
-    const QByteArray tiff = QByteArray::fromHex("49492a0008000000"
-                                                "0100"
-                                                "000103000100000028000000"
-                                                "1a000000"
-                                                "0100"
-                                                "120103000100000006000000"
-                                                "00000000");
     ConversionFolder folder;
     const QString path = folder.Path(QStringLiteral("photo.jpg"));
-    ASSERT_TRUE(WriteFile(path, JpegWithExif(Quadrants(), tiff)));
-    Raster raster;
-    ASSERT_EQ(raster.Load(path), RasterLoadError::None);
-    EXPECT_EQ(raster.Image().size(), QSize(40, 20));
-    EXPECT_TRUE(Near(raster.Image().pixel(2, 2), qRgb(250, 0, 0)));
+    for (const QByteArray& jpeg :
+         {JpegWithExif(Quadrants(), kThumbnailOnlyTag), CmykJpeg(Quadrants(), kThumbnailOnlyTag)}) {
+        ASSERT_TRUE(WriteFile(path, jpeg));
+        Raster raster;
+        ASSERT_EQ(raster.Load(path), RasterLoadError::None);
+        EXPECT_EQ(raster.Image().size(), QSize(40, 20));
+        EXPECT_TRUE(Near(raster.Image().pixel(2, 2), qRgb(250, 0, 0)))
+            << std::hex << raster.Image().pixel(2, 2);
+    }
+}
+
+// Qt's reader applies an IFD0 tag as a viewer does: the same pixels as ours.
+TEST(RasterLoadTest, ACmykJpegIsPutUprightByItsTag)
+{
+    ConversionFolder folder;
+    const QString path = folder.Path(QStringLiteral("photo.jpg"));
+    for (int tag = 1; tag <= 8; ++tag) {
+        ASSERT_TRUE(WriteFile(path, CmykJpeg(Quadrants(), OrientationTiff(tag, ExifByteOrder::BigEndian))));
+        Raster raster;
+        ASSERT_EQ(raster.Load(path), RasterLoadError::None);
+        QImageReader viewer(path);
+        viewer.setAutoTransform(true);
+        const QImage expected = viewer.read().convertToFormat(QImage::Format_RGB32);
+        EXPECT_TRUE(expected == raster.Image()) << "tag " << tag;
+    }
 }
 
 TEST(RasterLoadTest, KeepsColoursUnderTransparency)
