@@ -17,8 +17,8 @@
 #include <QStringList>
 #include <QStringView>
 
-#include "text/TextFlow.h"
 #include "settings/TextOptions.h"
+#include "text/TextFlow.h"
 
 // True when text holds Aozora Bunko markup: a note, a ruby, or the markup's explanation.
 bool HasAozoraMarkup(QStringView text);

@@ -22,9 +22,9 @@
 //   next tab stop measured from TopMargin. Every piece is drawn with DrawPiece at the top-left of
 //   its box (column x, pen y).
 
+#include "settings/TextOptions.h"
 #include "text/TextFlow.h"
 #include "text/TextLayout.h"
-#include "settings/TextOptions.h"
 
 void LayOutFlow(const TextFlow& flow, const LayoutRules& rules, const TextOptions& options,
                 LayoutTarget& target);

@@ -21,10 +21,10 @@
 
 #include "imaging/Raster.h"
 #include "settings/PageSettings.h"
+#include "settings/TextOptions.h"
 #include "text/PageFont.h"
 #include "text/TextFlow.h"
 #include "text/TextLayout.h"
-#include "settings/TextOptions.h"
 #include "text/VerticalGlyphs.h"
 
 class QPainter;
