@@ -1,0 +1,150 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "settings/ProcessingOptionsFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+
+#include "fileio/ErrorText.h"
+
+namespace {
+
+constexpr const char* kGroup = "processing";
+
+// Keys as the flags name them.
+constexpr const char* kOrderKey = "order";
+constexpr const char* kSpreadsKey = "spreads";
+constexpr const char* kCropKey = "crop";
+constexpr const char* kCropStrengthKey = "crop-strength";
+constexpr const char* kStripsKey = "strips";
+constexpr const char* kGammaKey = "gamma";
+constexpr const char* kAutolevelKey = "autolevel";
+constexpr const char* kContrastKey = "contrast";
+constexpr const char* kKernelKey = "kernel";
+constexpr const char* kSerpentineKey = "serpentine";
+
+std::optional<bool> SwitchFrom(QStringView text)
+{
+    const QStringView value = text.trimmed();
+    if (value.compare(u"true", Qt::CaseInsensitive) == 0 || value == u"1")
+        return true;
+    if (value.compare(u"false", Qt::CaseInsensitive) == 0 || value == u"0")
+        return false;
+    return std::nullopt;
+}
+
+// Reads one key into field when present and understood; notes what it could not take.
+class KeyReader {
+public:
+    KeyReader(const QSettings& file, const QString& path, QStringList* notes)
+        : m_file(file), m_path(path), m_notes(notes)
+    {
+    }
+
+    template <typename Value, typename Parse> void Read(const char* key, Value& field, Parse parse)
+    {
+        const QString name = QString::fromLatin1(key);
+        if (!m_file.contains(name))
+            return;
+        const QString text = m_file.value(name).toString();
+        if (const std::optional<Value> value = parse(QStringView(text))) {
+            field = *value;
+            return;
+        }
+        if (m_notes)
+            m_notes->append(QStringLiteral("%1: %2=%3 is not a value it can take; the default is used.")
+                                .arg(m_path, name, text));
+    }
+
+private:
+    const QSettings& m_file;
+    const QString& m_path;
+    QStringList* m_notes;
+};
+
+} // namespace
+
+QString ProcessingOptionsPath(const QString& settingsFolder)
+{
+    return settingsFolder + QLatin1Char('/') + QLatin1String(kProcessingOptionsFileName);
+}
+
+ProcessingOptions LoadProcessingOptionsFile(const QString& filePath, QStringList* notes)
+{
+    ProcessingOptions options;
+    const QFileInfo info(filePath);
+    if (!info.exists() && !info.isSymLink())
+        return options;
+    // Only a regular file: a pipe or a device could block the read or never end it.
+    if (!info.isFile() || !info.isReadable()) {
+        if (notes)
+            notes->append(
+                QStringLiteral("%1 cannot be read; the page processing is the default.").arg(filePath));
+        return options;
+    }
+    QSettings file(filePath, QSettings::IniFormat);
+    if (file.status() != QSettings::NoError) {
+        if (notes)
+            notes->append(QStringLiteral("%1 is damaged; the page processing is the default.").arg(filePath));
+        return options;
+    }
+    file.beginGroup(QString::fromLatin1(kGroup));
+    // An INI reader takes nearly anything; a file with bytes in it but no group of ours is damaged.
+    if (file.childKeys().isEmpty() && info.size() > 0) {
+        if (notes)
+            notes->append(QStringLiteral("%1 is damaged; the page processing is the default.").arg(filePath));
+        return options;
+    }
+    KeyReader keys(file, filePath, notes);
+    keys.Read(kOrderKey, options.order, ReadingOrderNamed);
+    keys.Read(kSpreadsKey, options.spreads, SpreadHandlingNamed);
+    keys.Read(kCropKey, options.crop, CropModeNamed);
+    keys.Read(kCropStrengthKey, options.cropStrength, CropStrengthFrom);
+    keys.Read(kStripsKey, options.strips, SwitchFrom);
+    keys.Read(kGammaKey, options.gamma, GammaFrom);
+    keys.Read(kAutolevelKey, options.autolevel, SwitchFrom);
+    keys.Read(kContrastKey, options.contrast, ContrastFrom);
+    keys.Read(kKernelKey, options.kernel, DiffusionKernelNamed);
+    keys.Read(kSerpentineKey, options.serpentine, SwitchFrom);
+    return options;
+}
+
+bool SaveProcessingOptionsFile(const ProcessingOptions& options, const QString& filePath, QString* error)
+{
+    const QFileInfo info(filePath);
+    if (info.exists() && !info.isFile()) {
+        SetError(
+            error,
+            QStringLiteral("%1 is not a regular file, so the page processing was not saved.").arg(filePath));
+        return false;
+    }
+    if (!info.dir().exists()) {
+        SetError(error,
+                 QStringLiteral("The folder of %1 does not exist, so the page processing was not saved.")
+                     .arg(filePath));
+        return false;
+    }
+    {
+        // QSettings writes the file beside and renames it over the old one (QSaveFile).
+        QSettings file(filePath, QSettings::IniFormat);
+        file.clear();
+        file.beginGroup(QString::fromLatin1(kGroup));
+        file.setValue(QString::fromLatin1(kOrderKey), NameOf(options.order));
+        file.setValue(QString::fromLatin1(kSpreadsKey), NameOf(options.spreads));
+        file.setValue(QString::fromLatin1(kCropKey), NameOf(options.crop));
+        file.setValue(QString::fromLatin1(kCropStrengthKey), options.cropStrength);
+        file.setValue(QString::fromLatin1(kStripsKey), options.strips);
+        file.setValue(QString::fromLatin1(kGammaKey), QString::number(options.gamma, 'g', 6));
+        file.setValue(QString::fromLatin1(kAutolevelKey), options.autolevel);
+        file.setValue(QString::fromLatin1(kContrastKey), options.contrast);
+        file.setValue(QString::fromLatin1(kKernelKey), NameOf(options.kernel));
+        file.setValue(QString::fromLatin1(kSerpentineKey), options.serpentine);
+        file.endGroup();
+        file.sync();
+        if (file.status() != QSettings::NoError) {
+            SetError(error, QStringLiteral("%1 cannot be written.").arg(filePath));
+            return false;
+        }
+    }
+    return true;
+}
