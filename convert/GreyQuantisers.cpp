@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "convert/GreyQuantisers.h"
 
+#include "processing/DiffusionKernels.h"
+#include "processing/ToneCurve.h"
+
 #include <array>
 #include <utility>
 #include <vector>
@@ -136,5 +139,39 @@ void DiffuseGreyBuffer(double* buffer, int width, int height, uchar* levels, qsi
             DiffuseRow<true>(row, row + width, width, out);
         else
             DiffuseRow<false>(row, nullptr, width, out);
+    }
+}
+
+void QuantiseProcessed(const Raster& canvas, int dither, const ProcessingOptions& options, const QRect& area,
+                       Raster& page)
+{
+    const int width = canvas.Width();
+    const int height = canvas.Height();
+    if (width <= 0 || height <= 0)
+        return;
+    std::vector<double> greys(size_t(width) * size_t(height));
+    for (int y = 0; y < height; ++y) {
+        const uchar* in = canvas.Row(y);
+        double* out = greys.data() + size_t(y) * size_t(width);
+        for (int x = 0; x < width; ++x)
+            out[x] = GreyAt(in + 4 * qsizetype(x));
+    }
+    if (!options.ToneIsIdentity())
+        ToneCurve::For(options, greys.data(), width, area).ApplyTo(greys.data(), qsizetype(greys.size()));
+    uchar* levels = page.Row(0);
+    const qsizetype stride = page.BytesPerLine();
+    if (!dither) {
+        for (int y = 0; y < height; ++y) {
+            const double* in = greys.data() + size_t(y) * size_t(width);
+            uchar* out = levels + y * stride;
+            for (int x = 0; x < width; ++x)
+                out[x] = uchar(int(in[x]) >> 4);
+        }
+    } else if (options.kernel == DiffusionKernel::Bayer) {
+        DitherOrdered(greys.data(), width, height, levels, stride);
+    } else if (options.DiffusionIsPlain()) {
+        DiffuseGreyBuffer(greys.data(), width, height, levels, stride);
+    } else {
+        DiffuseWithKernel(greys.data(), width, height, options.kernel, options.serpentine, levels, stride);
     }
 }

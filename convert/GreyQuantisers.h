@@ -10,7 +10,10 @@
 // would leave the page is dropped. The canvas is a 24-bit raster; the page raster a 4-bit one of
 // the same size, whose pixels receive the level.
 
+#include <QRect>
+
 #include "imaging/Raster.h"
+#include "settings/ProcessingOptions.h"
 
 inline double GreyValue(int blue, int green, int red)
 {
@@ -25,3 +28,10 @@ void QuantiseDiffused(const Raster& canvas, Raster& page);
 // The diffusion itself, over a row-major buffer of width x height grey values (top row first),
 // which it consumes. levels receives one level a byte, rows levelsStride bytes apart.
 void DiffuseGreyBuffer(double* buffer, int width, int height, uchar* levels, qsizetype levelsStride);
+
+// Beyond the page rule: the greys through the tone curve of options (levels measured within area,
+// the picture's part of the canvas), then quantised directly (dither 0, as QuantiseDirect does),
+// by the page rule's Floyd-Steinberg, or by the kernel options choose. Holds the page's greys
+// in one buffer; running out of memory throws std::bad_alloc.
+void QuantiseProcessed(const Raster& canvas, int dither, const ProcessingOptions& options, const QRect& area,
+                       Raster& page);

@@ -38,16 +38,19 @@ ConvertOutcome OutOfMemory()
     return Failure(ConvertError::OutOfMemory);
 }
 
-// Turns (if landscape), copies or fits the source onto a white 600 x 700 canvas.
-bool DrawCanvas(const Raster& source, Raster& canvas)
+// Turns (if landscape), copies or fits the source onto a white 600 x 700 canvas; area receives
+// the part of the canvas the picture covers.
+bool DrawCanvas(const Raster& source, Raster& canvas, QRect& area)
 {
     const bool landscape = IsLandscape(source.Width(), source.Height());
     const SourceTurn turn = landscape ? SourceTurn::QuarterAnticlockwise : SourceTurn::None;
     const int width = landscape ? source.Height() : source.Width();
     const int height = landscape ? source.Width() : source.Height();
+    area = QRect(0, 0, kDevicePageWidth, kDevicePageHeight);
     if (width == kDevicePageWidth && height == kDevicePageHeight)
         return CopyOntoCanvas(source, turn, canvas);
     const QRect target = FitTarget(width, height);
+    area = target;
     // A strip too thin to cover one page pixel leaves the page white.
     if (target.isEmpty()) {
         FillWhite(canvas);
@@ -61,12 +64,16 @@ bool DrawCanvas(const Raster& source, Raster& canvas)
 
 namespace {
 
-// Greys and quantises the canvas into the 4-bit page raster.
-ConvertOutcome QuantiseCanvas(const Raster& canvas, int dither, Raster& page)
+// Greys and quantises the canvas into the 4-bit page raster; area is where the picture lies on it.
+ConvertOutcome QuantiseCanvas(const Raster& canvas, int dither, const ProcessingOptions& options,
+                              const QRect& area, Raster& page)
 {
     if (!page.Create(kDevicePageWidth, kDevicePageHeight, 4))
         return OutOfMemory();
-    if (dither)
+    // The page rule's own quantisers unless an option asks for more, so its pages stay its own.
+    if (!options.ToneIsIdentity() || (dither && !options.DiffusionIsPlain()))
+        QuantiseProcessed(canvas, dither, options, area, page);
+    else if (dither)
         QuantiseDiffused(canvas, page);
     else
         QuantiseDirect(canvas, page);
@@ -74,21 +81,23 @@ ConvertOutcome QuantiseCanvas(const Raster& canvas, int dither, Raster& page)
 }
 
 // Turns, fits, greys and quantises source into the 4-bit page raster.
-ConvertOutcome DrawPage(const Raster& source, int dither, Raster& page)
+ConvertOutcome DrawPage(const Raster& source, int dither, const ProcessingOptions& options, Raster& page)
 {
     Raster canvas;
     if (!canvas.Create(kDevicePageWidth, kDevicePageHeight, 24))
         return OutOfMemory();
-    if (!DrawCanvas(source, canvas))
+    QRect area;
+    if (!DrawCanvas(source, canvas, area))
         return Failure(ConvertError::CannotDraw);
-    return QuantiseCanvas(canvas, dither, page);
+    return QuantiseCanvas(canvas, dither, options, area, page);
 }
 
 // The page straight from the decoder's rows, for a JPEG or PNG that is stretched (the common
 // case): no frame of the whole picture is made, the rows go into the stretch as they are
 // decoded. False when the file is not one to stream this way (then nothing was decided);
 // true with outcome set otherwise.
-bool StreamPage(const QString& sourcePath, int dither, Raster& page, ConvertOutcome& outcome)
+bool StreamPage(const QString& sourcePath, int dither, const ProcessingOptions& options, Raster& page,
+                ConvertOutcome& outcome)
 {
     SourceFile file;
     if (OpenSourceFile(sourcePath, file) != SourceOpen::Opened)
@@ -154,21 +163,21 @@ bool StreamPage(const QString& sourcePath, int dither, Raster& page, ConvertOutc
         outcome = LoadFailure(finished, sourcePath);
         return true;
     }
-    outcome = QuantiseCanvas(canvas, dither, page);
+    outcome = QuantiseCanvas(canvas, dither, options, target, page);
     return true;
 }
 
 // The page raster for a picture file: streamed where it can be, else from the whole picture.
-ConvertOutcome MakePage(const QString& sourcePath, int dither, Raster& page)
+ConvertOutcome MakePage(const QString& sourcePath, int dither, const ProcessingOptions& options, Raster& page)
 {
     ConvertOutcome outcome;
-    if (StreamPage(sourcePath, dither, page, outcome))
+    if (StreamPage(sourcePath, dither, options, page, outcome))
         return outcome;
     Raster source;
     const RasterLoadError loaded = source.Load(sourcePath);
     if (loaded != RasterLoadError::None)
         return LoadFailure(loaded, sourcePath);
-    return DrawPage(source, dither, page);
+    return DrawPage(source, dither, options, page);
 }
 
 ConvertOutcome WritePage(const Raster& page, const QString& pagePath)
@@ -211,24 +220,27 @@ QString DescribeConvertError(ConvertError error, const QString& pagePath, const 
     return QString();
 }
 
-ConvertOutcome EncodeLoadedPicture(const Raster& source, int dither, QByteArray& pageBytes)
+ConvertOutcome EncodeLoadedPicture(const Raster& source, int dither, QByteArray& pageBytes,
+                                   const ProcessingOptions& options)
 {
     Raster page;
-    ConvertOutcome drawn = DrawPage(source, dither, page);
+    ConvertOutcome drawn = DrawPage(source, dither, options, page);
     return drawn.Written() ? Encode(page, pageBytes) : drawn;
 }
 
-ConvertOutcome EncodePictureFile(const QString& sourcePath, int dither, QByteArray& pageBytes)
+ConvertOutcome EncodePictureFile(const QString& sourcePath, int dither, QByteArray& pageBytes,
+                                 const ProcessingOptions& options)
 {
     Raster page;
-    const ConvertOutcome made = MakePage(sourcePath, dither, page);
+    const ConvertOutcome made = MakePage(sourcePath, dither, options, page);
     return made.Written() ? Encode(page, pageBytes) : made;
 }
 
-ConvertOutcome ConvertPicture(const QString& sourcePath, const QString& pagePath, int dither)
+ConvertOutcome ConvertPicture(const QString& sourcePath, const QString& pagePath, int dither,
+                              const ProcessingOptions& options)
 {
     Raster page;
-    const ConvertOutcome made = MakePage(sourcePath, dither, page);
+    const ConvertOutcome made = MakePage(sourcePath, dither, options, page);
     return made.Written() ? WritePage(page, pagePath) : made;
 }
 

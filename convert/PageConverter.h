@@ -12,6 +12,7 @@
 #include <QString>
 
 #include "imaging/RasterLoadError.h"
+#include "settings/ProcessingOptions.h"
 
 // Why a picture gave no page: the picture's own failure, in the imaging vocabulary, or one of the
 // converter's own.
@@ -37,7 +38,9 @@ struct ConvertOutcome {
 // The full form, for callers that report why a picture gave no page. A page of the work folder,
 // which never replaces a file, is made as bytes (PagePipeline.h) and written by
 // pagefolder/NextPageWriter.h instead.
-ConvertOutcome ConvertPicture(const QString& sourcePath, const QString& pagePath, int dither);
+// options: the tone and the quantiser (PagePipeline.h); the defaults are the page rule.
+ConvertOutcome ConvertPicture(const QString& sourcePath, const QString& pagePath, int dither,
+                              const ProcessingOptions& options = {});
 
 // Returns 1 when the page file was written, 0 otherwise.
 int ConvertToDevicePage(const QString& sourcePath, const QString& pagePath, int dither);

@@ -15,12 +15,14 @@
 #include <thread>
 #include <utility>
 
+#include "convert/DevicePageSize.h"
 #include "convert/PagePipeline.h"
 #include "intake/BatchItems.h"
 #include "intake/IntakeLeftovers.h"
 #include "intake/IntakeRouting.h"
 #include "pagefolder/NextPageWriter.h"
 #include "pagefolder/PageListing.h"
+#include "processing/PageShaping.h"
 
 namespace {
 
@@ -44,6 +46,7 @@ struct QueuedPage {
 struct ConversionTask {
     Raster picture;
     QueuedPage* page; // in its item's queue; elements of a deque stay where they are
+    bool processed;   // toned and quantised by the batch's processing options (no text page)
 };
 
 // One item of the batch, in sorted order.
@@ -72,6 +75,7 @@ struct Shared {
     bool stop = false;
     const std::atomic_bool* cancel = nullptr;
     int dither = 0;
+    ProcessingOptions processing;
 
     bool Cancelled() const { return cancel && cancel->load(); }
 };
@@ -88,7 +92,8 @@ bool RunOneTask(Shared& shared, std::unique_lock<std::mutex>& lock)
     QueuedPage made;
     QByteArray bytes;
     try {
-        made.failure = EncodeLoadedPicture(task.picture, shared.dither, bytes);
+        made.failure = EncodeLoadedPicture(task.picture, shared.dither, bytes,
+                                           task.processed ? shared.processing : ProcessingOptions{});
     } catch (const std::bad_alloc&) {
         made.failure = {ConvertError::OutOfMemory,
                         DescribeConvertError(ConvertError::OutOfMemory, QString())};
@@ -113,16 +118,14 @@ public:
     // document uses several cores; the pages still come out in their order.
     bool TakePicture(const Raster& picture) override
     {
-        std::unique_lock lock(m_shared.mutex);
-        Item& item = m_shared.items[size_t(m_index)];
-        if (!WaitForRoom(lock, item) || !item.pageFailure.Written())
-            return false;
-        item.pages.push_back(QueuedPage{});
-        QueuedPage& page = item.pages.back();
-        page.made = false;
-        m_shared.tasks.push_back(ConversionTask{picture, &page});
-        m_shared.workAvailable.notify_one();
-        m_shared.pageReady.notify_all();
+        // Only the producer's own thread reads the route and the options, both fixed before it ran.
+        const bool processed = m_shared.items[size_t(m_index)].entry.route != IntakeRoute::Text;
+        if (!processed || m_shared.processing.ShapeIsPlain())
+            return Queue(picture, processed);
+        for (const Raster& part : ShapePictures(picture, m_shared.processing, kPageSize)) {
+            if (!Queue(part, true))
+                return false;
+        }
         return true;
     }
 
@@ -153,6 +156,23 @@ public:
     }
 
 private:
+    static constexpr QSize kPageSize{kDevicePageWidth, kDevicePageHeight};
+
+    bool Queue(const Raster& picture, bool processed)
+    {
+        std::unique_lock lock(m_shared.mutex);
+        Item& item = m_shared.items[size_t(m_index)];
+        if (!WaitForRoom(lock, item) || !item.pageFailure.Written())
+            return false;
+        item.pages.push_back(QueuedPage{});
+        QueuedPage& page = item.pages.back();
+        page.made = false;
+        m_shared.tasks.push_back(ConversionTask{picture, &page, processed});
+        m_shared.workAvailable.notify_one();
+        m_shared.pageReady.notify_all();
+        return true;
+    }
+
     // Waits until the item's queue has room, converting waiting pictures meanwhile; false when
     // the batch stops.
     bool WaitForRoom(std::unique_lock<std::mutex>& lock, Item& item)
@@ -303,10 +323,11 @@ IntakeReport TakeInBatch(const QStringList& paths, const PageSettings& settings,
     Shared shared;
     shared.cancel = options.cancel;
     shared.dither = settings.Dither;
+    shared.processing = options.processing;
     shared.folderPath = folder.Path();
     const int jobs = JobsOf(options);
     const RoutingOptions routing{&options.sources, &options.documents, options.textEncoding, options.text,
-                                 jobs};
+                                 jobs, options.processing};
     const std::vector<BatchItem> batch = BatchItemsOf(paths, options.cancel);
     shared.items.resize(batch.size());
     // Routing may look at each file's first bytes: for a large drop, a while before the first page.

@@ -29,6 +29,7 @@
 #include "intake/PageSource.h"
 #include "pagefolder/WorkFolder.h"
 #include "settings/PageSettings.h"
+#include "settings/ProcessingOptions.h"
 #include "settings/TextOptions.h"
 
 // The most workers a batch starts, whatever it is asked for: more only cost threads and
@@ -60,6 +61,9 @@ struct BatchOptions {
     QString textEncoding;
     // How text files and pasted text are read and set (Aozora Bunko markup, vertical text).
     TextOptions text;
+    // How pictures, archive entries, PDF pages and photos are shaped and toned (text pages keep
+    // the page rule): each picture may become several pages, written in its place in the order.
+    ProcessingOptions processing;
 };
 
 // Removes what ended runs left in the folder (RemoveIntakeLeftovers), takes paths in as one

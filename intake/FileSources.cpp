@@ -11,10 +11,20 @@ SourceOutcome PictureFileSource::Produce(PageSink& sink)
 {
     if (sink.Stopping())
         return {};
+    if (!m_processing.ShapeIsPlain()) {
+        Raster picture;
+        const RasterLoadError loaded = picture.Load(m_path);
+        if (loaded != RasterLoadError::None) {
+            const ConvertOutcome failure{ConvertError::PictureRefused, DescribeLoadError(loaded, m_path), loaded};
+            return {RefusalOf(failure, m_path), failure.message};
+        }
+        sink.TakePicture(picture);
+        return {};
+    }
     QByteArray page;
     ConvertOutcome made;
     try {
-        made = EncodePictureFile(m_path, m_dither, page);
+        made = EncodePictureFile(m_path, m_dither, page, m_processing);
     } catch (const std::bad_alloc&) {
         return {IntakeRefusal::TooLarge, DescribeLoadError(RasterLoadError::OutOfMemory, m_path)};
     }

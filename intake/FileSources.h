@@ -6,18 +6,24 @@
 
 #include "intake/PageSource.h"
 #include "settings/PageSettings.h"
+#include "settings/ProcessingOptions.h"
 #include "settings/TextOptions.h"
 
 // Converts the file (EncodePictureFile: streamed from its decoder where it can be) and yields it
-// as one finished page. Refusals carry the converter's sentences.
+// as one finished page; when processing shapes pictures, yields the loaded picture for the sink
+// to shape into its pages. Refusals carry the converter's sentences.
 class PictureFileSource final : public PageSource {
 public:
-    PictureFileSource(QString path, int dither) : m_path(std::move(path)), m_dither(dither) {}
+    PictureFileSource(QString path, int dither, const ProcessingOptions& processing = {})
+        : m_path(std::move(path)), m_dither(dither), m_processing(processing)
+    {
+    }
     SourceOutcome Produce(PageSink& sink) override;
 
 private:
     QString m_path;
     int m_dither;
+    ProcessingOptions m_processing;
 };
 
 // Lays the file out as PaginateTextFile does and yields every text page; encoding, when not

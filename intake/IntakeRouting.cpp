@@ -70,7 +70,7 @@ std::unique_ptr<PageSource> SourceFor(IntakeEntry& entry, const PageSettings& se
             std::clamp(options.jobs, 1, pageJobs));
     }
     case IntakeRoute::Picture:
-        return std::make_unique<PictureFileSource>(entry.sourcePath, settings.Dither);
+        return std::make_unique<PictureFileSource>(entry.sourcePath, settings.Dither, options.processing);
     case IntakeRoute::Skipped:
         break;
     }

@@ -18,6 +18,7 @@
 #include "intake/IntakeReport.h"
 #include "intake/PageSource.h"
 #include "settings/PageSettings.h"
+#include "settings/ProcessingOptions.h"
 #include "settings/TextOptions.h"
 
 struct ItemRouting {
@@ -37,6 +38,7 @@ struct RoutingOptions {
     QString textEncoding;                                    // for every text; empty: told from its bytes
     TextOptions text;                                        // how every text is read and set
     int jobs = 1;                                            // the batch's workers
+    ProcessingOptions processing;                            // how a picture file is toned (and shaped)
 };
 
 // The source for entry.sourcePath, with entry.route set; null for an item that gives no page, with

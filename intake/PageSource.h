@@ -27,9 +27,10 @@ public:
 
     // One page's picture, any size, as loaded (colours as stored, alpha ignored): turned when
     // landscape, fitted on white, greyed and quantised by the batch's Dither setting, exactly as
-    // a dropped picture is. The picture may be released when this returns. False when the
-    // source must stop now: the batch is cancelled, or the picture could not be made a page
-    // (the source then returns; the sink has recorded why).
+    // a dropped picture is; a picture of anything but a text is first shaped and toned by the
+    // batch's processing options, and may so become several pages. The picture may be released
+    // when this returns. False when the source must stop now: the batch is cancelled, or the
+    // picture could not be made a page (the source then returns; the sink has recorded why).
     virtual bool TakePicture(const Raster& picture) = 0;
 
     // One page made already: a whole device page file's bytes (EncodePictureFile), for a source
