@@ -9,6 +9,7 @@
 // printed, and the exit status is 130 / 143.
 
 #include "companion/CommandLine.h"
+#include "companion/ProcessingFlags.h"
 #include "companion/Subcommand.h"
 #include "companion/WorkFolderRecovery.h"
 
@@ -158,18 +159,22 @@ int RunAdd(int argc, char** argv)
         anyText ? MakeOffscreenGuiApplication(argc, argv) : MakeCoreApplication(argc, argv);
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Add pictures, text files, documents and folders to the work folder as device pages, as a drop\n"
-        "on the window does: the paths are taken in name order, a folder as its files (one level deep,\n"
-        "hidden files left out). Any case of extension:\n"
-        "  *.txt                   laid out as text: UTF-8, UTF-16 or Shift_JIS, any other encoding\n"
-        "                          guessed (said when the guess may be wrong) or named by --encoding\n"
-        "  *.pdf                   a page for each page, its blank margins trimmed\n"
-        "  *.cbz *.zip *.cbr *.rar *.cb7 *.7z\n"
-        "                          a page for each picture inside, in natural name order (p2 before p10)\n"
-        "  *.heic *.heif *.avif    photos\n"
-        "A path without a dot is skipped; anything else is converted as a picture. Prints each page\n"
-        "file written."));
+    parser.setApplicationDescription(
+        QStringLiteral(
+            "Add pictures, text files, documents and folders to the work folder as device pages, as a drop\n"
+            "on the window does: the paths are taken in name order, a folder as its files (one level deep,\n"
+            "hidden files left out). Any case of extension:\n"
+            "  *.txt                   laid out as text: UTF-8, UTF-16 or Shift_JIS, any other encoding\n"
+            "                          guessed (said when the guess may be wrong) or named by --encoding\n"
+            "  *.pdf                   a page for each page, its blank margins trimmed\n"
+            "  *.cbz *.zip *.cbr *.rar *.cb7 *.7z\n"
+            "                          a page for each picture inside, in natural name order (p2 before "
+            "p10)\n"
+            "  *.heic *.heif *.avif    photos\n"
+            "A path without a dot is skipped; anything else is converted as a picture. Prints each page\n"
+            "file written. Pictures, archive entries, PDF pages and photos are processed as the options\n"
+            "file %1 says (split, cropped, toned...); the flags below override it for this run.")
+            .arg(QStringLiteral("~/.config/Vellumo/inkferry.conf")));
     const QCommandLineOption work(
         QStringLiteral("work"),
         QStringLiteral("The work folder (default: the window's, %1); made when missing.")
@@ -226,6 +231,7 @@ int RunAdd(int argc, char** argv)
                                        QStringLiteral("Break lines anywhere, also in vertical text."));
     parser.addOptions({work, settingsFile, dither, noDither, jobs, keepMargins, pages, encoding, aozora, ruby,
                        vertical, kinsoku, noKinsoku});
+    parser.addOptions(ProcessingFlagOptions());
     parser.addPositionalArgument(QStringLiteral("PATH"),
                                  QStringLiteral("Pictures, text files, PDFs, archives and folders."),
                                  QStringLiteral("PATH..."));
@@ -292,6 +298,14 @@ int RunAdd(int argc, char** argv)
             QCoreApplication::translate(
                 "inkferry-pages", "inkferry-pages add: --encoding %1: not an encoding this program can read")
                 .arg(parser.value(encoding)));
+    QStringList processingNotes;
+    QString flagError;
+    const std::optional<ProcessingOptions> processing =
+        ProcessingFromFlags(parser, DefaultSettingsFolder(), processingNotes, flagError);
+    if (!processing)
+        return UsageError(parser, QStringLiteral("inkferry-pages add: ") + flagError);
+    for (const QString& note : processingNotes)
+        PrintError(QStringLiteral("inkferry-pages add: ") + note);
     DocumentOptions documents;
     documents.trimMargins = !parser.isSet(keepMargins);
     if (parser.isSet(pages)) {
@@ -353,6 +367,7 @@ int RunAdd(int argc, char** argv)
     options.documents = documents;
     options.textEncoding = parser.value(encoding);
     options.text = text;
+    options.processing = *processing;
     options.pageWritten = [](const IntakeEntry&, const QString& page) { PrintLine(page); };
     options.fileDone = [&](const IntakeEntry& entry) {
         if (!entry.skipped.isEmpty()) {

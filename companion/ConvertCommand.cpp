@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// inkferry-pages convert [--dither] SOURCE PAGE: one picture file into one device page file.
+// inkferry-pages convert [--dither] [processing flags] SOURCE PAGE: one picture file into its device
+// page file (or, split or cut, several: PAGE, then PAGE-2 and so on beside it).
 
 #include <algorithm>
 #include <cstdio>
@@ -8,9 +9,11 @@
 #include <unistd.h>
 
 #include "companion/CommandLine.h"
+#include "companion/ProcessingFlags.h"
 #include "companion/Subcommand.h"
 #include "convert/PageConverter.h"
 #include "imaging/Raster.h"
+#include "settings/SettingsFile.h"
 
 namespace {
 
@@ -61,10 +64,15 @@ int RunConvert(int argc, char** argv)
         QStringLiteral("Turns one picture into one device page (600 x 700, 16 greys, 4-bit BMP) at PAGE.\n"
                        "A PAGE ending in .png gets the same page as a 16-grey PNG instead (for a look at\n"
                        "it; the device takes only .bmp); any other ending is refused.\n"
-                       "An existing PAGE is replaced only once the new page is complete."));
+                       "An existing PAGE is replaced only once the new page is complete.\n"
+                       "The picture is processed as the options file ~/.config/Vellumo/inkferry.conf says;\n"
+                       "the flags below override it for this run. A picture split or cut into several\n"
+                       "pages gives PAGE and, beside it, PAGE-2, PAGE-3, ... (e.g. p.bmp, p-2.bmp), whose\n"
+                       "paths are printed."));
     const QCommandLineOption dither(QStringLiteral("dither"),
                                     QStringLiteral("Quantise with Floyd-Steinberg error diffusion."));
     parser.addOption(dither);
+    parser.addOptions(ProcessingFlagOptions());
     parser.addPositionalArgument(QStringLiteral("SOURCE"), QStringLiteral("The picture file to convert."));
     parser.addPositionalArgument(QStringLiteral("PAGE"),
                                  QStringLiteral("The page file to write: .bmp, or .png for a PNG."));
@@ -80,15 +88,30 @@ int RunConvert(int argc, char** argv)
             parser, QCoreApplication::translate(
                         "inkferry-pages", "inkferry-pages convert: an empty SOURCE or PAGE names no file."));
 
+    QStringList notes;
+    QString flagError;
+    const std::optional<ProcessingOptions> processing =
+        ProcessingFromFlags(parser, DefaultSettingsFolder(), notes, flagError);
+    if (!processing)
+        return UsageError(parser, QStringLiteral("inkferry-pages convert: ") + flagError);
+    for (const QString& note : notes)
+        PrintError(QStringLiteral("inkferry-pages convert: ") + note);
+
     ConvertOutcome outcome;
+    QStringList written;
     try {
         const QuietStderr quiet;
-        outcome = ConvertPicture(paths.at(0), paths.at(1), parser.isSet(dither) ? 1 : 0);
+        outcome = ConvertPictureToPages(paths.at(0), paths.at(1), parser.isSet(dither) ? 1 : 0, *processing,
+                                        &written);
     } catch (const std::bad_alloc&) {
         PrintError(QCoreApplication::translate("inkferry-pages",
                                                "inkferry-pages convert: not enough memory to convert %1.")
                        .arg(paths.at(0)));
         return kExitFailure;
+    }
+    if (written.size() > 1) {
+        for (const QString& page : written)
+            PrintLine(page);
     }
     if (!outcome.Written()) {
         PrintError(

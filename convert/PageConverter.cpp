@@ -15,8 +15,10 @@
 #include "imaging/PictureSniffing.h"
 #include "imaging/PngDecoding.h"
 #include "imaging/Raster.h"
+#include "processing/PageShaping.h"
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -242,6 +244,50 @@ ConvertOutcome ConvertPicture(const QString& sourcePath, const QString& pagePath
     Raster page;
     const ConvertOutcome made = MakePage(sourcePath, dither, options, page);
     return made.Written() ? WritePage(page, pagePath) : made;
+}
+
+QString NumberedPagePath(const QString& pagePath, int number)
+{
+    if (number <= 1)
+        return pagePath;
+    const qsizetype slash = pagePath.lastIndexOf(u'/');
+    qsizetype dot = pagePath.lastIndexOf(u'.');
+    if (dot <= slash + 1)
+        dot = pagePath.size();
+    return pagePath.left(dot) + QStringLiteral("-%1").arg(number) + pagePath.mid(dot);
+}
+
+ConvertOutcome ConvertPictureToPages(const QString& sourcePath, const QString& pagePath, int dither,
+                                     const ProcessingOptions& options, QStringList* pagesWritten)
+{
+    if (options.ShapeIsPlain()) {
+        const ConvertOutcome made = ConvertPicture(sourcePath, pagePath, dither, options);
+        if (made.Written() && pagesWritten)
+            pagesWritten->append(pagePath);
+        return made;
+    }
+    Raster source;
+    const RasterLoadError loaded = source.Load(sourcePath);
+    if (loaded != RasterLoadError::None)
+        return LoadFailure(loaded, sourcePath);
+    // Every page is made before the first is written: a picture that fails writes nothing.
+    std::vector<Raster> pages;
+    for (const Raster& part : ShapePictures(source, options, QSize(kDevicePageWidth, kDevicePageHeight))) {
+        pages.emplace_back();
+        const ConvertOutcome drawn = DrawPage(part, dither, options, pages.back());
+        if (!drawn.Written())
+            return drawn;
+    }
+    source.Destroy();
+    for (size_t i = 0; i < pages.size(); ++i) {
+        const QString path = NumberedPagePath(pagePath, int(i) + 1);
+        const ConvertOutcome written = WritePage(pages[i], path);
+        if (!written.Written())
+            return written;
+        if (pagesWritten)
+            pagesWritten->append(path);
+    }
+    return ConvertOutcome{};
 }
 
 int ConvertToDevicePage(const QString& sourcePath, const QString& pagePath, int dither)

@@ -10,6 +10,7 @@
 // existing file there is only replaced once the new one is complete.
 
 #include <QString>
+#include <QStringList>
 
 #include "imaging/RasterLoadError.h"
 #include "settings/ProcessingOptions.h"
@@ -41,6 +42,16 @@ struct ConvertOutcome {
 // options: the tone and the quantiser (PagePipeline.h); the defaults are the page rule.
 ConvertOutcome ConvertPicture(const QString& sourcePath, const QString& pagePath, int dither,
                               const ProcessingOptions& options = {});
+
+// The pages a picture file becomes under options: one, unless the options shape it into several
+// (PageShaping.h). The first is written at pagePath, the n-th from 2 on beside it with "-n" before
+// the extension ("p.bmp", "p-2.bmp", ...); each replaces a file there once complete. Every page
+// is made before the first is written. pagesWritten receives the paths, in order.
+ConvertOutcome ConvertPictureToPages(const QString& sourcePath, const QString& pagePath, int dither,
+                                     const ProcessingOptions& options, QStringList* pagesWritten = nullptr);
+
+// pagePath for the first of several pages, and with "-number" before its extension for the others.
+QString NumberedPagePath(const QString& pagePath, int number);
 
 // Returns 1 when the page file was written, 0 otherwise.
 int ConvertToDevicePage(const QString& sourcePath, const QString& pagePath, int dither);

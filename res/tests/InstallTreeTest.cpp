@@ -294,6 +294,12 @@ printf '%s\n' "${COMPREPLY[@]}" | sort
     EXPECT_EQ(complete(QStringLiteral("inkferry-pages add --ruby d")), QStringList{QStringLiteral("drop")});
     EXPECT_EQ(complete(QStringLiteral("inkferry-pages convert a.png ")),
               (QStringList{QStringLiteral("a.png"), QStringLiteral("d.bmp"), QStringLiteral("sub")}));
+    // An option of a few values offers them, from the help's "<a|b|c>".
+    EXPECT_EQ(complete(QStringLiteral("inkferry-pages add --spreads ")),
+              (QStringList{QStringLiteral("both"), QStringLiteral("split"), QStringLiteral("turn")}));
+    EXPECT_EQ(complete(QStringLiteral("inkferry-pages convert --kernel s")),
+              (QStringList{QStringLiteral("sierra-lite"), QStringLiteral("stucki")}));
+    EXPECT_TRUE(complete(QStringLiteral("inkferry-pages add --gamma ")).isEmpty());
 }
 
 } // namespace
