@@ -23,7 +23,8 @@ inline constexpr const char* kCommandsProgram = "inkferry-pages-commands";
     X("send", "copy the pages of the work folder to the device", kCommandsProgram, RunSend)                  \
     X("move", "move a page to another place in the page list", kCommandsProgram, RunMove)                    \
     X("watch", "take in the files finished in a folder as they come (and send them)", kCommandsProgram,      \
-      RunWatch)
+      RunWatch)                                                                                              \
+    X("eject", "unmount the device and power it off, to pull it safely", kCommandsProgram, RunEject)
 
 struct CommandEntry {
     const char* name;

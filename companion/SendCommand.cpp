@@ -5,9 +5,11 @@
 // each page copied on stdout; failures on stderr.
 
 #include "companion/CommandLine.h"
+#include "companion/EjectText.h"
 #include "companion/SendStopText.h"
 #include "companion/Subcommand.h"
 #include "companion/WorkFolderRecovery.h"
+#include "device/DeviceEject.h"
 #include "device/DeviceLocator.h"
 #include "device/PageCopier.h"
 #include "device/SendFit.h"
@@ -90,7 +92,10 @@ int RunSend(int argc, char** argv)
         QStringLiteral("ROOT"));
     const QCommandLineOption replace(QStringLiteral("replace"),
                                      QStringLiteral("Replace pages of the same name on the device."));
-    parser.addOptions({work, device, replace});
+    const QCommandLineOption eject(
+        QStringLiteral("eject"),
+        QStringLiteral("After a send in which every page arrived, unmount the device and power it off."));
+    parser.addOptions({work, device, replace, eject});
     if (const std::optional<int> exitCode = ParseSubcommand(parser, SubcommandArguments(argc, argv)))
         return *exitCode;
     if (!parser.positionalArguments().isEmpty())
@@ -179,5 +184,14 @@ int RunSend(int argc, char** argv)
     for (const FailedPage& page : report.failed)
         PrintError(QCoreApplication::translate("inkferry-pages", "inkferry-pages send: %1: %2")
                        .arg(page.name, page.reason));
-    return report.Complete() ? kExitOk : kExitFailure;
+    if (!report.Complete())
+        return kExitFailure;
+    if (parser.isSet(eject)) {
+        const QString root = importFolder.chopped(int(QStringLiteral("IMPORT").size()));
+        const EjectOutcome outcome = EjectDevice(root);
+        PrintError(EjectText("send", root, outcome));
+        if (!outcome.Done())
+            return kExitFailure;
+    }
+    return kExitOk;
 }

@@ -16,6 +16,7 @@ int RunList(int argc, char** argv);
 int RunSend(int argc, char** argv);
 int RunMove(int argc, char** argv);
 int RunWatch(int argc, char** argv);
+int RunEject(int argc, char** argv);
 
 struct Subcommand {
     const char* name;

@@ -23,6 +23,7 @@
 
 #include "gui/CSettingDlg.h"
 #include "gui/DeviceCommands.h"
+#include "gui/DeviceStatusLine.h"
 #include "gui/IntakeNotice.h"
 #include "gui/MimeContent.h"
 #include "gui/Opener.h"
@@ -137,6 +138,11 @@ CVellumoDlg::CVellumoDlg(WorkFolder& workFolder, QString settingsFolder, QWidget
 
     m_device = std::make_unique<DeviceCommands>(this);
     m_device->SetOpener([this](const QString& path) { OpenOrSay(path); });
+    m_deviceStatus = new DeviceStatusLine(
+        *m_ui->deviceStatus, [this] { return m_device->Roots(); }, this);
+    connect(m_deviceStatus, &DeviceStatusLine::Changed, this,
+            [this](const DeviceState& state) { m_ui->ejectButton->setEnabled(state.connected); });
+    m_ui->ejectButton->setEnabled(m_deviceStatus->State().connected);
 
     connect(m_ui->sendButton, &QPushButton::clicked, this, &CVellumoDlg::OnSend);
     connect(m_ui->closeButton, &QPushButton::clicked, this, &CVellumoDlg::reject);
@@ -146,6 +152,7 @@ CVellumoDlg::CVellumoDlg(WorkFolder& workFolder, QString settingsFolder, QWidget
     connect(m_ui->openExportButton, &QPushButton::clicked, this, &CVellumoDlg::OnOpenExport);
     connect(m_ui->openBackupButton, &QPushButton::clicked, this, &CVellumoDlg::OnOpenBackup);
     connect(m_ui->settingsButton, &QPushButton::clicked, this, &CVellumoDlg::OnSettings);
+    connect(m_ui->ejectButton, &QPushButton::clicked, this, &CVellumoDlg::OnEject);
     connect(m_ui->openWorkButton, &QPushButton::clicked, this, &CVellumoDlg::OnOpenWorkFolder);
     connect(m_ui->pasteButton, &QPushButton::clicked, this, &CVellumoDlg::OnPaste);
     connect(list, &QListWidget::itemDoubleClicked, this, &CVellumoDlg::OnPageListDblClk);
@@ -329,6 +336,7 @@ void CVellumoDlg::OnSend()
     m_busy = true;
     const std::optional<SendReport> report = m_device->Send(m_workFolder.Path(), m_ui->pageList->count());
     m_busy = false;
+    m_deviceStatus->Refresh(); // the pages in IMPORT, the space left
     AfterBusy();
     // A failed send has its own message; a good one says so briefly.
     if (!report || !report->Complete() || report->cancelled) {
@@ -341,6 +349,22 @@ void CVellumoDlg::OnSend()
         ShowInCaption(tr("%1 ページをWG-N10に送りました（%2 ページは置き換えずに残しました）")
                           .arg(copied)
                           .arg(report->kept.size()));
+    }
+}
+
+void CVellumoDlg::OnEject()
+{
+    if (m_busy) {
+        return;
+    }
+    m_busy = true;
+    const DeviceState state = m_deviceStatus->State();
+    const bool ejected = m_device->Eject(state.root);
+    m_busy = false;
+    m_deviceStatus->Refresh();
+    AfterBusy();
+    if (ejected) {
+        ShowInCaption(DeviceCommands::EjectText(state.root, EjectOutcome{EjectResult::Ejected, {}, {}}));
     }
 }
 

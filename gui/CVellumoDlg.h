@@ -38,6 +38,7 @@ class CVellumoDlg;
 }
 class CSettingDlg;
 class DeviceCommands;
+class DeviceStatusLine;
 class Opener;
 class PageList;
 class PageListWatch;
@@ -76,6 +77,8 @@ public:
     // Default: a question box on the window whose default button (Enter, Esc) is キャンセル.
     void SetAsker(Asker asker);
     DeviceCommands* Device() { return m_device.get(); }
+    // The line that shows the device's state; it reads the device commands' roots.
+    DeviceStatusLine* DeviceStatus() { return m_deviceStatus; }
 
     void RefreshPageList();
     // Writes the settings, and the window's size when the user has changed it.
@@ -92,6 +95,8 @@ public slots:
     void OnOpenImport();
     void OnOpenExport();
     void OnOpenBackup();
+    // 取り外す: unmounts the device and powers it off, so that it can be pulled.
+    void OnEject();
     void OnDeleteAll();
     void OnDeleteSelected();
     void OnOpenWorkFolder();
@@ -138,6 +143,7 @@ private:
     void ShowInCaption(const QString& text);
 
     std::unique_ptr<Ui::CVellumoDlg> m_ui;
+    DeviceStatusLine* m_deviceStatus = nullptr;
     WorkFolder& m_workFolder;
     QString m_settingsFolder;
     PageSettings m_settings;

@@ -82,6 +82,7 @@ struct DeviceCommands::Hooks {
     Warner warner;
     ReplaceAsker asker;
     FailureReporter reporter;
+    Ejector ejector;
     // The send's progress dialog while a send runs: the default question is asked on top of it.
     QWidget* questionParent = nullptr;
 };
@@ -97,6 +98,7 @@ DeviceCommands::DeviceCommands(QWidget* owner) : m_owner(owner), m_hooks(std::ma
         return AskWithMessageBox(m_hooks->questionParent ? m_hooks->questionParent : m_owner, pageName);
     };
     m_hooks->reporter = [owner](const SendReport& report) { ReportWithMessageBox(owner, report); };
+    m_hooks->ejector = [](const QString& root) { return EjectDevice(root); };
 }
 
 DeviceCommands::~DeviceCommands() = default;
@@ -124,6 +126,16 @@ void DeviceCommands::SetReplaceAsker(ReplaceAsker asker)
 void DeviceCommands::SetFailureReporter(FailureReporter reporter)
 {
     m_hooks->reporter = std::move(reporter);
+}
+
+void DeviceCommands::SetEjector(Ejector ejector)
+{
+    m_hooks->ejector = std::move(ejector);
+}
+
+QStringList DeviceCommands::Roots() const
+{
+    return m_hooks->roots();
 }
 
 bool DeviceCommands::Locate(const QString& folderName, QString* path)
@@ -215,6 +227,62 @@ std::optional<SendReport> DeviceCommands::Send(const QString& workFolder, int pa
     if (!report.Complete())
         m_hooks->reporter(report);
     return report;
+}
+
+bool DeviceCommands::Eject(const QString& root)
+{
+    QString device = root;
+    if (device.isEmpty() || !IsDeviceRoot(device)) {
+        if (!Locate(QString(), &device))
+            return false;
+    }
+    EjectOutcome outcome;
+    {
+        // Unmounting writes out what is cached, which may take a while on a slow stick: the window
+        // paints meanwhile.
+        const OverrideCursor wait(Qt::WaitCursor);
+        QEventLoop loop;
+        std::unique_ptr<QThread> worker(QThread::create([&] { outcome = m_hooks->ejector(device); }));
+        QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+        worker->start();
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        worker->wait();
+    }
+    if (!outcome.Done())
+        m_hooks->warner(MissingCaption(), EjectText(device, outcome));
+    return outcome.Done();
+}
+
+QString DeviceCommands::EjectText(const QString& root, const EjectOutcome& outcome)
+{
+    switch (outcome.result) {
+    case EjectResult::Ejected:
+    case EjectResult::Unmounted:
+        return tr("WG-N10（%1）を取り外せます。").arg(root);
+    case EjectResult::Busy:
+        if (outcome.holders.isEmpty())
+            return tr("WG-N10（%"
+                      "1）は使用中のため、取り外せません。ファイルを開いているプログラムを閉じてから、もう一"
+                      "度お試しください。")
+                .arg(root);
+        return tr("WG-N10（%"
+                  "1）は使用中のため、取り外せません。次のプログラムを閉じてから、もう一度お試しください: %2")
+            .arg(root, outcome.holders.join(QStringLiteral(", ")));
+    case EjectResult::NotMounted:
+        return tr("WG-N10（%1）はマウントされていません。").arg(root);
+    case EjectResult::NotManaged:
+        return tr("WG-N10（%1）はこのデスクトップの管理外のため、取り外せません。").arg(root);
+    case EjectResult::NoUDisks:
+        return tr("UDisks2 "
+                  "が動いていないため、WG-N10（%"
+                  "1）を取り外せません。ファイルマネージャーでマウントを解除してください。")
+            .arg(root);
+    case EjectResult::NotPermitted:
+        return tr("このセッションでは WG-N10（%1）の取り外しが許可されていません。").arg(root);
+    case EjectResult::Failed:
+        break;
+    }
+    return tr("WG-N10（%1）を取り外せません（%2）。").arg(root, outcome.message);
 }
 
 void DeviceCommands::OpenDeviceFolder(const QString& folderName)

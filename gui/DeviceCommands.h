@@ -13,6 +13,7 @@
 // device/PageCopier.h), asking before a file of the same name is replaced. Pages that did not
 // reach the device are listed in one message box afterwards. The page list is not rebuilt.
 
+#include "device/DeviceEject.h"
 #include "device/PageCopier.h"
 #include "device/SendFit.h"
 
@@ -39,6 +40,8 @@ public:
     using ReplaceAsker = std::function<ReplaceAnswer(const QString& pageName)>;
     // Shown once after a send in which some page did not reach the device.
     using FailureReporter = std::function<void(const SendReport& report)>;
+    // Unmounts and powers off the device at root (ends with "/").
+    using Ejector = std::function<EjectOutcome(const QString& root)>;
 
     // Defaults: the mounted volumes, QDesktopServices, QMessageBox::warning on owner, a
     // QMessageBox question on owner, a QMessageBox warning listing the pages on owner.
@@ -52,13 +55,23 @@ public:
     void SetWarner(Warner warner);
     void SetReplaceAsker(ReplaceAsker asker);
     void SetFailureReporter(FailureReporter reporter);
+    void SetEjector(Ejector ejector);
 
     // Copies every *.bmp of workFolder into the device's IMPORT; does nothing at all when
     // pageListCount is 0. Asks before replacing, shows progress, reports pages that failed.
     // The send's report, or nothing when no send took place (empty list, no device).
     std::optional<SendReport> Send(const QString& workFolder, int pageListCount);
+    // Locates the device (root: the one to eject, when the caller knows it) and ejects it through
+    // UDisks2, on a worker under the wait cursor; says why when it could not. True when it can be
+    // pulled now.
+    bool Eject(const QString& root = QString());
+    // What the window says of an eject, in its language.
+    static QString EjectText(const QString& root, const EjectOutcome& outcome);
     // Locates the device and opens root + folderName ("IMPORT", "EXPORT", "BACKUP").
     void OpenDeviceFolder(const QString& folderName);
+
+    // The roots the device is looked for among (the roots hook).
+    QStringList Roots() const;
 
     // LocateDevice over the roots hook, showing the warning through the warner when there are
     // volumes but no device. *path is root + folderName on success, empty otherwise.

@@ -224,6 +224,10 @@ No application to open it with (a file manager or a picture viewer) was found.</
         <source>送るページがありません。</source>
         <translation>There are no pages to send.</translation>
     </message>
+    <message>
+        <source>取り外す</source>
+        <translation>Eject</translation>
+    </message>
 </context>
 <context>
     <name>DeviceCommands</name>
@@ -308,6 +312,61 @@ Replace it?</translation>
     <message>
         <source>WG-N10の空き容量が足りないため、送りませんでした。%1 ページのうち入るのは %2 ページです（必要 %3、空き %4）。</source>
         <translation>The WG-N10 has too little free space, so nothing was sent. %2 of the %1 pages would fit (%3 needed, %4 free).</translation>
+    </message>
+    <message>
+        <source>WG-N10（%1）を取り外せます。</source>
+        <translation>The WG-N10 (%1) can be pulled now.</translation>
+    </message>
+    <message>
+        <source>WG-N10（%1）は使用中のため、取り外せません。ファイルを開いているプログラムを閉じてから、もう一度お試しください。</source>
+        <translation>The WG-N10 (%1) is busy and cannot be ejected. Close the program that has a file open on it, then try again.</translation>
+    </message>
+    <message>
+        <source>WG-N10（%1）は使用中のため、取り外せません。次のプログラムを閉じてから、もう一度お試しください: %2</source>
+        <translation>The WG-N10 (%1) is busy and cannot be ejected. Close these programs, then try again: %2</translation>
+    </message>
+    <message>
+        <source>WG-N10（%1）はマウントされていません。</source>
+        <translation>The WG-N10 (%1) is not mounted.</translation>
+    </message>
+    <message>
+        <source>WG-N10（%1）はこのデスクトップの管理外のため、取り外せません。</source>
+        <translation>The WG-N10 (%1) is not managed by this desktop, so it cannot be ejected here.</translation>
+    </message>
+    <message>
+        <source>UDisks2 が動いていないため、WG-N10（%1）を取り外せません。ファイルマネージャーでマウントを解除してください。</source>
+        <translation>UDisks2 is not running, so the WG-N10 (%1) cannot be ejected. Unmount it in the file manager.</translation>
+    </message>
+    <message>
+        <source>このセッションでは WG-N10（%1）の取り外しが許可されていません。</source>
+        <translation>Ejecting the WG-N10 (%1) is not permitted in this session.</translation>
+    </message>
+    <message>
+        <source>WG-N10（%1）を取り外せません（%2）。</source>
+        <translation>The WG-N10 (%1) cannot be ejected (%2).</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceStatusLine</name>
+    <message>
+        <source>WG-N10: 接続されていません</source>
+        <translation>WG-N10: not connected</translation>
+    </message>
+    <message>
+        <source>WG-N10: 空き %1 / %2</source>
+        <translation>WG-N10: %1 free of %2</translation>
+    </message>
+    <message>
+        <source>WG-N10: 空き容量は不明</source>
+        <translation>WG-N10: free space unknown</translation>
+    </message>
+    <message>
+        <source>（%1 台のうち）</source>
+        <translation> (one of %1)</translation>
+    </message>
+    <message>
+        <source>IMPORT %1 ページ</source>
+        <translation>IMPORT %1 pages</translation>
     </message>
 </context>
 <context>

@@ -778,5 +778,49 @@
         <source>inkferry-pages watch: the pages do not fit on the device: they need %1 and %2 is free; %3 of the %4 page(s) would fit. Nothing was sent.</source>
         <translation>inkferry-pages watch: ページが WG-N10 に入りきりません。必要なのは %1、空きは %2 で、%4 ページのうち入るのは %3 ページです。何も送りませんでした。</translation>
     </message>
+    <message>
+        <source>inkferry-pages eject: unexpected argument &apos;%1&apos;</source>
+        <translation>inkferry-pages eject: 余分な引数 &apos;%1&apos; があります</translation>
+    </message>
+    <message>
+        <source>inkferry-pages eject: WG-N10 not found.</source>
+        <translation>inkferry-pages eject: WG-N10が見つかりません。</translation>
+    </message>
+    <message>
+        <source>%1 was unmounted and powered off; the device can be pulled</source>
+        <translation>%1 のマウントを解除し、電源を切りました。WG-N10 を取り外せます</translation>
+    </message>
+    <message>
+        <source>%1 was unmounted; the device can be pulled</source>
+        <translation>%1 のマウントを解除しました。WG-N10 を取り外せます</translation>
+    </message>
+    <message>
+        <source>%1 is busy: a program has a file open on it; close it and try again</source>
+        <translation>%1 は使用中です。ファイルを開いているプログラムを閉じてから、もう一度試してください</translation>
+    </message>
+    <message>
+        <source>%1 is busy: %2 hold files on it; close them and try again</source>
+        <translation>%1 は使用中です（%2 がファイルを開いています）。閉じてから、もう一度試してください</translation>
+    </message>
+    <message>
+        <source>no volume is mounted at %1</source>
+        <translation>%1 にはボリュームがマウントされていません</translation>
+    </message>
+    <message>
+        <source>UDisks2 does not manage the volume at %1; unmount it with umount</source>
+        <translation>%1 のボリュームは UDisks2 の管理外です。umount でマウントを解除してください</translation>
+    </message>
+    <message>
+        <source>cannot eject %1: UDisks2 is not running on the system bus (unmount it with the file manager or umount)</source>
+        <translation>%1 を取り外せません: システムバスで UDisks2 が動いていません（ファイルマネージャーか umount でマウントを解除してください）</translation>
+    </message>
+    <message>
+        <source>ejecting %1 is not permitted in this session</source>
+        <translation>このセッションでは %1 の取り外しが許可されていません</translation>
+    </message>
+    <message>
+        <source>cannot eject %1: %2</source>
+        <translation>%1 を取り外せません: %2</translation>
+    </message>
 </context>
 </TS>

@@ -117,7 +117,8 @@ TEST_F(CompanionConventionsTest, EveryCommandTakesHelpAndVersion)
 {
     EXPECT_EQ(kCommandNames,
               (QStringList{QStringLiteral("convert"), QStringLiteral("add"), QStringLiteral("list"),
-                           QStringLiteral("send"), QStringLiteral("move"), QStringLiteral("watch")}));
+                           QStringLiteral("send"), QStringLiteral("move"), QStringLiteral("watch"),
+                           QStringLiteral("eject")}));
     for (const QString& command : kCommandNames) {
         const Outcome help = Execute({command, QStringLiteral("--help")});
         EXPECT_EQ(help.exitCode, 0) << command.toStdString();

@@ -192,6 +192,46 @@ TEST_F(DeviceCommandsTest, PagesThatWouldNotFitAreNotBegunAndTheWarningSaysHowMa
     EXPECT_TRUE(m_reports.empty());
 }
 
+TEST_F(DeviceCommandsTest, EjectFindsTheDeviceAndSaysWhyWhenItCannot)
+{
+    QStringList ejected;
+    EjectOutcome outcome{EjectResult::Busy, QString(), {QStringLiteral("viewer (4242)")}};
+    m_commands.SetEjector([&](const QString& root) {
+        ejected << root;
+        return outcome;
+    });
+    EXPECT_FALSE(m_commands.Eject());
+    EXPECT_EQ(m_warnings, QStringList{kWarning}); // no device
+    EXPECT_TRUE(ejected.isEmpty());
+
+    ConnectDevice();
+    m_warnings.clear();
+    EXPECT_FALSE(m_commands.Eject());
+    EXPECT_EQ(ejected, QStringList{m_roots[1]});
+    ASSERT_EQ(m_warnings.size(), 1);
+    EXPECT_TRUE(m_warnings[0].contains(QStringLiteral("使用中"))) << m_warnings[0].toStdString();
+    EXPECT_TRUE(m_warnings[0].contains(QStringLiteral("viewer (4242)"))) << m_warnings[0].toStdString();
+
+    outcome = EjectOutcome{EjectResult::Ejected, QString(), {}};
+    m_warnings.clear();
+    EXPECT_TRUE(m_commands.Eject(m_roots[1]));
+    EXPECT_TRUE(m_warnings.isEmpty());
+    EXPECT_EQ(ejected.size(), 2);
+}
+
+TEST_F(DeviceCommandsTest, EjectWithoutUDisksSaysHowElseToUnmount)
+{
+    ConnectDevice();
+    m_commands.SetEjector([](const QString&) { return EjectOutcome{EjectResult::NoUDisks, QString(), {}}; });
+    EXPECT_FALSE(m_commands.Eject());
+    ASSERT_EQ(m_warnings.size(), 1);
+    EXPECT_EQ(m_warnings[0],
+              QStringLiteral("注意|UDisks2 "
+                             "が動いていないため、WG-N10（%"
+                             "1）を取り外せません。ファイルマネージャーでマウントを解除してください。")
+                  .arg(m_roots[1]));
+}
+
 TEST_F(DeviceCommandsTest, AnImportThatIsALinkIsNotFollowedAndSaysWhy)
 {
     ConnectDevice();
