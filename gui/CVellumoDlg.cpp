@@ -336,7 +336,7 @@ void CVellumoDlg::OnSend()
     m_busy = true;
     const std::optional<SendReport> report = m_device->Send(m_workFolder.Path(), m_ui->pageList->count());
     m_busy = false;
-    m_deviceStatus->Refresh(); // the pages in IMPORT, the space left
+    m_deviceStatus->SetChosenRoot(m_device->ChosenRoot()); // the pages in IMPORT, the space left
     AfterBusy();
     // A failed send has its own message; a good one says so briefly.
     if (!report || !report->Complete() || report->cancelled) {
@@ -358,10 +358,10 @@ void CVellumoDlg::OnEject()
         return;
     }
     m_busy = true;
+    const bool ejected = m_device->Eject(m_device->ChosenRoot());
     const DeviceState state = m_deviceStatus->State();
-    const bool ejected = m_device->Eject(state.root);
     m_busy = false;
-    m_deviceStatus->Refresh();
+    m_deviceStatus->SetChosenRoot(m_device->ChosenRoot());
     AfterBusy();
     if (ejected) {
         ShowInCaption(DeviceCommands::EjectText(state.root, EjectOutcome{EjectResult::Ejected, {}, {}}));

@@ -10,15 +10,20 @@
 #include <QCursor>
 #include <QDesktopServices>
 #include <QEventLoop>
+#include <QFile>
+#include <QInputDialog>
 #include <QLocale>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QStorageInfo>
 #include <QThread>
 #include <QUrl>
 #include <QWidget>
 #include <atomic>
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -74,6 +79,32 @@ void ReportWithMessageBox(QWidget* owner, const SendReport& report)
     box.exec();
 }
 
+// The volume a root is on now; 0 when it cannot be asked.
+quint64 VolumeOf(const QString& root)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(root).constData(), &info) != 0)
+        return 0;
+    return quint64(info.st_dev);
+}
+
+std::optional<int> ChooseInADialog(QWidget* owner, const QList<DeviceCommands::DeviceChoice>& choices)
+{
+    QStringList items;
+    for (const DeviceCommands::DeviceChoice& choice : choices)
+        items << DeviceCommands::ChoiceText(choice);
+    const OverrideCursor arrow(Qt::ArrowCursor);
+    bool ok = false;
+    const QString picked = QInputDialog::getItem(
+        owner, DeviceCommands::tr("WG-N10の選択"),
+        DeviceCommands::tr("WG-N10が %1 台つながっています。使うものを選んでください。").arg(choices.size()),
+        items, 0, false, &ok);
+    if (!ok)
+        return std::nullopt;
+    const qsizetype index = items.indexOf(picked);
+    return index < 0 ? std::nullopt : std::optional<int>(int(index));
+}
+
 } // namespace
 
 struct DeviceCommands::Hooks {
@@ -83,6 +114,7 @@ struct DeviceCommands::Hooks {
     ReplaceAsker asker;
     FailureReporter reporter;
     Ejector ejector;
+    DeviceChooser chooser;
     // The send's progress dialog while a send runs: the default question is asked on top of it.
     QWidget* questionParent = nullptr;
 };
@@ -99,6 +131,9 @@ DeviceCommands::DeviceCommands(QWidget* owner) : m_owner(owner), m_hooks(std::ma
     };
     m_hooks->reporter = [owner](const SendReport& report) { ReportWithMessageBox(owner, report); };
     m_hooks->ejector = [](const QString& root) { return EjectDevice(root); };
+    m_hooks->chooser = [owner](const QList<DeviceChoice>& choices) {
+        return ChooseInADialog(owner, choices);
+    };
 }
 
 DeviceCommands::~DeviceCommands() = default;
@@ -133,6 +168,29 @@ void DeviceCommands::SetEjector(Ejector ejector)
     m_hooks->ejector = std::move(ejector);
 }
 
+void DeviceCommands::SetDeviceChooser(DeviceChooser chooser)
+{
+    m_hooks->chooser = std::move(chooser);
+}
+
+QString DeviceCommands::ChosenRoot()
+{
+    // Once seen unmounted (or no longer the device), the choice is forgotten: a device mounted
+    // there later is asked about again.
+    if (!m_chosenRoot.isEmpty() && (!m_hooks->roots().contains(m_chosenRoot) || !IsDeviceRoot(m_chosenRoot) ||
+                                    VolumeOf(m_chosenRoot) != m_chosenVolume))
+        m_chosenRoot.clear();
+    return m_chosenRoot;
+}
+
+QString DeviceCommands::ChoiceText(const DeviceChoice& choice)
+{
+    const QString size =
+        choice.bytes >= 0 ? QLocale().formattedDataSize(choice.bytes, 1, QLocale::DataSizeTraditionalFormat)
+                          : tr("大きさ不明");
+    return tr("%1（%2）%3").arg(choice.name.isEmpty() ? tr("名前なし") : choice.name, size, choice.root);
+}
+
 QStringList DeviceCommands::Roots() const
 {
     return m_hooks->roots();
@@ -140,7 +198,33 @@ QStringList DeviceCommands::Roots() const
 
 bool DeviceCommands::Locate(const QString& folderName, QString* path)
 {
-    const LocateResult result = LocateDevice(m_hooks->roots(), folderName, path);
+    const QString chosen = ChosenRoot(); // forgets a choice whose device is gone
+    const QStringList roots = m_hooks->roots();
+    QStringList devices;
+    for (const QString& root : roots) {
+        if (!root.isEmpty() && IsDeviceRoot(root))
+            devices << root;
+    }
+    if (devices.size() > 1) {
+        path->clear();
+        QString root = chosen;
+        if (root.isEmpty()) {
+            QList<DeviceChoice> choices;
+            for (const QString& device : devices) {
+                const QStorageInfo volume(device);
+                choices << DeviceChoice{device, volume.name(), volume.isValid() ? volume.bytesTotal() : -1};
+            }
+            const std::optional<int> picked = m_hooks->chooser(choices);
+            if (!picked || *picked < 0 || *picked >= devices.size())
+                return false;
+            root = devices[*picked];
+            m_chosenRoot = root;
+            m_chosenVolume = VolumeOf(root);
+        }
+        *path = root + folderName;
+        return true;
+    }
+    const LocateResult result = LocateDevice(roots, folderName, path);
     if (result == LocateResult::NotFound)
         m_hooks->warner(MissingCaption(), MissingText());
     return result == LocateResult::Found;
@@ -232,7 +316,7 @@ std::optional<SendReport> DeviceCommands::Send(const QString& workFolder, int pa
 bool DeviceCommands::Eject(const QString& root)
 {
     QString device = root;
-    if (device.isEmpty() || !IsDeviceRoot(device)) {
+    if (device.isEmpty() || !IsDeviceRoot(device)) { // with several devices, Locate asks which
         if (!Locate(QString(), &device))
             return false;
     }

@@ -40,6 +40,14 @@ public:
     using ReplaceAsker = std::function<ReplaceAnswer(const QString& pageName)>;
     // Shown once after a send in which some page did not reach the device.
     using FailureReporter = std::function<void(const SendReport& report)>;
+    // One of several devices the user may pick: its root, its volume's name and size.
+    struct DeviceChoice {
+        QString root;
+        QString name;
+        qint64 bytes = -1;
+    };
+    // Asks which device to use; the index into choices, or nothing when the user cancelled.
+    using DeviceChooser = std::function<std::optional<int>(const QList<DeviceChoice>& choices)>;
     // Unmounts and powers off the device at root (ends with "/").
     using Ejector = std::function<EjectOutcome(const QString& root)>;
 
@@ -56,6 +64,12 @@ public:
     void SetReplaceAsker(ReplaceAsker asker);
     void SetFailureReporter(FailureReporter reporter);
     void SetEjector(Ejector ejector);
+    void SetDeviceChooser(DeviceChooser chooser);
+
+    // The device chosen among several, while it stays mounted; empty otherwise.
+    QString ChosenRoot();
+    // A choice's line in the question: name, size and mount point.
+    static QString ChoiceText(const DeviceChoice& choice);
 
     // Copies every *.bmp of workFolder into the device's IMPORT; does nothing at all when
     // pageListCount is 0. Asks before replacing, shows progress, reports pages that failed.
@@ -74,7 +88,9 @@ public:
     QStringList Roots() const;
 
     // LocateDevice over the roots hook, showing the warning through the warner when there are
-    // volumes but no device. *path is root + folderName on success, empty otherwise.
+    // volumes but no device. With several devices it asks which one, once: the choice holds
+    // while that volume stays mounted (a remount asks again); a cancelled question locates none. *path is
+    // root + folderName on success, empty otherwise.
     bool Locate(const QString& folderName, QString* path);
 
     // Why a send that would not fit in the device's free space was not begun.
@@ -92,4 +108,6 @@ private:
     struct Hooks;
     QWidget* m_owner;
     std::unique_ptr<Hooks> m_hooks;
+    QString m_chosenRoot;
+    quint64 m_chosenVolume = 0; // st_dev of the chosen root when it was chosen
 };

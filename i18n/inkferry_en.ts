@@ -345,6 +345,26 @@ Replace it?</translation>
         <source>WG-N10（%1）を取り外せません（%2）。</source>
         <translation>The WG-N10 (%1) cannot be ejected (%2).</translation>
     </message>
+    <message>
+        <source>WG-N10の選択</source>
+        <translation>Choose a WG-N10</translation>
+    </message>
+    <message>
+        <source>WG-N10が %1 台つながっています。使うものを選んでください。</source>
+        <translation>%1 WG-N10 devices are connected. Choose the one to use.</translation>
+    </message>
+    <message>
+        <source>大きさ不明</source>
+        <translation>size unknown</translation>
+    </message>
+    <message>
+        <source>%1（%2）%3</source>
+        <translation>%1 (%2) %3</translation>
+    </message>
+    <message>
+        <source>名前なし</source>
+        <translation>no name</translation>
+    </message>
 </context>
 <context>
     <name>DeviceStatusLine</name>

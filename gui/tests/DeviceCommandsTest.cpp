@@ -232,6 +232,51 @@ TEST_F(DeviceCommandsTest, EjectWithoutUDisksSaysHowElseToUnmount)
                   .arg(m_roots[1]));
 }
 
+// Two devices: the send asks which one, with each one's name, size and mount point, and keeps to
+// that one while it stays mounted; once it is gone the question comes again.
+TEST_F(DeviceCommandsTest, WithTwoDevicesTheUserChoosesOnceWhileItStaysMounted)
+{
+    ASSERT_TRUE(MakeDeviceFolders(m_roots[0]));
+    ConnectDevice();
+    AddPage(QStringLiteral("00001.bmp"), 1);
+    std::vector<QList<DeviceCommands::DeviceChoice>> asked;
+    std::optional<int> answer = 1;
+    m_commands.SetDeviceChooser([&](const QList<DeviceCommands::DeviceChoice>& choices) {
+        asked.push_back(choices);
+        return answer;
+    });
+
+    m_commands.Send(m_work.path(), 1);
+    ASSERT_EQ(asked.size(), 1u);
+    ASSERT_EQ(asked[0].size(), 2);
+    EXPECT_EQ(asked[0][0].root, m_roots[0]);
+    EXPECT_EQ(asked[0][1].root, m_roots[1]);
+    EXPECT_GT(asked[0][1].bytes, 0);
+    EXPECT_TRUE(DeviceCommands::ChoiceText(asked[0][1]).contains(m_roots[1]));
+    EXPECT_TRUE(FolderContents(m_roots[0] + QStringLiteral("IMPORT")).isEmpty());
+    EXPECT_EQ(FolderContents(Import()).keys(), QStringList{QStringLiteral("00001.bmp")});
+    EXPECT_EQ(m_commands.ChosenRoot(), m_roots[1]);
+
+    AddPage(QStringLiteral("00002.bmp"), 2);
+    m_commands.Send(m_work.path(), 2);
+    EXPECT_EQ(asked.size(), 1u); // remembered
+    EXPECT_EQ(FolderContents(Import()).size(), 2);
+
+    // The chosen one is unmounted: the other is the only device, used without a question.
+    const QStringList both = m_roots;
+    m_roots = {both[0]};
+    m_commands.OpenDeviceFolder(QStringLiteral("EXPORT"));
+    EXPECT_EQ(m_opened, QStringList{both[0] + QStringLiteral("EXPORT")});
+    EXPECT_EQ(asked.size(), 1u);
+    // Back again: asked again; cancelling locates nothing and says nothing.
+    m_roots = both;
+    answer = std::nullopt;
+    m_commands.OpenDeviceFolder(QStringLiteral("EXPORT"));
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_EQ(m_opened.size(), 1);
+    EXPECT_TRUE(m_warnings.isEmpty());
+}
+
 TEST_F(DeviceCommandsTest, AnImportThatIsALinkIsNotFollowedAndSaysWhy)
 {
     ConnectDevice();
