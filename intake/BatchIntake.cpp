@@ -37,8 +37,9 @@ constexpr auto kCancelPoll = std::chrono::milliseconds(20);
 // waiting for the next page name.
 struct QueuedPage {
     PendingPage page;
-    bool made = true;       // false while its picture waits to be converted (a ConversionTask)
-    ConvertOutcome failure; // the picture could not be made a page
+    std::vector<PendingPage> more; // the further pages its picture was shaped into, in order
+    bool made = true;              // false while its picture waits to be converted (a ConversionTask)
+    ConvertOutcome failure;        // the picture could not be made a page
 };
 
 // A picture a source handed over, to be converted into the page waiting for it. The raster
@@ -80,6 +81,8 @@ struct Shared {
     bool Cancelled() const { return cancel && cancel->load(); }
 };
 
+constexpr QSize kPageSize{kDevicePageWidth, kDevicePageHeight};
+
 // Converts one waiting picture, if there is one, with the lock released meanwhile: its page
 // bytes go to the disk under a hidden name. False when none was waiting.
 bool RunOneTask(Shared& shared, std::unique_lock<std::mutex>& lock)
@@ -90,19 +93,36 @@ bool RunOneTask(Shared& shared, std::unique_lock<std::mutex>& lock)
     shared.tasks.pop_front();
     lock.unlock();
     QueuedPage made;
-    QByteArray bytes;
     try {
-        made.failure = EncodeLoadedPicture(task.picture, shared.dither, bytes,
-                                           task.processed ? shared.processing : ProcessingOptions{});
+        // Shaped here, on whichever thread is free, so that a long archive is split and cropped
+        // on every core.
+        const bool shaped = task.processed && !shared.processing.ShapeIsPlain();
+        std::vector<Raster> parts;
+        if (shaped)
+            parts = ShapePictures(task.picture, shared.processing, kPageSize);
+        else
+            parts.push_back(task.picture);
+        task.picture.Destroy();
+        for (size_t i = 0; i < parts.size() && made.failure.Written(); ++i) {
+            QByteArray bytes;
+            made.failure = EncodeLoadedPicture(parts[i], shared.dither, bytes,
+                                               task.processed ? shared.processing : ProcessingOptions{});
+            parts[i].Destroy();
+            if (!made.failure.Written())
+                break;
+            if (i == 0)
+                made.page = PreparePage(shared.folderPath, std::move(bytes));
+            else
+                made.more.push_back(PreparePage(shared.folderPath, std::move(bytes)));
+        }
     } catch (const std::bad_alloc&) {
         made.failure = {ConvertError::OutOfMemory,
                         DescribeConvertError(ConvertError::OutOfMemory, QString())};
     }
     task.picture.Destroy();
-    if (made.failure.Written())
-        made.page = PreparePage(shared.folderPath, std::move(bytes));
     lock.lock();
     task.page->page = std::move(made.page);
+    task.page->more = std::move(made.more);
     task.page->failure = made.failure;
     task.page->made = true;
     shared.pageReady.notify_all();
@@ -118,15 +138,8 @@ public:
     // document uses several cores; the pages still come out in their order.
     bool TakePicture(const Raster& picture) override
     {
-        // Only the producer's own thread reads the route and the options, both fixed before it ran.
-        const bool processed = m_shared.items[size_t(m_index)].entry.route != IntakeRoute::Text;
-        if (!processed || m_shared.processing.ShapeIsPlain())
-            return Queue(picture, processed);
-        for (const Raster& part : ShapePictures(picture, m_shared.processing, kPageSize)) {
-            if (!Queue(part, true))
-                return false;
-        }
-        return true;
+        // The route was fixed before the source ran; text pages keep the page rule.
+        return Queue(picture, m_shared.items[size_t(m_index)].entry.route != IntakeRoute::Text);
     }
 
     bool TakePage(QByteArray pageBytes) override
@@ -156,8 +169,6 @@ public:
     }
 
 private:
-    static constexpr QSize kPageSize{kDevicePageWidth, kDevicePageHeight};
-
     bool Queue(const Raster& picture, bool processed)
     {
         std::unique_lock lock(m_shared.mutex);
@@ -326,8 +337,8 @@ IntakeReport TakeInBatch(const QStringList& paths, const PageSettings& settings,
     shared.processing = options.processing;
     shared.folderPath = folder.Path();
     const int jobs = JobsOf(options);
-    const RoutingOptions routing{&options.sources, &options.documents, options.textEncoding, options.text,
-                                 jobs, options.processing};
+    const RoutingOptions routing{
+        &options.sources, &options.documents, options.textEncoding, options.text, jobs, options.processing};
     const std::vector<BatchItem> batch = BatchItemsOf(paths, options.cancel);
     shared.items.resize(batch.size());
     // Routing may look at each file's first bytes: for a large drop, a while before the first page.
@@ -393,16 +404,19 @@ IntakeReport TakeInBatch(const QStringList& paths, const PageSettings& settings,
                 }
                 lock.unlock();
 
-                const NextPageWrite written = WriteNextPage(folder, page.page);
-                if (written.Written()) {
-                    item.entry.pagesWritten.append(written.pagePath);
-                    ++progress.pagesMade;
-                    if (options.pageWritten)
-                        options.pageWritten(item.entry, written.pagePath);
-                    if (options.progress)
-                        options.progress(progress);
-                } else {
-                    NotePageFailure(item.entry, ++failures, written.error);
+                for (size_t part = 0; part <= page.more.size(); ++part) {
+                    const NextPageWrite written =
+                        WriteNextPage(folder, part == 0 ? page.page : page.more[part - 1]);
+                    if (written.Written()) {
+                        item.entry.pagesWritten.append(written.pagePath);
+                        ++progress.pagesMade;
+                        if (options.pageWritten)
+                            options.pageWritten(item.entry, written.pagePath);
+                        if (options.progress)
+                            options.progress(progress);
+                    } else {
+                        NotePageFailure(item.entry, ++failures, written.error);
+                    }
                 }
                 lock.lock();
             }

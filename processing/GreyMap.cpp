@@ -57,11 +57,17 @@ int PaperTone(const GreyMap& greys)
     if (width <= 0 || height <= 0)
         return 255;
     for (int y = 0; y < height; ++y) {
-        const bool edgeRow = y < kFrameDepth || y >= height - kFrameDepth;
-        for (int x = 0; x < width; ++x) {
-            if (edgeRow || x < kFrameDepth || x >= width - kFrameDepth)
-                ++histogram[greys.At(x, y)];
+        const uchar* row = greys.Row(y);
+        if (y < kFrameDepth || y >= height - kFrameDepth) {
+            for (int x = 0; x < width; ++x)
+                ++histogram[row[x]];
+            continue;
         }
+        // Only the frame's columns of the rows between.
+        for (int x = 0; x < std::min(kFrameDepth, width); ++x)
+            ++histogram[row[x]];
+        for (int x = std::max(kFrameDepth, width - kFrameDepth); x < width; ++x)
+            ++histogram[row[x]];
     }
     return MostCommon(histogram);
 }

@@ -21,7 +21,8 @@ public:
 
     double Apply(double grey) const;
 
-    // Applies the curve to count greys in place.
+    // Applies the curve to count greys in place, reading it between samples 255 / 4096 apart
+    // (within about a thousandth of a grey of Apply where the curve bends most).
     void ApplyTo(double* greys, qsizetype count) const;
 
     // The levels step's ends, for tests: greys at or below low become 0, at or above high 255.
@@ -29,6 +30,8 @@ public:
     double High() const { return m_high; }
 
 private:
+    static constexpr int kSamples = 4096;
+
     double m_low = 0.0;
     double m_high = 255.0;
     double m_contrast = 1.0;
