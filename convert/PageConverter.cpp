@@ -294,3 +294,16 @@ int ConvertToDevicePage(const QString& sourcePath, const QString& pagePath, int 
 {
     return ConvertPicture(sourcePath, pagePath, dither).Written() ? 1 : 0;
 }
+
+bool DrawPageCanvas(const Raster& source, Raster& canvas, QRect& area)
+{
+    if (!canvas.Create(kDevicePageWidth, kDevicePageHeight, 24))
+        return false;
+    return DrawCanvas(source, canvas, area);
+}
+
+ConvertOutcome QuantisePageCanvas(const Raster& canvas, int dither, const ProcessingOptions& options,
+                                  const QRect& area, Raster& page)
+{
+    return QuantiseCanvas(canvas, dither, options, area, page);
+}

@@ -15,6 +15,15 @@
 ConvertOutcome EncodeLoadedPicture(const Raster& source, int dither, QByteArray& pageBytes,
                                    const ProcessingOptions& options = {});
 
+// The page rule in its two halves, for a caller that keeps the canvas between them (the live
+// preview re-runs only the second when the tone or the quantiser changes). DrawPageCanvas turns,
+// copies or fits source onto a new white 600 x 700 canvas, area receiving the part the picture
+// covers; false when there is no memory or the picture cannot be drawn. QuantisePageCanvas greys
+// and quantises it into a new 4-bit page raster.
+bool DrawPageCanvas(const Raster& source, Raster& canvas, QRect& area);
+ConvertOutcome QuantisePageCanvas(const Raster& canvas, int dither, const ProcessingOptions& options,
+                                  const QRect& area, Raster& page);
+
 // A picture file made into a device page's bytes: streamed from its decoder where it can be (a
 // JPEG or PNG that is stretched), otherwise decoded whole; the same page and the same refusals
 // as ConvertPicture. options as for EncodeLoadedPicture.
