@@ -105,13 +105,25 @@ RasterLoadError Raster::LoadBytesUnguarded(const QByteArray& bytes)
     return LoadWithQtPlugins(buffer, QByteArrayView(bytes), m_image);
 }
 
+namespace {
+
+// The first bytes of the raster formats met most (a page of ours among them): no drawing, known
+// without asking Qt, whose question loads every image plugin.
+bool StartsAsRaster(const QByteArray& head)
+{
+    return head.startsWith("\xFF\xD8\xFF") || head.startsWith("\x89PNG") || head.startsWith("BM") ||
+           head.startsWith("GIF8") || head.startsWith("II*\0") || head.startsWith("MM\0*") ||
+           (head.startsWith("RIFF") && head.mid(8, 4) == "WEBP") || head.mid(4, 4) == "ftyp";
+}
+
+} // namespace
+
 bool PictureNeedsFonts(const QString& path)
 {
     SourceFile file;
     if (OpenSourceFile(path, file) != SourceOpen::Opened)
         return false;
-    const QByteArray head = file.peek(8);
-    if (head.startsWith("\xFF\xD8\xFF") || head.startsWith("\x89PNG"))
+    if (StartsAsRaster(file.peek(12)))
         return false;
     QImageReader reader(&file);
     return IsDrawingFormat(reader.format());

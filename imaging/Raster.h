@@ -68,8 +68,9 @@ private:
 };
 
 // True when the file at path is a vector drawing (SVG, SVGZ, whatever its name), which only loads
-// where a GUI application object exists (its text needs fonts). Looks at the content only when it
-// is no JPEG or PNG; false for anything that cannot be opened as a regular file.
+// where a GUI application object exists (its text needs fonts). Asks Qt's plugins only when the
+// first bytes name none of the common raster formats (JPEG, PNG, BMP, GIF, TIFF, WebP, HEIF);
+// false for anything that cannot be opened as a regular file.
 bool PictureNeedsFonts(const QString& path);
 
 // The PNG file Raster::Save writes for image (fast: the same trade as Save's fastPng), in memory,

@@ -177,6 +177,37 @@ TEST(RasterLoadTest, ACmykJpegIsPutUprightByItsTag)
     }
 }
 
+bool AnImagePluginIsLoaded()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("imageformats/");
+}
+
+// Whether a file is a drawing is asked of Qt's plugins (which loads every one of them) only when
+// its first bytes name no common raster format: asking it of a page, or of any common picture,
+// loads no plugin.
+TEST(RasterLoadTest, OnlyAFileOfNoKnownRasterFormatIsAskedWhetherItIsADrawing)
+{
+    if (AnImagePluginIsLoaded())
+        GTEST_SKIP() << "an earlier test of this process loaded Qt's image plugins";
+    ConversionFolder folder;
+    const QString path = folder.Path(QStringLiteral("00001.bmp"));
+    const QByteArray body(64, '\0');
+    for (const QByteArray& head : {QByteArray("BM"), QByteArray("GIF89a"), QByteArray("II*\0", 4),
+                                   QByteArray("MM\0*", 4), QByteArray("RIFF\0\0\0\0WEBP", 12),
+                                   QByteArray("\0\0\0\x18"
+                                              "ftypheic",
+                                              12),
+                                   QByteArray("\xFF\xD8\xFF"), QByteArray("\x89PNG\r\n\x1a\n")}) {
+        ASSERT_TRUE(WriteFile(path, head + body));
+        EXPECT_FALSE(PictureNeedsFonts(path)) << head.toHex().toStdString();
+    }
+    EXPECT_FALSE(AnImagePluginIsLoaded());
+    const QString drawing = folder.Path(QStringLiteral("drawing.svg"));
+    ASSERT_TRUE(WriteFile(drawing, "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'/>"));
+    EXPECT_TRUE(PictureNeedsFonts(drawing));
+}
+
 TEST(RasterLoadTest, KeepsColoursUnderTransparency)
 {
     QImage picture = UniformPicture(5, 3, qRgba(10, 200, 30, 0), QImage::Format_ARGB32);
