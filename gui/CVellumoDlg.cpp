@@ -19,6 +19,7 @@
 #include <QShowEvent>
 #include <QTimer>
 #include <algorithm>
+#include <cstdio>
 #include <utility>
 
 #include "gui/CSettingDlg.h"
@@ -35,6 +36,7 @@
 #include "intake/BatchIntake.h"
 #include "intake/PastedIntake.h"
 #include "pagefolder/PageDeletion.h"
+#include "settings/ProcessingOptionsFile.h"
 #include "settings/SettingsFile.h"
 #include "thumbnails/Thumbnails.h"
 #include "ui_CVellumoDlg.h"
@@ -166,6 +168,12 @@ CVellumoDlg::CVellumoDlg(WorkFolder& workFolder, QString settingsFolder, QWidget
     connect(remove, &QShortcut::activated, this, &CVellumoDlg::OnDeleteSelected);
 
     LoadPageSettings(m_settings, m_settingsFolder);
+    // A damaged options file costs only the options: the defaults, and a note for whoever looks.
+    QStringList notes;
+    if (!m_settingsFolder.isEmpty())
+        m_processing = LoadProcessingOptionsFile(ProcessingOptionsPath(m_settingsFolder), &notes);
+    for (const QString& note : notes)
+        std::fprintf(stderr, "inkferry: %s\n", note.toLocal8Bit().constData());
 }
 
 CVellumoDlg::~CVellumoDlg()
@@ -499,7 +507,7 @@ void CVellumoDlg::TakeInImage(const QImage& image)
     TakeIn(
         [image](IntakeInputs& inputs, const BatchOptions&) {
             IntakeReport report;
-            report.entries << TakeInPastedImage(image, inputs.settings, inputs.folder);
+            report.entries << TakeInPastedImage(image, inputs.settings, inputs.folder, inputs.processing);
             report.listing = ListPages(inputs.folder.Path());
             return report;
         },
@@ -520,7 +528,7 @@ void CVellumoDlg::TakeIn(const IntakeJob& job, bool pasted)
     m_intakeRunning = true;
     m_stopIntake = false;
     const IntakeReport report =
-        RunIntake(this, {m_settings, m_workFolder, m_intakeSources}, job, &m_stopIntake);
+        RunIntake(this, {m_settings, m_workFolder, m_intakeSources, m_processing}, job, &m_stopIntake);
     m_intakeRunning = false;
     m_busy = false;
     if (m_closeAfterIntake) {

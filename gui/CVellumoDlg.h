@@ -32,6 +32,7 @@
 #include "pagefolder/PageListing.h"
 #include "pagefolder/WorkFolder.h"
 #include "settings/PageSettings.h"
+#include "settings/ProcessingOptions.h"
 
 namespace Ui {
 class CVellumoDlg;
@@ -147,6 +148,7 @@ private:
     WorkFolder& m_workFolder;
     QString m_settingsFolder;
     PageSettings m_settings;
+    ProcessingOptions m_processing; // from inkferry.conf beside the settings file
     std::unique_ptr<PageList> m_pageList;
     std::unique_ptr<TemplateStretch> m_stretch;
     QSize m_shownSize; // the size the window was first shown at

@@ -38,6 +38,7 @@ BatchOptions IntakeInputs::With(const BatchOptions& options) const
 {
     BatchOptions withSources = options;
     withSources.sources = sources;
+    withSources.processing = processing;
     return withSources;
 }
 

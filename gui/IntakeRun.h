@@ -18,6 +18,7 @@
 #include "intake/BatchIntake.h"
 #include "pagefolder/WorkFolder.h"
 #include "settings/PageSettings.h"
+#include "settings/ProcessingOptions.h"
 
 class QWidget;
 
@@ -27,6 +28,7 @@ struct IntakeInputs {
     PageSettings settings;
     WorkFolder folder;
     std::vector<PageSourceFactory> sources; // extra kinds of source, asked first
+    ProcessingOptions processing;           // how pictures become pages beyond the page rule
 
     // options with the extra sources.
     BatchOptions With(const BatchOptions& options) const;

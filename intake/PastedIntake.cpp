@@ -14,13 +14,25 @@
 
 namespace {
 
-void TakeInPicture(IntakeEntry& entry, const PageSettings& settings, WorkFolder& folder)
+void TakeInPicture(IntakeEntry& entry, const PageSettings& settings, WorkFolder& folder,
+                   const ProcessingOptions& processing)
 {
     entry.route = IntakeRoute::Picture;
+    if (!processing.ShapeIsPlain()) {
+        // Split or cut into several pages: the batch writes them in order.
+        BatchOptions options;
+        options.processing = processing;
+        const IntakeReport report = TakeInBatch({entry.sourcePath}, settings, folder, options);
+        if (!report.entries.isEmpty()) {
+            entry = report.entries.first();
+            entry.route = IntakeRoute::Picture;
+        }
+        return;
+    }
     QByteArray page;
     ConvertOutcome made;
     try {
-        made = EncodePictureFile(entry.sourcePath, settings.Dither, page);
+        made = EncodePictureFile(entry.sourcePath, settings.Dither, page, processing);
     } catch (const std::bad_alloc&) {
         made = {ConvertError::PictureRefused,
                 DescribeLoadError(RasterLoadError::OutOfMemory, entry.sourcePath),
@@ -63,7 +75,8 @@ IntakeReport TakeInPastedTextAsBatch(const QString& text, const PageSettings& se
     return TakeInBatch({file.Path()}, settings, folder, options);
 }
 
-IntakeEntry TakeInPastedImage(const QImage& image, const PageSettings& settings, WorkFolder& folder)
+IntakeEntry TakeInPastedImage(const QImage& image, const PageSettings& settings, WorkFolder& folder,
+                              const ProcessingOptions& processing)
 {
     IntakeEntry entry;
     entry.route = IntakeRoute::Picture;
@@ -91,6 +104,6 @@ IntakeEntry TakeInPastedImage(const QImage& image, const PageSettings& settings,
             QCoreApplication::translate("Intake", "The pasted picture cannot be written: %1").arg(error);
         return entry;
     }
-    TakeInPicture(entry, settings, folder);
+    TakeInPicture(entry, settings, folder, processing);
     return entry;
 }

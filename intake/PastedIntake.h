@@ -19,5 +19,7 @@ IntakeReport TakeInPastedTextAsBatch(const QString& text, const PageSettings& se
                                      const BatchOptions& options);
 
 // Pasted bitmap: saved to its hand-over file as PNG (32 bits, no alpha: colours kept as stored,
-// alpha dropped), converted, removed. The caller lists the folder.
-IntakeEntry TakeInPastedImage(const QImage& image, const PageSettings& settings, WorkFolder& folder);
+// alpha dropped), converted as processing says (split or cut, as many pages as it gives),
+// removed. The caller lists the folder.
+IntakeEntry TakeInPastedImage(const QImage& image, const PageSettings& settings, WorkFolder& folder,
+                              const ProcessingOptions& processing = {});

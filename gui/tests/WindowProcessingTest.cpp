@@ -1,0 +1,76 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The window takes pictures in as the page processing options file says: a dropped or pasted
+// double page split in reading order; a damaged file gives the page rule.
+#include <QClipboard>
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include "gui/CVellumoDlg.h"
+#include "pagefolder/PageListing.h"
+#include "testsupport/WindowTestSupport.h"
+
+namespace {
+
+// A double page whose left half is black and right half white.
+QImage HalfBlackSpread()
+{
+    QImage image(700, 600, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 350; ++x)
+            image.setPixel(x, y, qRgb(0, 0, 0));
+    return image;
+}
+
+class WindowProcessingTest : public ::testing::Test {
+protected:
+    void Start(const QByteArray& optionsFile)
+    {
+        ASSERT_TRUE(QDir().mkpath(folders.settings));
+        ASSERT_TRUE(WriteFile(folders.settings + QStringLiteral("/inkferry.conf"), optionsFile));
+        window = std::make_unique<CVellumoDlg>(folder, folders.settings);
+        window->SetOpener(std::make_unique<RecordingOpener>(opened));
+        window->SetNotifier([](const QString&, const QString&, const QString&) {});
+    }
+    QStringList Pages() const { return ListPages(folders.work).names; }
+    int Centre(int index) const { return CentreGrey(folders.work + u'/' + Pages().at(index)); }
+
+    TestFolders folders;
+    WorkFolder folder{folders.work};
+    QStringList opened;
+    std::unique_ptr<CVellumoDlg> window;
+};
+
+TEST_F(WindowProcessingTest, ADroppedSpreadIsSplitInReadingOrder)
+{
+    Start("[processing]\nspreads=split\norder=rtl\n");
+    const QString spread = folders.root.filePath(QStringLiteral("spread.png"));
+    ASSERT_TRUE(HalfBlackSpread().save(spread));
+    window->OnDropFiles({spread});
+    ASSERT_EQ(Pages().size(), 2);
+    EXPECT_EQ(Centre(0), 255); // the right half first
+    EXPECT_EQ(Centre(1), 0);
+}
+
+TEST_F(WindowProcessingTest, APastedSpreadIsSplitToo)
+{
+    Start("[processing]\nspreads=split\n");
+    QGuiApplication::clipboard()->setImage(HalfBlackSpread());
+    window->OnPaste();
+    ASSERT_EQ(Pages().size(), 2);
+    EXPECT_EQ(Centre(0), 0);
+    EXPECT_EQ(Centre(1), 255);
+}
+
+TEST_F(WindowProcessingTest, ADamagedOptionsFileGivesThePageRule)
+{
+    Start(QByteArray("\x01\x02 not ini \xff", 12));
+    const QString spread = folders.root.filePath(QStringLiteral("spread.png"));
+    ASSERT_TRUE(HalfBlackSpread().save(spread));
+    window->OnDropFiles({spread});
+    EXPECT_EQ(Pages().size(), 1);
+}
+
+} // namespace
