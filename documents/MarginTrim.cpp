@@ -3,6 +3,10 @@
 
 #include <algorithm>
 
+#include "imaging/Raster.h"
+#include "processing/ContentCrop.h"
+#include "processing/GreyMap.h"
+
 namespace {
 
 // Of the longer side of the content, kept around it so that nothing touches the screen's edge.
@@ -52,6 +56,22 @@ std::optional<QRect> UniformMarginContent(const QImage& image)
     if (top < 0)
         return std::nullopt;
     return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+std::optional<QRect> PageContent(const QImage& image)
+{
+    if (image.isNull() || (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32))
+        return std::nullopt;
+    const QRgb corner = Colour(image, 0, 0);
+    const bool cornersAgree = Colour(image, image.width() - 1, 0) == corner &&
+                              Colour(image, 0, image.height() - 1) == corner &&
+                              Colour(image, image.width() - 1, image.height() - 1) == corner;
+    // A page of one exact paper colour is trimmed as it always was.
+    if (cornersAgree)
+        return UniformMarginContent(image);
+    Raster page;
+    page.Image() = image;
+    return ContentBounds(GreyMap(page), CropMode::Margins, 1);
 }
 
 QRectF TrimmedBox(const QSizeF& pageSize, double pixelsPerUnitX, double pixelsPerUnitY,

@@ -2,10 +2,10 @@
 #pragma once
 // Finding a document page's uniform margins, so that the page can be drawn without them.
 //
-// The margin colour is the colour the four corner pixels share; a page whose corners differ has
-// no uniform margin and is not trimmed. The content is every pixel of another colour; the
-// trimmed box holds all of it plus a small safety border, and never less: antialiased edges of
-// the content stay inside. A page that is all margin colour (a blank page) is not trimmed.
+// The margin colour is the colour the four corner pixels share. A page whose corners differ (a
+// scan, a photo) is measured tolerantly instead (PageContent). The content is every pixel of another colour;
+// the trimmed box holds all of it plus a small safety border, and never less: antialiased edges of the
+// content stay inside. A page that is all margin colour (a blank page) is not trimmed.
 
 #include <QImage>
 #include <QRect>
@@ -15,6 +15,12 @@
 // The smallest rectangle of image holding every pixel that differs from the shared corner
 // colour; nullopt when the corners differ or no pixel differs. image: RGB32 or ARGB32.
 std::optional<QRect> UniformMarginContent(const QImage& image);
+
+// The content of a page drawn from a scan or a photo, whose paper is no one exact colour (a white
+// page from a JPEG holds 254 beside 255): UniformMarginContent where the corners share a colour,
+// else the tolerant test of processing/ContentCrop.h (rows and columns of nearly only paper tone
+// are margin); nullopt for a blank page or one the tolerant test would not crop.
+std::optional<QRect> PageContent(const QImage& image);
 
 // The part of a page (in its own units, e.g. points, of size pageSize) to draw after trimming,
 // given the content found on a pixelsPerUnit rendering of it: the content widened by one pixel

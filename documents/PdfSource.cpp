@@ -297,7 +297,7 @@ DocumentPage PdfSource::LoadPage(int index, const StopRequest& stop)
             if (m_trimMargins && !image.isNull() && !drawing.timedOut) {
                 const QRectF box = WithinTrimZoom(
                     KeepOrientation(TrimmedBox(size, image.width() / size.width(),
-                                               image.height() / size.height(), UniformMarginContent(image)),
+                                               image.height() / size.height(), PageContent(image)),
                                     size),
                     size);
                 if (box != whole)

@@ -61,13 +61,21 @@ template <typename IsEven> int FirstContentLine(int count, bool numbers, IsEven 
 
 } // namespace
 
-QRect CropRect(const GreyMap& greys, CropMode mode, int strength)
+namespace {
+
+// The content's bounds and the rectangle kept around them; nothing when nothing is to be cropped.
+struct Found {
+    QRect content;
+    QRect kept;
+};
+
+std::optional<Found> FindContent(const GreyMap& greys, CropMode mode, int strength)
 {
     const int width = greys.Width();
     const int height = greys.Height();
     const QRect whole(0, 0, width, height);
     if (mode == CropMode::Off || width < 3 || height < 3)
-        return whole;
+        return std::nullopt;
     const Strength& s = kStrengths[size_t(std::clamp(strength, kCropStrengthMin, kCropStrengthMax))];
     const int paper = PaperTone(greys);
     const bool numbers = mode == CropMode::Numbers;
@@ -75,7 +83,7 @@ QRect CropRect(const GreyMap& greys, CropMode mode, int strength)
     const int top = FirstContentLine(height, numbers,
                                      [&](int i) { return RowIsEven(greys, i, 0, width, paper, s.margin); });
     if (top >= height)
-        return whole; // blank
+        return std::nullopt; // blank
     const int bottom = height - 1 - FirstContentLine(height, numbers, [&](int i) {
                            return RowIsEven(greys, height - 1 - i, 0, width, paper, s.margin);
                        });
@@ -85,14 +93,14 @@ QRect CropRect(const GreyMap& greys, CropMode mode, int strength)
                           return ColumnIsEven(greys, width - 1 - i, top, bottom + 1, paper, s.margin);
                       });
     if (bottom < top || right < left)
-        return whole;
+        return std::nullopt;
 
     const int borderX = int(width * kBorder + 0.5);
     const int borderY = int(height * kBorder + 0.5);
-    const QRect kept = QRect(QPoint(left - borderX, top - borderY), QPoint(right + borderX, bottom + borderY))
-                           .intersected(whole);
+    const QRect content(QPoint(left, top), QPoint(right, bottom));
+    const QRect kept = content.adjusted(-borderX, -borderY, borderX, borderY).intersected(whole);
     if (kept == whole)
-        return whole;
+        return std::nullopt;
 
     // Dark pixels are content beyond doubt; a crop that leaves out more than a few is wrong.
     const int darkBelow = paper - 2 * s.margin.tolerance;
@@ -109,6 +117,20 @@ QRect CropRect(const GreyMap& greys, CropMode mode, int strength)
         }
     }
     if (dark > 0 && double(dark - darkKept) > s.darkLoss * double(dark))
-        return whole;
-    return kept;
+        return std::nullopt;
+    return Found{content, kept};
+}
+
+} // namespace
+
+QRect CropRect(const GreyMap& greys, CropMode mode, int strength)
+{
+    const std::optional<Found> found = FindContent(greys, mode, strength);
+    return found ? found->kept : QRect(0, 0, greys.Width(), greys.Height());
+}
+
+std::optional<QRect> ContentBounds(const GreyMap& greys, CropMode mode, int strength)
+{
+    const std::optional<Found> found = FindContent(greys, mode, strength);
+    return found ? std::optional<QRect>(found->content) : std::nullopt;
 }

@@ -14,6 +14,7 @@
 // and the share of dark pixels a crop may lose.
 
 #include <QRect>
+#include <optional>
 
 #include "processing/GreyMap.h"
 #include "settings/ProcessingOptions.h"
@@ -21,3 +22,7 @@
 // The rectangle of the picture to keep; the whole picture when nothing is to be cropped (mode
 // Off, a blank page, a crop that would lose content).
 QRect CropRect(const GreyMap& greys, CropMode mode, int strength);
+
+// The content itself, without the border: nothing for mode Off, a blank page, or a crop that
+// would lose content (the caller adds a border of its own).
+std::optional<QRect> ContentBounds(const GreyMap& greys, CropMode mode, int strength);

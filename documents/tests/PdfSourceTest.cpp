@@ -164,6 +164,36 @@ TEST_F(PdfSourceTest, TrimmingKeepsEveryContentPixelAndDropsTheMargins)
     EXPECT_LT(content->left(), marks.left());
 }
 
+TEST_F(PdfSourceTest, AScannedPageWhosePaperIsNoOneColourIsTrimmedToo)
+{
+    // A scan over the whole page: paper of 247 .. 255, as a JPEG leaves it, and four marks.
+    QImage scan(600, 840, QImage::Format_RGB32);
+    for (int y = 0; y < scan.height(); ++y)
+        for (int x = 0; x < scan.width(); ++x) {
+            const int grey = 247 + int((unsigned(x) * 73856093u ^ unsigned(y) * 19349663u) % 9);
+            scan.setPixel(x, y, qRgb(grey, grey, grey));
+        }
+    for (const QPoint corner : {QPoint(200, 250), QPoint(380, 250), QPoint(200, 560), QPoint(380, 560)})
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 12; ++x)
+                scan.setPixel(corner.x() + x, corner.y() + y, qRgb(0, 0, 0));
+    const auto draw = [&scan](QPainter& painter) { painter.drawImage(QRectF(0, 0, 595, 842), scan); };
+    const QString path = Pdf("scan.pdf", {{kA4, draw}});
+    const QImage whole = PdfSource::Open(path, KeepMargins()).source->LoadPage(0, {}).picture.Image();
+    const DocumentOpening trimmed = PdfSource::Open(path, DocumentOptions());
+    ASSERT_EQ(trimmed.error, DocumentOpenError::None);
+    const QImage cut = trimmed.source->LoadPage(0, {}).picture.Image();
+    ASSERT_FALSE(cut.isNull());
+    EXPECT_LT(DarkBounds(whole).height(), 0.5 * whole.height());
+    const QRect marks = DarkBounds(cut);
+    EXPECT_GT(marks.height(), 0.8 * cut.height());
+    // Nothing of the marks is cut: they stay clear of the edges.
+    EXPECT_GT(marks.left(), 0);
+    EXPECT_GT(marks.top(), 0);
+    EXPECT_LT(marks.right(), cut.width() - 1);
+    EXPECT_LT(marks.bottom(), cut.height() - 1);
+}
+
 TEST_F(PdfSourceTest, ABlankPageStaysABlankPage)
 {
     const DocumentOpening opening = PdfSource::Open(Pdf("blank.pdf", {{kA4, nullptr}}), DocumentOptions());
