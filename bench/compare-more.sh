@@ -100,22 +100,37 @@ fi
 
 if [ "$mode" = start ]; then
   "$magick" -size 1x1 xc:gray "$work/one.png"
-  time_ms() { # command... -> median ms over runs
-    local samples=() start end
-    for _ in $(seq "$runs"); do
-      start=$EPOCHREALTIME
-      "$@" >/dev/null 2>&1
-      end=$EPOCHREALTIME
-      samples+=("$(elapsed_ms "$start" "$end")")
-    done
-    printf '%s\n' "${samples[@]}" | median
+  # Paired: each run times every command once, in turn. A page is written to a new name (the
+  # common case) and over the one page written before (as a script run again does).
+  commands=(version new existing gm)
+  run_one() { # command run -> the command's time in ms
+    local start end
+    case $1 in
+      version) start=$EPOCHREALTIME; "$pages" --version >/dev/null 2>&1; end=$EPOCHREALTIME ;;
+      new) start=$EPOCHREALTIME; "$pages" convert "$work/one.png" "$work/new-$2.bmp" >/dev/null 2>&1; end=$EPOCHREALTIME ;;
+      existing) start=$EPOCHREALTIME; "$pages" convert "$work/one.png" "$work/one.bmp" >/dev/null 2>&1; end=$EPOCHREALTIME ;;
+      gm) start=$EPOCHREALTIME; gm convert "$work/one.png" "BMP3:$work/gm.bmp" >/dev/null 2>&1; end=$EPOCHREALTIME ;;
+    esac
+    elapsed_ms "$start" "$end"
   }
-  echo "| start-up | inkferry-pages |"
-  echo "|---|---:|"
-  printf '| --version | %.1f ms |\n' "$(time_ms "$pages" --version)"
-  printf '| convert of a 1 x 1 PNG | %.1f ms |\n' "$(time_ms "$pages" convert "$work/one.png" "$work/one.bmp")"
+  run_one existing 0 >/dev/null
+  declare -A samples
+  for i in $(seq "$runs"); do
+    for c in "${commands[@]}"; do samples[$c]+="$(run_one "$c" "$i") "; done
+  done
+  med() { printf '%s\n' ${samples[$1]} | median; }
+  gm_ms=$(med gm)
+  echo "| start-up | inkferry-pages | gm convert / inkferry |"
+  echo "|---|---:|---:|"
+  printf '| --version | %.1f ms | |\n' "$(med version)"
+  for c in new existing; do
+    label="convert of a 1 x 1 PNG to a new page"
+    [ "$c" = existing ] && label="convert of a 1 x 1 PNG over an existing page"
+    awk -v l="$label" -v a="$(med "$c")" -v g="$gm_ms" 'BEGIN { printf "| %s | %.1f ms | %.2f x |\n", l, a, g / a }'
+  done
+  printf '| gm convert of the same PNG to a BMP | %.1f ms | |\n' "$gm_ms"
   echo
-  echo "Medians of $runs runs, whole processes."
+  echo "Medians of $runs paired runs, whole processes, on $(nproc) cores."
   exit 0
 fi
 

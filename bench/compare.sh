@@ -18,7 +18,8 @@
 #                                  (taskset -c 0,1), against `add --jobs 1`, OLD_PAGES add when set
 #                                  (an older build), and the other tools one process a file run as
 #                                  many at once as there are cores; peak memory; text pages a second
-#   bench/compare.sh start [RUNS]  `inkferry-pages --version` and a convert of a 1 x 1 picture
+#   bench/compare.sh start [RUNS]  `inkferry-pages --version` and a convert of a 1 x 1 picture (to a
+#                                  new page and over an existing one) against `gm convert`
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mode=files
