@@ -222,6 +222,8 @@ int RunAdd(int argc, char** argv)
     const QCommandLineOption vertical(
         QStringLiteral("vertical"),
         QStringLiteral("Set text vertically: columns from right to left, characters top to bottom."));
+    const QCommandLineOption noVertical(QStringLiteral("no-vertical"),
+                                        QStringLiteral("Set text in horizontal lines (the default)."));
     const QCommandLineOption kinsoku(
         QStringLiteral("kinsoku"),
         QStringLiteral(
@@ -230,7 +232,7 @@ int RunAdd(int argc, char** argv)
     const QCommandLineOption noKinsoku(QStringLiteral("no-kinsoku"),
                                        QStringLiteral("Break lines anywhere, also in vertical text."));
     parser.addOptions({work, settingsFile, dither, noDither, jobs, keepMargins, pages, encoding, aozora, ruby,
-                       vertical, kinsoku, noKinsoku});
+                       vertical, noVertical, kinsoku, noKinsoku});
     parser.addOptions(ProcessingFlagOptions());
     parser.addPositionalArgument(QStringLiteral("PATH"),
                                  QStringLiteral("Pictures, text files, PDFs, archives and folders."),
@@ -242,31 +244,14 @@ int RunAdd(int argc, char** argv)
         return UsageError(
             parser, QCoreApplication::translate(
                         "inkferry-pages", "inkferry-pages add: --dither and --no-dither exclude each other"));
+    if (parser.isSet(vertical) && parser.isSet(noVertical))
+        return UsageError(parser, QCoreApplication::translate(
+                                      "inkferry-pages",
+                                      "inkferry-pages add: --vertical and --no-vertical exclude each other"));
     if (parser.isSet(kinsoku) && parser.isSet(noKinsoku))
         return UsageError(parser, QCoreApplication::translate(
                                       "inkferry-pages",
                                       "inkferry-pages add: --kinsoku and --no-kinsoku exclude each other"));
-    TextOptions text;
-    if (parser.isSet(aozora)) {
-        const std::optional<AozoraMode> mode = AozoraModeNamed(parser.value(aozora));
-        if (!mode)
-            return UsageError(
-                parser, QCoreApplication::translate("inkferry-pages",
-                                                    "inkferry-pages add: --aozora takes auto, on or off"));
-        text.aozora = *mode;
-    }
-    if (parser.isSet(ruby)) {
-        const std::optional<RubyMode> mode = RubyModeNamed(parser.value(ruby));
-        if (!mode)
-            return UsageError(parser, QCoreApplication::translate(
-                                          "inkferry-pages", "inkferry-pages add: --ruby takes keep or drop"));
-        text.ruby = *mode;
-    }
-    text.vertical = parser.isSet(vertical);
-    if (parser.isSet(kinsoku))
-        text.kinsoku = true;
-    if (parser.isSet(noKinsoku))
-        text.kinsoku = false;
     int jobCount = 0;
     if (parser.isSet(jobs)) {
         bool number = false;
@@ -300,12 +285,37 @@ int RunAdd(int argc, char** argv)
                 .arg(parser.value(encoding)));
     QStringList processingNotes;
     QString flagError;
-    const std::optional<ProcessingOptions> processing =
+    std::optional<ProcessingOptions> processing =
         ProcessingFromFlags(parser, DefaultSettingsFolder(), processingNotes, flagError);
     if (!processing)
         return UsageError(parser, QStringLiteral("inkferry-pages add: ") + flagError);
     for (const QString& note : processingNotes)
         PrintError(QStringLiteral("inkferry-pages add: ") + note);
+    // Over the options file's, as the processing flags are.
+    TextOptions& text = processing->text;
+    if (parser.isSet(aozora)) {
+        const std::optional<AozoraMode> mode = AozoraModeNamed(parser.value(aozora));
+        if (!mode)
+            return UsageError(
+                parser, QCoreApplication::translate("inkferry-pages",
+                                                    "inkferry-pages add: --aozora takes auto, on or off"));
+        text.aozora = *mode;
+    }
+    if (parser.isSet(ruby)) {
+        const std::optional<RubyMode> mode = RubyModeNamed(parser.value(ruby));
+        if (!mode)
+            return UsageError(parser, QCoreApplication::translate(
+                                          "inkferry-pages", "inkferry-pages add: --ruby takes keep or drop"));
+        text.ruby = *mode;
+    }
+    if (parser.isSet(vertical))
+        text.vertical = true;
+    if (parser.isSet(noVertical))
+        text.vertical = false;
+    if (parser.isSet(kinsoku))
+        text.kinsoku = true;
+    if (parser.isSet(noKinsoku))
+        text.kinsoku = false;
     DocumentOptions documents;
     documents.trimMargins = !parser.isSet(keepMargins);
     if (parser.isSet(pages)) {
@@ -366,7 +376,6 @@ int RunAdd(int argc, char** argv)
     options.cancel = &g_stop;
     options.documents = documents;
     options.textEncoding = parser.value(encoding);
-    options.text = text;
     options.processing = *processing;
     options.pageWritten = [](const IntakeEntry&, const QString& page) { PrintLine(page); };
     options.fileDone = [&](const IntakeEntry& entry) {

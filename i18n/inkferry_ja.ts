@@ -575,6 +575,10 @@
         <translation>inkferry-pages add: --encoding %1: この文字コードは読めません</translation>
     </message>
     <message>
+        <source>inkferry-pages add: --vertical and --no-vertical exclude each other</source>
+        <translation>inkferry-pages add: --vertical と --no-vertical は同時に指定できません</translation>
+    </message>
+    <message>
         <source>inkferry-pages add: --kinsoku and --no-kinsoku exclude each other</source>
         <translation>inkferry-pages add: --kinsoku と --no-kinsoku は同時に指定できません</translation>
     </message>

@@ -337,8 +337,8 @@ IntakeReport TakeInBatch(const QStringList& paths, const PageSettings& settings,
     shared.processing = options.processing;
     shared.folderPath = folder.Path();
     const int jobs = JobsOf(options);
-    const RoutingOptions routing{
-        &options.sources, &options.documents, options.textEncoding, options.text, jobs, options.processing};
+    const RoutingOptions routing{&options.sources, &options.documents, options.textEncoding, jobs,
+                                 options.processing};
     const std::vector<BatchItem> batch = BatchItemsOf(paths, options.cancel);
     shared.items.resize(batch.size());
     // Routing may look at each file's first bytes: for a large drop, a while before the first page.

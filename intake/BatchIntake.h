@@ -30,7 +30,6 @@
 #include "pagefolder/WorkFolder.h"
 #include "settings/PageSettings.h"
 #include "settings/ProcessingOptions.h"
-#include "settings/TextOptions.h"
 
 // The most workers a batch starts, whatever it is asked for: more only cost threads and
 // memory, and a number such as 100,000 asks the system for more threads than it gives.
@@ -59,10 +58,9 @@ struct BatchOptions {
     DocumentOptions documents;
     // The encoding every text file is read in (TextEncodingKnown); empty: told from its bytes.
     QString textEncoding;
-    // How text files and pasted text are read and set (Aozora Bunko markup, vertical text).
-    TextOptions text;
     // How pictures, archive entries, PDF pages and photos are shaped and toned (text pages keep
     // the page rule): each picture may become several pages, written in its place in the order.
+    // Its text options say how text files and pasted text are read and set.
     ProcessingOptions processing;
 };
 

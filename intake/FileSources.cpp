@@ -15,7 +15,8 @@ SourceOutcome PictureFileSource::Produce(PageSink& sink)
         Raster picture;
         const RasterLoadError loaded = picture.Load(m_path);
         if (loaded != RasterLoadError::None) {
-            const ConvertOutcome failure{ConvertError::PictureRefused, DescribeLoadError(loaded, m_path), loaded};
+            const ConvertOutcome failure{ConvertError::PictureRefused, DescribeLoadError(loaded, m_path),
+                                         loaded};
             return {RefusalOf(failure, m_path), failure.message};
         }
         sink.TakePicture(picture);

@@ -62,7 +62,7 @@ std::unique_ptr<PageSource> SourceFor(IntakeEntry& entry, const PageSettings& se
     switch (routing.route) {
     case IntakeRoute::Text:
         return std::make_unique<TextFileSource>(entry.sourcePath, settings, options.textEncoding,
-                                                options.text);
+                                                options.processing.text);
     case IntakeRoute::Document: {
         const int pageJobs = routing.document == DocumentKind::Pdf ? kPageJobsPerPdf : kPageJobsPerDocument;
         return std::make_unique<DocumentPageSource>(

@@ -19,7 +19,6 @@
 #include "intake/PageSource.h"
 #include "settings/PageSettings.h"
 #include "settings/ProcessingOptions.h"
-#include "settings/TextOptions.h"
 
 struct ItemRouting {
     IntakeRoute route = IntakeRoute::Skipped;
@@ -36,9 +35,8 @@ struct RoutingOptions {
     const std::vector<PageSourceFactory>* sources = nullptr; // asked first, in order; may be null
     const DocumentOptions* documents = nullptr;              // how documents are taken; null: defaults
     QString textEncoding;                                    // for every text; empty: told from its bytes
-    TextOptions text;                                        // how every text is read and set
     int jobs = 1;                                            // the batch's workers
-    ProcessingOptions processing;                            // how a picture file is toned (and shaped)
+    ProcessingOptions processing; // how a picture file is toned (and shaped), how a text is read and set
 };
 
 // The source for entry.sourcePath, with entry.route set; null for an item that gives no page, with

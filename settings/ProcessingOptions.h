@@ -15,6 +15,8 @@
 #include <QStringView>
 #include <optional>
 
+#include "settings/TextOptions.h"
+
 // The order in which the two halves of a split double page are written.
 enum class ReadingOrder { LeftToRight, RightToLeft };
 
@@ -59,6 +61,8 @@ struct ProcessingOptions {
     int contrast = 0;       // -100 .. 100: the greys spread from (or drawn to) the middle grey
     DiffusionKernel kernel = DiffusionKernel::FloydSteinberg;
     bool serpentine = false; // diffuse every other row right to left
+    // How text files and pasted text are read and set; pictures take none of it.
+    TextOptions text;
 
     friend bool operator==(const ProcessingOptions&, const ProcessingOptions&) = default;
 

@@ -22,6 +22,10 @@ constexpr const char* kAutolevelKey = "autolevel";
 constexpr const char* kContrastKey = "contrast";
 constexpr const char* kKernelKey = "kernel";
 constexpr const char* kSerpentineKey = "serpentine";
+constexpr const char* kAozoraKey = "aozora";
+constexpr const char* kRubyKey = "ruby";
+constexpr const char* kVerticalKey = "vertical";
+constexpr const char* kKinsokuKey = "kinsoku";
 
 std::optional<bool> SwitchFrom(QStringView text)
 {
@@ -106,6 +110,16 @@ ProcessingOptions LoadProcessingOptionsFile(const QString& filePath, QStringList
     keys.Read(kContrastKey, options.contrast, ContrastFrom);
     keys.Read(kKernelKey, options.kernel, DiffusionKernelNamed);
     keys.Read(kSerpentineKey, options.serpentine, SwitchFrom);
+    keys.Read(kAozoraKey, options.text.aozora, AozoraModeNamed);
+    keys.Read(kRubyKey, options.text.ruby, RubyModeNamed);
+    keys.Read(kVerticalKey, options.text.vertical, SwitchFrom);
+    // Without the key, kinsoku follows the direction of writing.
+    bool kinsoku = false;
+    if (file.contains(QString::fromLatin1(kKinsokuKey))) {
+        kinsoku = options.text.Kinsoku();
+        keys.Read(kKinsokuKey, kinsoku, SwitchFrom);
+        options.text.kinsoku = kinsoku;
+    }
     return options;
 }
 
@@ -139,6 +153,11 @@ bool SaveProcessingOptionsFile(const ProcessingOptions& options, const QString& 
         file.setValue(QString::fromLatin1(kContrastKey), options.contrast);
         file.setValue(QString::fromLatin1(kKernelKey), NameOf(options.kernel));
         file.setValue(QString::fromLatin1(kSerpentineKey), options.serpentine);
+        file.setValue(QString::fromLatin1(kAozoraKey), NameOf(options.text.aozora));
+        file.setValue(QString::fromLatin1(kRubyKey), NameOf(options.text.ruby));
+        file.setValue(QString::fromLatin1(kVerticalKey), options.text.vertical);
+        if (options.text.kinsoku)
+            file.setValue(QString::fromLatin1(kKinsokuKey), *options.text.kinsoku);
         file.endGroup();
         file.sync();
         if (file.status() != QSettings::NoError) {

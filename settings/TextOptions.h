@@ -26,6 +26,8 @@ struct TextOptions {
     // no opening bracket at its end. Unset: on for vertical text, off for horizontal.
     std::optional<bool> kinsoku;
 
+    friend bool operator==(const TextOptions&, const TextOptions&) = default;
+
     bool Kinsoku() const { return kinsoku.value_or(vertical); }
     // True when the text is set exactly as by the settings record alone.
     bool PlainLayout() const { return !vertical && !Kinsoku(); }

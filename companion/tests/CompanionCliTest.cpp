@@ -181,6 +181,20 @@ TEST_F(CompanionCliTest, AddReadsAozoraTextsAndSetsTextVertically)
     EXPECT_FALSE(inkIn(verticalPage, 4, 4));
     EXPECT_TRUE(inkIn(horizontalPage, 4, 4));
     EXPECT_FALSE(inkIn(horizontalPage, 580, 4));
+
+    // The options file's choices, as the window saved them, unless a flag says otherwise.
+    ASSERT_TRUE(QDir().mkpath(m_dir.filePath("config/Vellumo")));
+    QFile options(m_dir.filePath("config/Vellumo/inkferry.conf"));
+    ASSERT_TRUE(options.open(QIODevice::WriteOnly));
+    options.write("[processing]\naozora=on\nvertical=true\n");
+    options.close();
+    EXPECT_EQ(Execute({"add", "--work", m_work, aozora}).out, (QStringList{Page(8), Page(9)}));
+    EXPECT_EQ(Execute({"add", "--work", m_work, "--aozora", "off", aozora}).out, QStringList{Page(10)});
+    const CliRun flat = Execute({"add", "--work", m_work, "--no-vertical", text});
+    ASSERT_EQ(flat.out, QStringList{Page(11)});
+    QFile flatPage(Page(11)), kinsokuPage(Page(7));
+    ASSERT_TRUE(flatPage.open(QIODevice::ReadOnly) && kinsokuPage.open(QIODevice::ReadOnly));
+    EXPECT_EQ(flatPage.readAll(), kinsokuPage.readAll());
 }
 
 TEST_F(CompanionCliTest, NeverOpensADisplay)
@@ -227,6 +241,7 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"UnknownAozoraMode", {"add", "--aozora", "yes", "a.txt"}},
                       UsageCase{"UnknownRubyMode", {"add", "--ruby", "hide", "a.txt"}},
                       UsageCase{"BothKinsokuSwitches", {"add", "--kinsoku", "--no-kinsoku", "a.txt"}},
+                      UsageCase{"BothVerticalSwitches", {"add", "--vertical", "--no-vertical", "a.txt"}},
                       UsageCase{"ListWithArgument", {"list", "extra"}}),
     [](const ::testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.name); });
 

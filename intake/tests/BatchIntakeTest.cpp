@@ -302,7 +302,7 @@ TEST_F(BatchIntakeTest, TextOptionsReachEveryTextAndThePastedOne)
     const QStringList texts{WriteFile(QStringLiteral("a.txt"), marked.toUtf8())};
     EXPECT_EQ(Take(texts, m_dir.filePath(QStringLiteral("plain"))).entries.value(0).pagesWritten.size(), 1);
     BatchOptions options;
-    options.text.aozora = AozoraMode::Auto;
+    options.processing.text.aozora = AozoraMode::Auto;
     EXPECT_EQ(
         Take(texts, m_dir.filePath(QStringLiteral("aozora")), options).entries.value(0).pagesWritten.size(),
         2);

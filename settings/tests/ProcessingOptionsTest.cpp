@@ -93,6 +93,10 @@ TEST_F(ProcessingOptionsFileTest, ASavedRecordLoadsBackWhole)
     options.contrast = -25;
     options.kernel = DiffusionKernel::SierraLite;
     options.serpentine = true;
+    options.text.aozora = AozoraMode::Auto;
+    options.text.ruby = RubyMode::Drop;
+    options.text.vertical = true;
+    options.text.kinsoku = false;
     QString error;
     ASSERT_TRUE(SaveProcessingOptionsFile(options, Path(), &error)) << error.toStdString();
     QStringList notes;
@@ -106,6 +110,24 @@ TEST_F(ProcessingOptionsFileTest, ASavedRecordLoadsBackWhole)
     EXPECT_TRUE(text.contains("spreads=both"));
     EXPECT_TRUE(text.contains("kernel=sierra-lite"));
     EXPECT_TRUE(text.contains("gamma=1.8"));
+    EXPECT_TRUE(text.contains("aozora=auto"));
+    EXPECT_TRUE(text.contains("vertical=true"));
+}
+
+TEST_F(ProcessingOptionsFileTest, KinsokuFollowsTheDirectionUnlessTheFileSetsIt)
+{
+    ProcessingOptions options;
+    options.text.vertical = true;
+    ASSERT_TRUE(SaveProcessingOptionsFile(options, Path()));
+    EXPECT_EQ(LoadProcessingOptionsFile(Path()).text.kinsoku, std::nullopt);
+    Write("[processing]\nvertical=true\nkinsoku=0\naozora=sometimes\n");
+    QStringList notes;
+    const TextOptions text = LoadProcessingOptionsFile(Path(), &notes).text;
+    EXPECT_TRUE(text.vertical);
+    EXPECT_EQ(text.kinsoku, false);
+    EXPECT_EQ(text.aozora, AozoraMode::Off);
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_TRUE(notes.at(0).contains(QStringLiteral("aozora=sometimes")));
 }
 
 TEST_F(ProcessingOptionsFileTest, AValueItCannotTakeKeepsItsDefaultAndIsNoted)
