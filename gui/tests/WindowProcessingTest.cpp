@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window takes pictures in as the page processing options file says: a dropped or pasted
-// double page split in reading order; a damaged file gives the page rule.
+// double page split in reading order; texts read as Aozora Bunko markup; a damaged file gives
+// the page rule.
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
@@ -62,6 +63,19 @@ TEST_F(WindowProcessingTest, APastedSpreadIsSplitToo)
     ASSERT_EQ(Pages().size(), 2);
     EXPECT_EQ(Centre(0), 0);
     EXPECT_EQ(Centre(1), 255);
+}
+
+TEST_F(WindowProcessingTest, TextsAreReadAndSetAsTheFileSays)
+{
+    const QByteArray marked = QString::fromUtf8("吾輩《わがはい》\n［＃改ページ］\n猫\n").toUtf8();
+    const QString text = folders.root.filePath(QStringLiteral("aozora.txt"));
+    ASSERT_TRUE(WriteFile(text, marked));
+    Start("[processing]\naozora=auto\n");
+    window->OnDropFiles({text});
+    EXPECT_EQ(Pages().size(), 2); // the page break begins a page
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(marked));
+    window->OnPaste();
+    EXPECT_EQ(Pages().size(), 4);
 }
 
 TEST_F(WindowProcessingTest, ADamagedOptionsFileGivesThePageRule)
