@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -20,6 +21,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 #include "gui/CSettingDlg.h"
@@ -36,6 +38,7 @@
 #include "intake/BatchIntake.h"
 #include "intake/PastedIntake.h"
 #include "pagefolder/PageDeletion.h"
+#include "pagefolder/PageMends.h"
 #include "settings/ProcessingOptionsFile.h"
 #include "settings/SettingsFile.h"
 #include "thumbnails/Thumbnails.h"
@@ -158,6 +161,8 @@ CVellumoDlg::CVellumoDlg(WorkFolder& workFolder, QString settingsFolder, QWidget
     connect(m_ui->openWorkButton, &QPushButton::clicked, this, &CVellumoDlg::OnOpenWorkFolder);
     connect(m_ui->pasteButton, &QPushButton::clicked, this, &CVellumoDlg::OnPaste);
     connect(list, &QListWidget::itemDoubleClicked, this, &CVellumoDlg::OnPageListDblClk);
+    list->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(list, &QListWidget::customContextMenuRequested, this, &CVellumoDlg::OnPageListContextMenu);
 
     // The keys people expect beside the buttons: paste anywhere in the window; delete the
     // selection only while the list has the focus, since without it the selection is hidden
@@ -418,6 +423,60 @@ void CVellumoDlg::OnDeleteSelected()
         return;
     }
     DeleteFiles(m_workFolder.Path(), labels);
+    RefreshPageList();
+}
+
+void CVellumoDlg::OnPageListContextMenu(const QPoint& at)
+{
+    if (m_busy || m_pageList->SelectedLabels().isEmpty()) {
+        return;
+    }
+    QMenu menu(this);
+    menu.addAction(tr("180°回転"), this, &CVellumoDlg::OnTurnSelectedHalf)
+        ->setObjectName(QStringLiteral("turnHalfAction"));
+    QAction* swap = menu.addAction(tr("2ページを入れ替え"), this, &CVellumoDlg::OnSwapSelectedPages);
+    swap->setObjectName(QStringLiteral("swapPagesAction"));
+    swap->setEnabled(CanSwapSelected());
+    menu.exec(m_ui->pageList->viewport()->mapToGlobal(at));
+}
+
+void CVellumoDlg::OnTurnSelectedHalf()
+{
+    if (m_busy) {
+        return;
+    }
+    for (const QString& label : m_pageList->SelectedLabels()) {
+        QString error;
+        if (!TurnPageHalf(m_workFolder.FilePath(label), &error)) {
+            m_notifier(tr("180°回転"), tr("ページを回転できませんでした。"), error);
+            break;
+        }
+    }
+    RefreshPageList();
+}
+
+bool CVellumoDlg::CanSwapSelected() const
+{
+    const QStringList labels = m_pageList->SelectedLabels();
+    if (labels.size() != 2) {
+        return false;
+    }
+    const QStringList names = ListPages(m_workFolder.Path()).names;
+    const qsizetype first = names.indexOf(labels.at(0));
+    const qsizetype second = names.indexOf(labels.at(1));
+    return first >= 0 && second >= 0 && std::abs(first - second) == 1;
+}
+
+void CVellumoDlg::OnSwapSelectedPages()
+{
+    if (m_busy || !CanSwapSelected()) {
+        return;
+    }
+    const QStringList labels = m_pageList->SelectedLabels();
+    QString error;
+    if (!SwapPages(m_workFolder.FilePath(labels.at(0)), m_workFolder.FilePath(labels.at(1)), &error)) {
+        m_notifier(tr("2ページを入れ替え"), tr("ページを入れ替えられませんでした。"), error);
+    }
     RefreshPageList();
 }
 

@@ -100,6 +100,12 @@ public slots:
     void OnEject();
     void OnDeleteAll();
     void OnDeleteSelected();
+    // The list's menu, and the two mends of pages already made: a half turn of each selected page,
+    // and the swap of two selected neighbouring pages (enabled only then).
+    void OnPageListContextMenu(const QPoint& at);
+    void OnTurnSelectedHalf();
+    void OnSwapSelectedPages();
+    bool CanSwapSelected() const;
     void OnOpenWorkFolder();
     void OnPageListDblClk();
     void OnPaste();

@@ -228,6 +228,22 @@ No application to open it with (a file manager or a picture viewer) was found.</
         <source>取り外す</source>
         <translation>Eject</translation>
     </message>
+    <message>
+        <source>180°回転</source>
+        <translation>Turn 180°</translation>
+    </message>
+    <message>
+        <source>2ページを入れ替え</source>
+        <translation>Swap the two pages</translation>
+    </message>
+    <message>
+        <source>ページを回転できませんでした。</source>
+        <translation>The page could not be turned.</translation>
+    </message>
+    <message>
+        <source>ページを入れ替えられませんでした。</source>
+        <translation>The pages could not be swapped.</translation>
+    </message>
 </context>
 <context>
     <name>DeviceCommands</name>

@@ -491,6 +491,21 @@
     </message>
 </context>
 <context>
+    <name>PageMends</name>
+    <message>
+        <source>%1 cannot be read as a page.</source>
+        <translation>%1 はページとして読めません。</translation>
+    </message>
+    <message>
+        <source>%1 is not a device page.</source>
+        <translation>%1 は端末のページではありません。</translation>
+    </message>
+    <message>
+        <source>Cannot write %1: %2.</source>
+        <translation>%1 を書き込めません（%2）。</translation>
+    </message>
+</context>
+<context>
     <name>Settings</name>
     <message>
         <source>The settings file %1 is not a regular file.</source>

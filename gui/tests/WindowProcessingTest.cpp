@@ -6,10 +6,12 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
+#include <QListWidget>
 #include <gtest/gtest.h>
 
 #include "gui/CVellumoDlg.h"
 #include "pagefolder/PageListing.h"
+#include "testsupport/TestPictures.h"
 #include "testsupport/WindowTestSupport.h"
 
 namespace {
@@ -85,6 +87,58 @@ TEST_F(WindowProcessingTest, ADamagedOptionsFileGivesThePageRule)
     ASSERT_TRUE(HalfBlackSpread().save(spread));
     window->OnDropFiles({spread});
     EXPECT_EQ(Pages().size(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// A picture whose top half is black and bottom half white, page-sized.
+QImage TopBlack()
+{
+    QImage image(600, 700, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    for (int y = 0; y < 350; ++y)
+        for (int x = 0; x < 600; ++x)
+            image.setPixel(x, y, qRgb(0, 0, 0));
+    return image;
+}
+
+int LevelOf(const QString& page, int x, int y)
+{
+    const std::vector<int> levels = PageLevels(ReadFile(page));
+    return levels.empty() ? -1 : LevelAt(levels, x, y);
+}
+
+TEST_F(WindowProcessingTest, APageTurnsAHalfTurnAndTwoNeighboursSwap)
+{
+    Start("[processing]\n");
+    const QString top = folders.root.filePath(QStringLiteral("a.png"));
+    const QString white = folders.root.filePath(QStringLiteral("b.png"));
+    ASSERT_TRUE(TopBlack().save(top));
+    ASSERT_TRUE(PlainPicture(Qt::white).save(white));
+    window->OnDropFiles({top, white});
+    ASSERT_EQ(Pages().size(), 2);
+    const QString first = folders.work + u'/' + Pages().at(0);
+    const QString second = folders.work + u'/' + Pages().at(1);
+    auto* list = window->findChild<QListWidget*>(QStringLiteral("pageList"));
+    ASSERT_TRUE(list);
+
+    list->clearSelection();
+    list->item(0)->setSelected(true);
+    EXPECT_FALSE(window->CanSwapSelected());
+    window->OnTurnSelectedHalf();
+    EXPECT_EQ(LevelOf(first, 10, 10), 15);
+    EXPECT_EQ(LevelOf(first, 10, 690), 0);
+
+    list->clearSelection();
+    list->item(0)->setSelected(true);
+    list->item(1)->setSelected(true);
+    EXPECT_TRUE(window->CanSwapSelected());
+    window->OnSwapSelectedPages();
+    EXPECT_EQ(Pages().size(), 2);
+    EXPECT_EQ(LevelOf(first, 10, 690), 15);
+    EXPECT_EQ(LevelOf(second, 10, 690), 0);
 }
 
 } // namespace
