@@ -1,19 +1,28 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/PageListWatch.h"
 
-#include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
 
 QStringList PageStamp(const QString& folder, const QStringList& names)
 {
     QStringList stamp;
     stamp.reserve(names.size());
+    // The file's own numbers: a local time for each page would read the time zone each time.
+    const QByteArray base = QFile::encodeName(folder) + '/';
+    QByteArray path;
     for (const QString& name : names) {
-        const QFileInfo page(folder + QLatin1Char('/') + name);
-        stamp << QStringLiteral("%1 %2 %3")
-                     .arg(name)
-                     .arg(page.size())
-                     .arg(page.lastModified().toMSecsSinceEpoch());
+        path = base + QFile::encodeName(name);
+        struct stat status {};
+        if (::stat(path.constData(), &status) != 0) {
+            stamp << name;
+            continue;
+        }
+        stamp << name + QLatin1Char(' ') + QString::number(status.st_size) + QLatin1Char(' ') +
+                     QString::number(status.st_mtim.tv_sec) + QLatin1Char('.') +
+                     QString::number(status.st_mtim.tv_nsec);
     }
     return stamp;
 }

@@ -14,7 +14,8 @@
 #include <QStringList>
 #include <QTimer>
 
-// Each page of names in folder as "name size modified-time".
+// Each page of names in folder as "name size modified-time" (seconds.nanoseconds), or "name"
+// alone when it cannot be read.
 QStringList PageStamp(const QString& folder, const QStringList& names);
 
 class PageListWatch : public QObject {
