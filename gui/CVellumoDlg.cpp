@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <utility>
 
 #include "gui/CSettingDlg.h"
@@ -137,7 +138,13 @@ CVellumoDlg::CVellumoDlg(WorkFolder& workFolder, QString settingsFolder, QWidget
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list->setSortingEnabled(true);
     list->sortItems(Qt::AscendingOrder);
-    m_pageList = std::make_unique<PageList>(list);
+    // Thumbnails made in the background keep the rebuild's count in the caption until done.
+    m_pageList = std::make_unique<PageList>(
+        list,
+        [this](int position, int count) {
+            setWindowTitle(tr("サムネイル作成... %1/%2").arg(position + 1).arg(count));
+        },
+        [this] { setWindowTitle(QStringLiteral("Inkferry")); });
     m_watch = new PageListWatch(this);
     connect(m_watch, &PageListWatch::Changed, this, &CVellumoDlg::OnFolderChanged);
 
@@ -305,7 +312,11 @@ void CVellumoDlg::RefreshPageList()
 
 void CVellumoDlg::RefreshPageList(const PageListing& listing)
 {
-    m_shownStamp = PageStamp(m_workFolder.Path(), listing.names);
+    // The stamp takes a file-system call a page: taken beside the rebuild, not before it.
+    std::future<QStringList> stamp =
+        std::async(std::launch::async, [folder = m_workFolder.Path(), names = listing.names] {
+            return PageStamp(folder, names);
+        });
     m_workFolder.SetPageCounter(0);
     // Every count goes to the caption, but the window is repainted only every few tens of
     // milliseconds: each repaint lays out every item added so far, so one per page made a
@@ -325,11 +336,14 @@ void CVellumoDlg::RefreshPageList(const PageListing& listing)
     };
     const std::optional<std::int32_t> counter = m_pageList->Rebuild(
         m_workFolder.Path(), listing, ThumbSizeFor(m_settings.LargeItems), devicePixelRatioF(), progress);
+    m_shownStamp = stamp.get();
     if (!counter) {
         return;
     }
     m_workFolder.SetPageCounter(*counter);
-    setWindowTitle(QStringLiteral("Inkferry"));
+    if (!m_pageList->Making()) {
+        setWindowTitle(QStringLiteral("Inkferry"));
+    }
 }
 
 void CVellumoDlg::OnSend()

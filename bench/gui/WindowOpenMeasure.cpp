@@ -175,7 +175,10 @@ int main(int argc, char** argv)
         return 1;
     }
     const double openMs = clock.nsecsElapsed() / 1e6;
-    Until(settled);
+    if (!Until(settled)) {
+        std::fprintf(stderr, "the thumbnails in sight never came\n");
+        return 1;
+    }
     const double shownMs = clock.nsecsElapsed() / 1e6;
     const auto [rss, peak] = Memory();
 

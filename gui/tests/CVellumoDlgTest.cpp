@@ -183,7 +183,11 @@ TEST_F(WindowTest, RebuildOfAnExposedWindowDoesNotRepaintTheListForEveryPage)
     List()->viewport()->installEventFilter(&counter);
     window->RefreshPageList();
     EXPECT_EQ(List()->count(), kPages);
-    EXPECT_EQ(captions, kPages + 1); // every count still goes to the caption
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->windowTitle() == "Inkferry"; }, 10000));
+    int pictured = 0;
+    for (int row = 0; row < kPages; ++row)
+        pictured += !List()->item(row)->icon().isNull();
+    EXPECT_EQ(captions, pictured + 1); // every thumbnail made still goes to the caption
     // Each repaint lays out every item so far; one per page made the rebuild quadratic.
     EXPECT_GT(counter.paints, 0);
     EXPECT_LT(counter.paints, kPages / 4);
