@@ -7,9 +7,10 @@
 
 namespace {
 
-QString Tr(const char* text)
+// The help stays English, as every command's help does.
+QString Help(const char* text)
 {
-    return QCoreApplication::translate("inkferry-pages", text);
+    return QString::fromUtf8(text);
 }
 
 QString Choices(const QStringList& names)
@@ -39,7 +40,7 @@ bool TakeValue(const QCommandLineParser& parser, const char* name, Value& field,
         field = *value;
         return true;
     }
-    error = Tr("--%1 %2: expected %3").arg(flag, text, allowed);
+    error = QCoreApplication::translate("inkferry-pages", "--%1 %2: expected %3").arg(flag, text, allowed);
     return false;
 }
 
@@ -49,7 +50,8 @@ bool TakeSwitch(const QCommandLineParser& parser, const char* on, const char* of
     const QString onFlag = QString::fromLatin1(on);
     const QString offFlag = QString::fromLatin1(off);
     if (parser.isSet(onFlag) && parser.isSet(offFlag)) {
-        error = Tr("--%1 and --%2 exclude each other").arg(onFlag, offFlag);
+        error = QCoreApplication::translate("inkferry-pages", "--%1 and --%2 exclude each other")
+                    .arg(onFlag, offFlag);
         return false;
     }
     if (parser.isSet(onFlag))
@@ -64,33 +66,34 @@ bool TakeSwitch(const QCommandLineParser& parser, const char* on, const char* of
 QList<QCommandLineOption> ProcessingFlagOptions()
 {
     return {
-        Valued("order", Tr("The reading order of a split double page's halves (default ltr)."), "ltr|rtl"),
+        Valued("order", Help("The reading order of a split double page's halves (default ltr)."), "ltr|rtl"),
         Valued("spreads",
-               Tr("A picture wider than tall becomes one turned page (turn, the default), the two pages "
-                  "of its halves in reading order, cut at its gutter (split), or both, the turned whole "
-                  "first."),
+               Help("A picture wider than tall becomes one turned page (turn, the default), the two pages "
+                    "of its halves in reading order, cut at its gutter (split), or both, the turned whole "
+                    "first."),
                "turn|split|both"),
         Valued("crop",
-               Tr("Crop margins of nearly only paper tone (margins), also ignoring page numbers and specks "
-                  "near an edge (numbers), or nothing (off, the default); content is never cut."),
+               Help("Crop margins of nearly only paper tone (margins), also ignoring page numbers and specks "
+                    "near an edge (numbers), or nothing (off, the default); content is never cut."),
                "off|margins|numbers"),
-        Valued("crop-strength", Tr("How eagerly --crop takes noisy edges for margin, 0 to 3 (default 1)."),
+        Valued("crop-strength", Help("How eagerly --crop takes noisy edges for margin, 0 to 3 (default 1)."),
                "0..3"),
         Switch("strips",
-               Tr("Cut a picture taller than 2.5 pages at the page's width (a vertical strip) into pages "
-                  "at the gaps between its panels.")),
-        Switch("no-strips", Tr("Fit a long strip onto one page (the default).")),
-        Valued("gamma", Tr("Gamma of the greys, 0.5 to 3.0: above 1 darkens the mid-greys (default 1.0)."),
+               Help("Cut a picture taller than 2.5 pages at the page's width (a vertical strip) into pages "
+                    "at the gaps between its panels.")),
+        Switch("no-strips", Help("Fit a long strip onto one page (the default).")),
+        Valued("gamma", Help("Gamma of the greys, 0.5 to 3.0: above 1 darkens the mid-greys (default 1.0)."),
                "G"),
-        Switch("autolevel", Tr("Stretch the darkest and lightest 0.5 % of each picture to black and white.")),
-        Switch("no-autolevel", Tr("Leave the greys' range as it is (the default).")),
-        Valued("contrast", Tr("Contrast, -100 to 100 (default 0)."), "C"),
+        Switch("autolevel",
+               Help("Stretch the darkest and lightest 0.5 % of each picture to black and white.")),
+        Switch("no-autolevel", Help("Leave the greys' range as it is (the default).")),
+        Valued("contrast", Help("Contrast, -100 to 100 (default 0)."), "C"),
         Valued("kernel",
-               Tr("The quantiser that dithering uses: fs (Floyd-Steinberg, the default), atkinson, "
-                  "sierra-lite, stucki, or bayer (ordered 8 x 8)."),
+               Help("The quantiser that dithering uses: fs (Floyd-Steinberg, the default), atkinson, "
+                    "sierra-lite, stucki, or bayer (ordered 8 x 8)."),
                "fs|atkinson|sierra-lite|stucki|bayer"),
-        Switch("serpentine", Tr("Diffuse every other row right to left.")),
-        Switch("no-serpentine", Tr("Diffuse every row left to right (the default).")),
+        Switch("serpentine", Help("Diffuse every other row right to left.")),
+        Switch("no-serpentine", Help("Diffuse every row left to right (the default).")),
     };
 }
 
@@ -107,12 +110,13 @@ std::optional<ProcessingOptions> ProcessingFromFlags(const QCommandLineParser& p
                   error) &&
         TakeValue(parser, "crop", options.crop, CropModeNamed, Choices(CropModeNames()), error) &&
         TakeValue(parser, "crop-strength", options.cropStrength, CropStrengthFrom,
-                  Tr("a whole number from 0 to 3"), error) &&
+                  QCoreApplication::translate("inkferry-pages", "a whole number from 0 to 3"), error) &&
         TakeSwitch(parser, "strips", "no-strips", options.strips, error) &&
-        TakeValue(parser, "gamma", options.gamma, GammaFrom, Tr("a number from 0.5 to 3.0"), error) &&
+        TakeValue(parser, "gamma", options.gamma, GammaFrom,
+                  QCoreApplication::translate("inkferry-pages", "a number from 0.5 to 3.0"), error) &&
         TakeSwitch(parser, "autolevel", "no-autolevel", options.autolevel, error) &&
-        TakeValue(parser, "contrast", options.contrast, ContrastFrom, Tr("a whole number from -100 to 100"),
-                  error) &&
+        TakeValue(parser, "contrast", options.contrast, ContrastFrom,
+                  QCoreApplication::translate("inkferry-pages", "a whole number from -100 to 100"), error) &&
         TakeValue(parser, "kernel", options.kernel, DiffusionKernelNamed, Choices(DiffusionKernelNames()),
                   error) &&
         TakeSwitch(parser, "serpentine", "no-serpentine", options.serpentine, error);

@@ -506,6 +506,33 @@
     </message>
 </context>
 <context>
+    <name>ProcessingOptionsFile</name>
+    <message>
+        <source>%1: %2=%3 is not a value it can take; the default is used.</source>
+        <translation>%1: %2=%3 は取れない値です。既定値を使います。</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read; the page processing is the default.</source>
+        <translation>%1 を読めません。ページ処理は既定のままです。</translation>
+    </message>
+    <message>
+        <source>%1 is damaged; the page processing is the default.</source>
+        <translation>%1 は壊れています。ページ処理は既定のままです。</translation>
+    </message>
+    <message>
+        <source>%1 is not a regular file, so the page processing was not saved.</source>
+        <translation>%1 は通常のファイルではないため、ページ処理を保存しませんでした。</translation>
+    </message>
+    <message>
+        <source>The folder of %1 does not exist, so the page processing was not saved.</source>
+        <translation>%1 のフォルダーがないため、ページ処理を保存しませんでした。</translation>
+    </message>
+    <message>
+        <source>%1 cannot be written.</source>
+        <translation>%1 に書き込めません。</translation>
+    </message>
+</context>
+<context>
     <name>Settings</name>
     <message>
         <source>The settings file %1 is not a regular file.</source>
@@ -840,6 +867,26 @@
     <message>
         <source>cannot eject %1: %2</source>
         <translation>%1 を取り外せません: %2</translation>
+    </message>
+    <message>
+        <source>--%1 %2: expected %3</source>
+        <translation>--%1 %2: %3 を指定してください</translation>
+    </message>
+    <message>
+        <source>--%1 and --%2 exclude each other</source>
+        <translation>--%1 と --%2 は同時に指定できません</translation>
+    </message>
+    <message>
+        <source>a whole number from 0 to 3</source>
+        <translation>0 から 3 までの整数</translation>
+    </message>
+    <message>
+        <source>a number from 0.5 to 3.0</source>
+        <translation>0.5 から 3.0 までの数</translation>
+    </message>
+    <message>
+        <source>a whole number from -100 to 100</source>
+        <translation>-100 から 100 までの整数</translation>
     </message>
 </context>
 </TS>

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/ProcessingOptionsFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
@@ -56,8 +57,10 @@ public:
             return;
         }
         if (m_notes)
-            m_notes->append(QStringLiteral("%1: %2=%3 is not a value it can take; the default is used.")
-                                .arg(m_path, name, text));
+            m_notes->append(
+                QCoreApplication::translate("ProcessingOptionsFile",
+                                            "%1: %2=%3 is not a value it can take; the default is used.")
+                    .arg(m_path, name, text));
     }
 
 private:
@@ -83,20 +86,26 @@ ProcessingOptions LoadProcessingOptionsFile(const QString& filePath, QStringList
     if (!info.isFile() || !info.isReadable()) {
         if (notes)
             notes->append(
-                QStringLiteral("%1 cannot be read; the page processing is the default.").arg(filePath));
+                QCoreApplication::translate("ProcessingOptionsFile",
+                                            "%1 cannot be read; the page processing is the default.")
+                    .arg(filePath));
         return options;
     }
     QSettings file(filePath, QSettings::IniFormat);
     if (file.status() != QSettings::NoError) {
         if (notes)
-            notes->append(QStringLiteral("%1 is damaged; the page processing is the default.").arg(filePath));
+            notes->append(QCoreApplication::translate("ProcessingOptionsFile",
+                                                      "%1 is damaged; the page processing is the default.")
+                              .arg(filePath));
         return options;
     }
     file.beginGroup(QString::fromLatin1(kGroup));
     // An INI reader takes nearly anything; a file with bytes in it but no group of ours is damaged.
     if (file.childKeys().isEmpty() && info.size() > 0) {
         if (notes)
-            notes->append(QStringLiteral("%1 is damaged; the page processing is the default.").arg(filePath));
+            notes->append(QCoreApplication::translate("ProcessingOptionsFile",
+                                                      "%1 is damaged; the page processing is the default.")
+                              .arg(filePath));
         return options;
     }
     KeyReader keys(file, filePath, notes);
@@ -127,15 +136,17 @@ bool SaveProcessingOptionsFile(const ProcessingOptions& options, const QString& 
 {
     const QFileInfo info(filePath);
     if (info.exists() && !info.isFile()) {
-        SetError(
-            error,
-            QStringLiteral("%1 is not a regular file, so the page processing was not saved.").arg(filePath));
+        SetError(error, QCoreApplication::translate(
+                            "ProcessingOptionsFile",
+                            "%1 is not a regular file, so the page processing was not saved.")
+                            .arg(filePath));
         return false;
     }
     if (!info.dir().exists()) {
-        SetError(error,
-                 QStringLiteral("The folder of %1 does not exist, so the page processing was not saved.")
-                     .arg(filePath));
+        SetError(error, QCoreApplication::translate(
+                            "ProcessingOptionsFile",
+                            "The folder of %1 does not exist, so the page processing was not saved.")
+                            .arg(filePath));
         return false;
     }
     {
@@ -161,7 +172,9 @@ bool SaveProcessingOptionsFile(const ProcessingOptions& options, const QString& 
         file.endGroup();
         file.sync();
         if (file.status() != QSettings::NoError) {
-            SetError(error, QStringLiteral("%1 cannot be written.").arg(filePath));
+            SetError(
+                error,
+                QCoreApplication::translate("ProcessingOptionsFile", "%1 cannot be written.").arg(filePath));
             return false;
         }
     }
