@@ -152,34 +152,54 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- TIFF: the alpha sample marked unspecified (0), associated (1) or unassociated (2) ----
 
-// An uncompressed 8-bit RGBA TIFF in one strip, in either byte order.
-QByteArray RgbaTiff(int width, int height, const std::vector<QRgb>& pixels, int alphaKind, bool little)
+// An uncompressed 8-bit RGBA TIFF in one strip, in either byte order, classic or BigTIFF.
+QByteArray RgbaTiff(int width, int height, const std::vector<QRgb>& pixels, int alphaKind, bool little,
+                    bool big = false)
 {
     QByteArray out;
-    const auto put = [&](quint32 value, int size) {
+    const auto put = [&](quint64 value, int size) {
         for (int i = 0; i < size; ++i)
             out += char(value >> (8 * (little ? i : size - 1 - i)));
     };
     constexpr int kShort = 3;
     constexpr int kLong = 4;
     constexpr int kEntries = 11;
-    const quint32 bitsAt = 8 + 2 + kEntries * 12 + 4;
+    const int offsetSize = big ? 8 : 4;
+    const int countSize = big ? 8 : 2;
+    const quint32 directoryAt = big ? 16 : 8;
+    const quint32 bitsAt = directoryAt + quint32(countSize + kEntries * (4 + 2 * offsetSize) + offsetSize);
     const quint32 pixelsAt = bitsAt + 8;
     out += little ? "II" : "MM";
-    put(42, 2);
-    put(8, 4);
-    put(kEntries, 2);
+    if (big) {
+        put(43, 2);
+        put(8, 2);
+        put(0, 2);
+        put(directoryAt, 8);
+    } else {
+        put(42, 2);
+        put(directoryAt, 4);
+    }
+    put(kEntries, countSize);
     const auto entry = [&](int tag, int type, quint32 count, quint32 value) {
         put(quint32(tag), 2);
         put(quint32(type), 2);
-        put(count, 4);
-        put(value, type == kShort && count == 1 ? 2 : 4);
-        if (type == kShort && count == 1)
-            put(0, 2);
+        put(count, offsetSize);
+        // A value that fits sits at the start of the value field.
+        const int valueSize = type == kShort && count == 1 ? 2 : 4;
+        put(value, valueSize);
+        put(0, offsetSize - valueSize);
     };
     entry(256, kLong, 1, quint32(width));
     entry(257, kLong, 1, quint32(height));
-    entry(258, kShort, 4, bitsAt);
+    if (big) { // four SHORTs fit in BigTIFF's value field
+        put(258, 2);
+        put(kShort, 2);
+        put(4, offsetSize);
+        for (int i = 0; i < 4; ++i)
+            put(8, 2);
+    } else {
+        entry(258, kShort, 4, bitsAt);
+    }
     entry(259, kShort, 1, 1); // no compression
     entry(262, kShort, 1, 2); // RGB
     entry(273, kLong, 1, pixelsAt);
@@ -188,9 +208,9 @@ QByteArray RgbaTiff(int width, int height, const std::vector<QRgb>& pixels, int 
     entry(279, kLong, 1, quint32(width * height * 4));
     entry(284, kShort, 1, 1); // samples of a pixel together
     entry(338, kShort, 1, quint32(alphaKind));
-    put(0, 4);
+    put(0, offsetSize);
     for (int i = 0; i < 4; ++i)
-        put(8, 2);
+        put(8, 2); // classic TIFF's BitsPerSample; unread in BigTIFF
     for (const QRgb pixel : pixels)
         for (const int sample : {qRed(pixel), qGreen(pixel), qBlue(pixel), qAlpha(pixel)})
             out += char(sample);
@@ -208,10 +228,13 @@ TEST(StoredColoursTest, ATiffGivesItsStoredColoursWhateverItsAlphaIs)
         pixels.push_back(qRgba(int(random() % 256), int(random() % 256), int(random() % 256), alpha));
     }
     for (const int alphaKind : {0, 1, 2}) {
-        for (const bool little : {true, false}) {
-            SCOPED_TRACE(testing::Message() << "alpha kind " << alphaKind << (little ? " II" : " MM"));
+        for (const int form : {0, 1, 2}) { // classic little-endian, big-endian, BigTIFF
+            const bool little = form != 1;
+            const bool big = form == 2;
+            SCOPED_TRACE(testing::Message() << "alpha kind " << alphaKind << (little ? " II" : " MM")
+                                            << (big ? " BigTIFF" : ""));
             Raster raster;
-            ASSERT_EQ(raster.LoadBytes(RgbaTiff(width, height, pixels, alphaKind, little)),
+            ASSERT_EQ(raster.LoadBytes(RgbaTiff(width, height, pixels, alphaKind, little, big)),
                       RasterLoadError::None);
             ASSERT_EQ(raster.Image().size(), QSize(width, height));
             int differing = 0;
