@@ -28,7 +28,9 @@ enum class PageFailure {
 struct DocumentPage {
     Raster picture; // null when the page could not be produced
     PageFailure failure = PageFailure::None;
-    QString error; // why not, naming the file (and the entry); empty when picture holds the page
+    // Why not, naming the file (and the entry); with a picture, why the page drawn is not whole
+    // (it is still taken); empty when picture holds the whole page.
+    QString error;
 };
 
 // The page that a failed decode gives: its kind and the converter's own sentence, with name

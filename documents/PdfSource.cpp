@@ -9,21 +9,11 @@
 
 #include "documents/FittedSize.h"
 #include "documents/MarginTrim.h"
+#include "documents/PopplerMessages.h"
 
 namespace {
 
 constexpr double kPointsPerInch = 72.0;
-
-// Poppler reports every oddity of a file on stderr; what matters reaches the user as a result.
-void IgnorePopplerMessage(const QString&, const QVariant&)
-{
-}
-
-void QuietPopplerOnce()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { Poppler::setDebugErrorFunction(IgnorePopplerMessage, QVariant()); });
-}
 
 // Trimming draws the content at the size it fits to; a speck on a large page would be drawn at
 // tens of thousands of dots per inch, which costs as much time as the drawing's area grows. The
@@ -136,7 +126,7 @@ struct PdfSource::Reader {
 
 std::unique_ptr<PdfSource::Reader> PdfSource::LoadReader(const OpenedFile& file)
 {
-    QuietPopplerOnce();
+    QuietPoppler();
     auto reader = std::make_unique<Reader>(file.Descriptor());
     reader->document = Poppler::Document::load(&reader->device);
     Poppler::Document* document = reader->document.get();
@@ -288,6 +278,7 @@ DocumentPage PdfSource::LoadPage(int index, const StopRequest& stop)
     reader->device.interrupted = [&drawing] {
         return StopRequested(QVariant::fromValue(qulonglong(quintptr(&drawing))));
     };
+    PopplerMessages messages;
     {
         const std::unique_ptr<Poppler::Page> page = reader->document->page(m_pages.at(index));
         const QSizeF size = page ? page->pageSizeF() : QSizeF();
@@ -324,6 +315,11 @@ DocumentPage PdfSource::LoadPage(int index, const StopRequest& stop)
                                .arg(m_path);
         return result;
     }
+    // What could be drawn is kept; the report says that the page is not whole.
+    if (!messages.PictureFault().isEmpty())
+        result.error = QStringLiteral("Page %1 of %2 drew with errors: %3, so the page may be incomplete.")
+                           .arg(m_pages.at(index) + 1)
+                           .arg(m_path, messages.PictureFault());
     result.picture.Image() = std::move(image);
     return result;
 }

@@ -68,11 +68,16 @@ SourceOutcome DocumentPageSource::Produce(PageSink& sink)
         if (page.failure == PageFailure::Stopped)
             return outcome;
         if (page.failure != PageFailure::None) {
-            if (++failed == 1) {
+            if (++failed == 1 && outcome.error.isEmpty()) {
                 outcome.refusal = RefusalOf(page.failure);
                 outcome.error = page.error;
             }
             continue;
+        }
+        // Drawn with errors: the page is taken, and the report says it may not be whole.
+        if (!page.error.isEmpty() && outcome.error.isEmpty()) {
+            outcome.refusal = IntakeRefusal::Damaged;
+            outcome.error = page.error;
         }
         if (!sink.TakePicture(page.picture))
             return outcome;

@@ -69,3 +69,12 @@ QByteArray SpeckPdf(double side, int count)
                 "<< /Type /Page /Parent 2 0 R " + kA4Box + " /Contents 4 0 R >>",
                 Stream("0 0 0 rg\n" + square.repeated(count))});
 }
+
+QByteArray ImagePdf(const QByteArray& imageEntries, const QByteArray& data)
+{
+    return Pdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                "<< /Type /Page /Parent 2 0 R " + kA4Box +
+                    " /Contents 4 0 R /Resources << /XObject << /I 5 0 R >> >> >>",
+                Stream("q 400 0 0 400 100 200 cm /I Do Q"),
+                Stream(data, "/Type /XObject /Subtype /Image " + imageEntries)});
+}

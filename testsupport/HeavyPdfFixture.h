@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// PDFs made by hand whose pages cost poppler far more time than their size suggests.
+// PDFs made by hand: pages that cost poppler far more time than their size suggests, and
+// pages whose one picture is of a kind or state that no writer of ours makes.
 
 #include <QByteArray>
 
@@ -9,3 +10,6 @@
 QByteArray NestedFormsPdf(int depth, int breadth);
 // One A4 page: a black square of side points at its centre, drawn count times over.
 QByteArray SpeckPdf(double side, int count = 1);
+// One A4 page showing one picture of 400 points a side: an image XObject of the entries given
+// (its size, colours, filter) and data as its stream.
+QByteArray ImagePdf(const QByteArray& imageEntries, const QByteArray& data);

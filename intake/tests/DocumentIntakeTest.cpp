@@ -12,6 +12,8 @@
 #include "pagefolder/PageListing.h"
 #include "settings/PageSettings.h"
 #include "testsupport/DocumentFixtures.h"
+#include "testsupport/HeavyPdfFixture.h"
+#include "testsupport/TestFiles.h"
 
 namespace {
 
@@ -242,6 +244,21 @@ TEST_F(DocumentIntakeTest, APdfRewrittenDuringTheBatchIsRefusedAndKeepsOnlyItsOw
         ASSERT_TRUE(written.open(QIODevice::ReadOnly) && expected.open(QIODevice::ReadOnly));
         EXPECT_EQ(written.readAll(), expected.readAll()) << "page " << i + 1;
     }
+}
+
+// Before, a page whose picture poppler could not decode came out white with no word of it.
+TEST_F(DocumentIntakeTest, APdfPageDrawnWithErrorsIsKeptAndSaidToBeIncomplete)
+{
+    const QString path = Bytes("broken.pdf", ImagePdf("/Width 200 /Height 200 /ColorSpace /DeviceGray "
+                                                      "/BitsPerComponent 8 /Filter /JPXDecode",
+                                                      QByteArray("\x00\x00\x00\x0cjP  \r\n\x87\n", 12) +
+                                                          QByteArray("damaged").repeated(40)));
+    const IntakeReport report = Take({path});
+    ASSERT_EQ(report.entries.size(), 1);
+    EXPECT_EQ(report.entries.at(0).pagesWritten.size(), 1);
+    EXPECT_EQ(report.entries.at(0).refusal, IntakeRefusal::Damaged);
+    EXPECT_TRUE(report.entries.at(0).error.contains("drew with errors: a JPEG 2000 picture"))
+        << report.entries.at(0).error.toStdString();
 }
 
 TEST_F(DocumentIntakeTest, AFolderIsTakenAsItsFilesInItsPlace)
