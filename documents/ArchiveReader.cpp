@@ -25,10 +25,16 @@ QString EntryName(archive_entry* entry)
     return QString();
 }
 
+// libarchive's own words end our sentence, so they end as a sentence does.
 QString ReaderError(archive* handle)
 {
     const char* text = archive_error_string(handle);
-    return text ? QString::fromLocal8Bit(text) : QString();
+    QString words = text ? QString::fromLocal8Bit(text).trimmed() : QString();
+    if (words.isEmpty())
+        return QStringLiteral("its data cannot be read.");
+    if (!words.endsWith(u'.') && !words.endsWith(u'!') && !words.endsWith(u'?'))
+        words += u'.';
+    return words;
 }
 
 QString TooLargeEntry(const QString& name, const QString& path, qint64 limit)

@@ -26,6 +26,15 @@ IntakeRefusal RefusalOf(PageFailure failure)
     return IntakeRefusal::Damaged;
 }
 
+// text ending as a sentence does, so that another can follow it.
+QString Sentence(QString text)
+{
+    text = text.trimmed();
+    if (!text.isEmpty() && !text.endsWith(u'.') && !text.endsWith(u'!') && !text.endsWith(u'?'))
+        text += u'.';
+    return text;
+}
+
 } // namespace
 
 IntakeRefusal RefusalOf(DocumentOpenError error, const QString& path)
@@ -83,9 +92,10 @@ SourceOutcome DocumentPageSource::Produce(PageSink& sink)
             return outcome;
     }
     if (failed > 1)
-        outcome.error += QStringLiteral(" %1 of the %2 pages of %3 could not be made.")
-                             .arg(failed)
-                             .arg(document.PageCount())
-                             .arg(m_path);
+        outcome.error =
+            Sentence(outcome.error) + QStringLiteral(" %1 of the %2 pages of %3 could not be made.")
+                                          .arg(failed)
+                                          .arg(document.PageCount())
+                                          .arg(m_path);
     return outcome;
 }

@@ -261,6 +261,24 @@ TEST_F(DocumentIntakeTest, APdfPageDrawnWithErrorsIsKeptAndSaidToBeIncomplete)
         << report.entries.at(0).error.toStdString();
 }
 
+// Before, libarchive's words ran into the count: "... Unknown codec ID: 40109 3 of the 3 pages".
+TEST_F(DocumentIntakeTest, TheSentencesAboutDamagedEntriesStayApart)
+{
+    const QString path = Archive("damaged.cbz", {{"p1.png", QByteArray("first ").repeated(4000)},
+                                                 {"p2.png", QByteArray("second ").repeated(4000)}});
+    QByteArray zip = ReadFile(path);
+    for (qsizetype at = zip.indexOf("PK\x03\x04"); at >= 0; at = zip.indexOf("PK\x03\x04", at + 4))
+        zip.replace(at + 60, 40, QByteArray(40, '\x5a')); // inside each entry's compressed data
+    ASSERT_TRUE(WriteFile(path, zip));
+    const IntakeReport report = Take({path});
+    ASSERT_EQ(report.entries.size(), 1);
+    EXPECT_TRUE(report.entries.at(0).pagesWritten.isEmpty());
+    const QString error = report.entries.at(0).error;
+    const qsizetype count = error.indexOf(QLatin1String(" 2 of the 2 pages"));
+    ASSERT_GT(count, 0) << error.toStdString();
+    EXPECT_EQ(error.at(count - 1), u'.') << error.toStdString();
+}
+
 TEST_F(DocumentIntakeTest, AFolderIsTakenAsItsFilesInItsPlace)
 {
     ASSERT_TRUE(QDir().mkpath(Source("scans/sub")));
