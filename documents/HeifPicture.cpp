@@ -30,6 +30,14 @@ bool WithinLimits(int width, int height)
            qint64(width) * height <= kRasterMaxPixels;
 }
 
+// A side of 0 (or less) is a broken size box, not a large picture.
+RasterLoadError SizeCheck(int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return RasterLoadError::Damaged;
+    return WithinLimits(width, height) ? RasterLoadError::None : RasterLoadError::TooLarge;
+}
+
 // A grid or overlay is composed at its own output size from inputs of their own sizes, none of
 // which need be the size libheif reports for the image: each is checked before decoding.
 RasterLoadError CheckDerivedSizes(const QByteArray& file)
@@ -39,8 +47,9 @@ RasterLoadError CheckDerivedSizes(const QByteArray& file)
         return RasterLoadError::Damaged;
     if (!sizes->derived)
         return RasterLoadError::None;
-    if (!WithinLimits(sizes->output.width(), sizes->output.height()))
-        return RasterLoadError::TooLarge;
+    if (const RasterLoadError output = SizeCheck(sizes->output.width(), sizes->output.height());
+        output != RasterLoadError::None)
+        return output;
     for (const QSize& input : sizes->inputs) {
         if (!input.isEmpty() && !WithinLimits(input.width(), input.height()))
             return RasterLoadError::TooLarge;
@@ -55,8 +64,10 @@ RasterLoadError DecodePrimary(heif_context* context, Raster& raster)
     if (heif_context_get_primary_image_handle(context, &rawHandle).code != heif_error_Ok || !rawHandle)
         return RasterLoadError::Damaged;
     const std::unique_ptr<heif_image_handle, HandleRelease> handle(rawHandle);
-    if (!WithinLimits(heif_image_handle_get_width(rawHandle), heif_image_handle_get_height(rawHandle)))
-        return RasterLoadError::TooLarge;
+    if (const RasterLoadError size =
+            SizeCheck(heif_image_handle_get_width(rawHandle), heif_image_handle_get_height(rawHandle));
+        size != RasterLoadError::None)
+        return size;
 
     const bool alpha = heif_image_handle_has_alpha_channel(rawHandle) != 0;
     const std::unique_ptr<heif_decoding_options, OptionsFree> options(heif_decoding_options_alloc());

@@ -29,6 +29,18 @@ TEST(HeifGrid, AGridWithinTheLimitsIsComposedAtItsOutputSize)
     EXPECT_GT(qRed(raster.Image().pixel(170, 80)), 150);
 }
 
+// Before, a grid composed at 0 x 0 was refused as too large.
+TEST(HeifGrid, ASizeOfNothingIsDamagedNotTooLarge)
+{
+    const QByteArray tile = Tile();
+    if (tile.isEmpty())
+        GTEST_SKIP() << "no HEVC encoder here";
+    const QByteArray grid = HeifGrid(tile, 1, 1, QSize(0, 0), QSize(0, 0));
+    ASSERT_FALSE(grid.isEmpty());
+    Raster raster;
+    EXPECT_EQ(LoadHeifBytes(grid, raster), RasterLoadError::Damaged);
+}
+
 struct GridCase {
     const char* label;
     QSize output;
