@@ -192,6 +192,13 @@ ArchiveError ArchiveReader::List(QString* error)
         if (result == ARCHIVE_EOF)
             break;
         if (result < ARCHIVE_WARN) {
+            // A 7z whose listing is itself encrypted cannot even be listed without the password.
+            if (archive_read_has_encrypted_entries(handle) > 0) {
+                SetError(error, QStringLiteral("%1 is protected by a password; protected archives are not "
+                                               "taken in.")
+                                    .arg(m_path));
+                return ArchiveError::Encrypted;
+            }
             SetError(error, m_entries.empty() ? QCoreApplication::translate(
                                                     "Documents", "%1 is not an archive that can be read.")
                                                     .arg(m_path)

@@ -31,6 +31,16 @@ bool IsHidden(const QString& name)
     return false;
 }
 
+// A name that climbs out of the archive ("../p1.png"): the mark of an archive made to write
+// outside the folder it is unpacked in. Nothing is unpacked here, but such an entry is no page
+// of the book, and the report says why it was left out.
+bool LeadsOutside(const QString& name)
+{
+    QString parts = name;
+    parts.replace(u'\\', u'/');
+    return parts.split(u'/').contains(QStringLiteral(".."));
+}
+
 } // namespace
 
 bool HasPictureSuffix(const QString& name)
@@ -59,9 +69,12 @@ DocumentOpening ArchiveSource::Open(const QString& path, const DocumentOptions& 
         opening.error = DocumentOpenError::TooLarge;
         opening.message = error;
         return opening;
+    case ArchiveError::Encrypted:
+        opening.error = DocumentOpenError::Protected;
+        opening.message = error;
+        return opening;
     case ArchiveError::NotAnArchive:
     case ArchiveError::Damaged:
-    case ArchiveError::Encrypted:
         opening.error = DocumentOpenError::Damaged;
         opening.message = error;
         return opening;
@@ -72,6 +85,11 @@ DocumentOpening ArchiveSource::Open(const QString& path, const DocumentOptions& 
     for (const ArchiveEntry& entry : source->m_reader.Entries()) {
         if (entry.folder)
             continue;
+        if (LeadsOutside(entry.name)) {
+            source->m_skipped.append(
+                QStringLiteral("%1 (its name leads out of the archive)").arg(entry.name));
+            continue;
+        }
         if (!entry.regularFile || IsHidden(entry.name) || !HasPictureSuffix(entry.name)) {
             source->m_skipped.append(entry.name);
             continue;

@@ -6,9 +6,37 @@
 
 #include "documents/ArchiveSource.h"
 #include "testsupport/DocumentFixtures.h"
+#include "testsupport/TestFiles.h"
 #include "testsupport/TestPictures.h"
 
 namespace {
+
+QByteArray LittleEndian(quint64 value, int bytes)
+{
+    QByteArray out;
+    for (int i = 0; i < bytes; ++i)
+        out.append(char((value >> (8 * i)) & 0xFF));
+    return out;
+}
+
+// A 7z whose listing (its header) is stored encrypted with AES, as 7-Zip writes it when asked to
+// hide the names: libarchive cannot read such a listing without the password.
+QByteArray EncryptedListing7z()
+{
+    const QByteArray packed(16, '\x42');
+    const QByteArray header("\x17"                     // the header is stored encoded
+                            "\x06\x00\x01\x09\x10\x00" // one packed stream of 16 bytes at 0
+                            "\x07\x0b\x01\x00"         // one folder
+                            "\x01\x24\x06\xf1\x07\x01" // of one coder, AES-256 + SHA-256
+                            "\x02\x03\x00"             // with two bytes of properties
+                            "\x0c\x20\x00"             // unpacking to 32 bytes
+                            "\x00",
+                            24);
+    const QByteArray start = LittleEndian(quint64(packed.size()), 8) +
+                             LittleEndian(quint64(header.size()), 8) + LittleEndian(Crc32(header), 4);
+    return QByteArray("7z\xbc\xaf\x27\x1c\x00\x04", 8) + LittleEndian(Crc32(start), 4) + start + packed +
+           header;
+}
 
 // A picture told apart by its width.
 QByteArray Picture(int width)
@@ -181,6 +209,26 @@ TEST_F(ArchiveRefusalTest, APasswordProtectedArchiveIsRefusedSayingSo)
     const QString path = m_folder.filePath("locked.cbz");
     if (!WriteArchive(path, "zip", {{"p1.png", Picture(1)}}, {}, "secret"))
         GTEST_SKIP() << "this libarchive cannot write protected zips";
+    const DocumentOpening opening = ArchiveSource::Open(path, DocumentOptions());
+    EXPECT_EQ(opening.error, DocumentOpenError::Protected);
+    EXPECT_TRUE(opening.message.contains("password")) << opening.message.toStdString();
+}
+
+// Before, an entry climbing out of the archive was left out as if it were no picture.
+TEST_F(ArchiveRefusalTest, AnEntryThatClimbsOutIsLeftOutSayingWhy)
+{
+    const QString path = Archive("climbs.cbz", {{"../p1.png", Picture(1)}, {"p2.png", Picture(2)}});
+    const DocumentOpening opening = ArchiveSource::Open(path, DocumentOptions());
+    ASSERT_EQ(opening.error, DocumentOpenError::None) << opening.message.toStdString();
+    EXPECT_EQ(opening.source->PageCount(), 1);
+    EXPECT_EQ(opening.source->Skipped(), QStringList({"../p1.png (its name leads out of the archive)"}));
+}
+
+// Before, a 7z whose listing is encrypted was said to be no archive at all.
+TEST_F(ArchiveRefusalTest, A7zWithAnEncryptedListingIsRefusedAsProtected)
+{
+    const QString path = m_folder.filePath("locked.cb7");
+    ASSERT_TRUE(WriteFile(path, EncryptedListing7z()));
     const DocumentOpening opening = ArchiveSource::Open(path, DocumentOptions());
     EXPECT_EQ(opening.error, DocumentOpenError::Protected);
     EXPECT_TRUE(opening.message.contains("password")) << opening.message.toStdString();
