@@ -261,7 +261,7 @@ ConvertOutcome ConvertPictureToPages(const QString& sourcePath, const QString& p
                                      const ProcessingOptions& options, QStringList* pagesWritten)
 {
     if (options.ShapeIsPlain()) {
-        const ConvertOutcome made = ConvertPicture(sourcePath, pagePath, dither, options);
+        ConvertOutcome made = ConvertPicture(sourcePath, pagePath, dither, options);
         if (made.Written() && pagesWritten)
             pagesWritten->append(pagePath);
         return made;
@@ -274,14 +274,14 @@ ConvertOutcome ConvertPictureToPages(const QString& sourcePath, const QString& p
     std::vector<Raster> pages;
     for (const Raster& part : ShapePictures(source, options, QSize(kDevicePageWidth, kDevicePageHeight))) {
         pages.emplace_back();
-        const ConvertOutcome drawn = DrawPage(part, dither, options, pages.back());
+        ConvertOutcome drawn = DrawPage(part, dither, options, pages.back());
         if (!drawn.Written())
             return drawn;
     }
     source.Destroy();
     for (size_t i = 0; i < pages.size(); ++i) {
         const QString path = NumberedPagePath(pagePath, int(i) + 1);
-        const ConvertOutcome written = WritePage(pages[i], path);
+        ConvertOutcome written = WritePage(pages[i], path);
         if (!written.Written())
             return written;
         if (pagesWritten)

@@ -51,7 +51,7 @@ QByteArray BigEndian32Bytes(quint32 value)
 // what the bit depth can index, such an index is in range and black.
 QByteArray PngWithFullPalette(QByteArrayView file)
 {
-    const int depth = file[24];
+    const int depth = static_cast<unsigned char>(file[24]);
     const int full = depth >= 8 ? 256 : 1 << depth;
     QByteArray filled;
     ForEachChunk(file, [&](qsizetype at, qsizetype length, const char* type) {
@@ -77,7 +77,7 @@ QByteArray PngWithStoredColours(QByteArrayView file)
     const char colourType = file[25];
     if (colourType == 3)
         return PngWithFullPalette(file);
-    const int depth = file[24];
+    const int depth = static_cast<unsigned char>(file[24]);
     const bool misread = (colourType == 0 && depth >= 2 && depth <= 8) || (colourType == 2 && depth == 16);
     if (!misread)
         return {};

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -95,8 +96,8 @@ std::optional<Found> FindContent(const GreyMap& greys, CropMode mode, int streng
     if (bottom < top || right < left)
         return std::nullopt;
 
-    const int borderX = int(width * kBorder + 0.5);
-    const int borderY = int(height * kBorder + 0.5);
+    const int borderX = int(std::lround(width * kBorder));
+    const int borderY = int(std::lround(height * kBorder));
     const QRect content(QPoint(left, top), QPoint(right, bottom));
     const QRect kept = content.adjusted(-borderX, -borderY, borderX, borderY).intersected(whole);
     if (kept == whole)

@@ -69,6 +69,7 @@ QByteArray WritePngPicture(const PngPicture& picture)
         return {};
     std::vector<std::vector<png_byte>> rows = PackedRows(picture);
     std::vector<png_bytep> pointers;
+    pointers.reserve(rows.size());
     for (auto& row : rows)
         pointers.push_back(row.data());
     std::vector<png_color> palette;

@@ -21,16 +21,16 @@ QByteArray OrientationTiff(int tag, ExifByteOrder order)
     // The SHORT value sits in the first two of the entry's four value bytes.
     const QByteArray value = little ? QByteArray(1, char(tag)) + QByteArray(3, '\0')
                                     : QByteArray(1, '\0') + QByteArray(1, char(tag)) + QByteArray(2, '\0');
-    const QByteArray tiff = little ? QByteArray::fromHex("49492a0008000000"
-                                                         "0100"
-                                                         "12010300"
-                                                         "01000000") +
-                                         value + QByteArray::fromHex("00000000")
-                                   : QByteArray::fromHex("4d4d002a00000008"
-                                                         "0001"
-                                                         "01120003"
-                                                         "00000001") +
-                                         value + QByteArray::fromHex("00000000");
+    QByteArray tiff = little ? QByteArray::fromHex("49492a0008000000"
+                                                   "0100"
+                                                   "12010300"
+                                                   "01000000") +
+                                   value + QByteArray::fromHex("00000000")
+                             : QByteArray::fromHex("4d4d002a00000008"
+                                                   "0001"
+                                                   "01120003"
+                                                   "00000001") +
+                                   value + QByteArray::fromHex("00000000");
     return tiff;
 }
 

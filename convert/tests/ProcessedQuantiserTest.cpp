@@ -64,7 +64,7 @@ TEST(ProcessedQuantiser, TheFsKernelIsThePageRulesDiffusion)
     std::vector<double> greys;
     for (int y = 0; y < 700; ++y)
         for (int x = 0; x < 600; ++x) {
-            const uchar* pixel = canvas.Row(y) + 4 * x;
+            const uchar* pixel = canvas.Row(y) + std::ptrdiff_t{4} * x;
             greys.push_back(GreyValue(pixel[0], pixel[1], pixel[2]));
         }
     Raster kernel = Page();
@@ -120,7 +120,8 @@ TEST(ProcessedQuantiser, LevelsStretchAGreyPictureToBlackAndWhite)
     ASSERT_TRUE(EncodeLoadedPicture(source, 0, levelled, options).Written());
     auto levelsOf = [](const QByteArray& file) {
         std::vector<int> seen(16, 0);
-        const auto* bytes = reinterpret_cast<const uchar*>(file.constData()) + (file.size() - 300 * 700);
+        const auto* bytes =
+            reinterpret_cast<const uchar*>(file.constData()) + (file.size() - qsizetype{300} * 700);
         for (int i = 0; i < 300 * 700; ++i) {
             ++seen[bytes[i] >> 4];
             ++seen[bytes[i] & 15];

@@ -47,6 +47,7 @@ TEST_P(ArchiveReadOnce, EntriesStoredInReverseAreReadInAFewPasses)
     ASSERT_EQ(reader.Open(path), ArchiveError::None);
     ASSERT_EQ(int(reader.Entries().size()), kEntries);
     std::vector<int> order; // e0, e1, ...: the last stored first
+    order.reserve(kEntries);
     for (int i = 0; i < kEntries; ++i)
         order.push_back(kEntries - 1 - i);
     reader.PlanReads(order);

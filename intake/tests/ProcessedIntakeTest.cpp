@@ -43,12 +43,12 @@ protected:
 
     QString Save(const QString& name, const QImage& image) const
     {
-        const QString path = m_dir.filePath(name);
+        QString path = m_dir.filePath(name);
         EXPECT_TRUE(image.save(path));
         return path;
     }
 
-    IntakeReport Take(const QStringList& paths, const QString& work, BatchOptions options) const
+    IntakeReport Take(const QStringList& paths, const QString& work, const BatchOptions& options) const
     {
         EXPECT_TRUE(QDir().mkpath(m_dir.filePath(work)));
         WorkFolder folder(m_dir.filePath(work), 0);

@@ -35,9 +35,9 @@ std::vector<int> Reference(std::vector<double> grey, int width, int height, cons
         const bool back = serpentine && y % 2 == 1;
         for (int i = 0; i < width; ++i) {
             const int x = back ? width - 1 - i : i;
-            const double v = grey[size_t(y * width + x)];
+            const double v = grey[size_t(y) * width + x];
             const double q = v >= 255.0 ? 255.0 : std::floor(v * 0.0625) * 16.0;
-            levels[size_t(y * width + x)] = int(q) / 16;
+            levels[size_t(y) * width + x] = int(q) / 16;
             const double e = v - q;
             for (int row = 0; row < 3; ++row) {
                 for (int col = 0; col < 5; ++col) {
@@ -46,7 +46,7 @@ std::vector<int> Reference(std::vector<double> grey, int width, int height, cons
                     const int ty = y + row;
                     if (w == 0 || (row == 0 && col <= 2) || tx < 0 || tx >= width || ty >= height)
                         continue;
-                    grey[size_t(ty * width + tx)] += (w * e) / drawn.divisor;
+                    grey[size_t(ty) * width + tx] += (w * e) / drawn.divisor;
                 }
             }
         }
@@ -60,7 +60,7 @@ std::vector<double> Gradient(int width, int height)
     std::vector<double> grey(size_t(width) * height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            grey[size_t(y * width + x)] = std::fmod(x * 7.31 + y * 3.17, 258.0);
+            grey[size_t(y) * width + x] = std::fmod(x * 7.31 + y * 3.17, 258.0);
     return grey;
 }
 
@@ -72,7 +72,7 @@ std::vector<int> Diffuse(std::vector<double> grey, int width, int height, Diffus
     std::vector<int> out;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            out.push_back(levels[size_t(y * (width + 3) + x)]);
+            out.push_back(levels[size_t(y) * (width + 3) + x]);
     return out;
 }
 
@@ -99,7 +99,7 @@ TEST_P(KernelOnUniformGrey, KeepsTheMeanWhereItLosesNoError)
     const DrawnKernel& drawn = GetParam();
     constexpr int kSide = 64;
     const std::vector<int> levels =
-        Diffuse(std::vector<double>(kSide * kSide, 100.0), kSide, kSide, drawn.kernel, false);
+        Diffuse(std::vector<double>(size_t{kSide} * kSide, 100.0), kSide, kSide, drawn.kernel, false);
     const double mean = std::accumulate(levels.begin(), levels.end(), 0.0) * 16.0 / double(levels.size());
     // Atkinson drops a quarter of every error; with levels rounded down it comes out darker.
     if (drawn.kernel == DiffusionKernel::Atkinson) {
@@ -117,7 +117,7 @@ TEST(OrderedDither, ATableGreyIsItsLevelEverywhere)
 {
     constexpr int kSide = 16;
     for (int level = 0; level <= 15; ++level) {
-        const std::vector<double> grey(kSide * kSide, 17.0 * level);
+        const std::vector<double> grey(size_t{kSide} * kSide, 17.0 * level);
         std::vector<uchar> levels(grey.size(), 0xEE);
         DitherOrdered(grey.data(), kSide, kSide, levels.data(), kSide);
         EXPECT_TRUE(std::all_of(levels.begin(), levels.end(), [level](uchar got) { return got == level; }))
@@ -129,7 +129,7 @@ TEST(OrderedDither, HalfwayBetweenTwoLevelsGivesEachOnHalfThePixels)
 {
     constexpr int kWidth = 8;
     constexpr int kHeight = 8;
-    const std::vector<double> grey(kWidth * kHeight, 17.0 * 3 + 8.5);
+    const std::vector<double> grey(size_t{kWidth} * kHeight, 17.0 * 3 + 8.5);
     std::vector<uchar> levels(grey.size());
     DitherOrdered(grey.data(), kWidth, kHeight, levels.data(), kWidth);
     EXPECT_EQ(std::count(levels.begin(), levels.end(), 3), 32);

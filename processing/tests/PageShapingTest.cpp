@@ -241,6 +241,7 @@ TEST(StripCuts, AStripIsCutAtItsPanelGapsAndOverlapsWhereThereIsNone)
     const QImage strip = Strip(2000, {300, 600, 900, 1200, 1500});
     const std::vector<StripPiece> pieces = StripPieces(GreyMap(RasterOf(strip)), kPage);
     std::vector<std::pair<int, int>> got;
+    got.reserve(pieces.size());
     for (const StripPiece& piece : pieces)
         got.emplace_back(piece.top, piece.rows);
     // Cut in the middle of each gap; the last gap is more than a page before the end, so the
