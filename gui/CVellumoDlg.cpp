@@ -31,6 +31,7 @@
 #include "gui/IntakeNotice.h"
 #include "gui/MimeContent.h"
 #include "gui/Opener.h"
+#include "gui/PageDrag.h"
 #include "gui/PageList.h"
 #include "gui/PageListWatch.h"
 #include "gui/TemplateStretch.h"
@@ -40,6 +41,7 @@
 #include "intake/PastedIntake.h"
 #include "pagefolder/PageDeletion.h"
 #include "pagefolder/PageMends.h"
+#include "pagefolder/PageReorder.h"
 #include "settings/ProcessingOptionsFile.h"
 #include "settings/SettingsFile.h"
 #include "thumbnails/Thumbnails.h"
@@ -178,6 +180,15 @@ CVellumoDlg::CVellumoDlg(WorkFolder& workFolder, QString settingsFolder, QWidget
     connect(paste, &QShortcut::activated, this, &CVellumoDlg::OnPaste);
     auto* remove = new QShortcut(QKeySequence::Delete, list, nullptr, nullptr, Qt::WidgetShortcut);
     connect(remove, &QShortcut::activated, this, &CVellumoDlg::OnDeleteSelected);
+    // The page order is the device's reading order: Alt and an arrow move the current page one
+    // place, a drag within the list moves it where it is dropped, a drag out copies the pages.
+    for (const auto& [key, step] : {std::pair{Qt::Key_Up, -1}, std::pair{Qt::Key_Left, -1},
+                                    std::pair{Qt::Key_Down, 1}, std::pair{Qt::Key_Right, 1}}) {
+        auto* move =
+            new QShortcut(QKeySequence(Qt::AltModifier | key), list, nullptr, nullptr, Qt::WidgetShortcut);
+        connect(move, &QShortcut::activated, this, [this, step = step] { MoveCurrentPage(step); });
+    }
+    new PageDrag(*list, [this] { return m_workFolder.Path(); });
 
     LoadPageSettings(m_settings, m_settingsFolder);
     // A damaged options file costs only the options: the defaults, and a note for whoever looks.
@@ -393,6 +404,53 @@ void CVellumoDlg::OnEject()
     if (ejected) {
         ShowInCaption(DeviceCommands::EjectText(state.root, EjectOutcome{EjectResult::Ejected, {}, {}}));
     }
+}
+
+bool CVellumoDlg::MovePageTo(const QString& name, int to)
+{
+    if (m_busy) {
+        return false;
+    }
+    const int from = int(ListPages(m_workFolder.Path()).names.indexOf(name));
+    if (from < 0) {
+        return false;
+    }
+    const ReorderOutcome outcome = MovePage(m_workFolder.Path(), from, to);
+    if (outcome.result == ReorderResult::Unchanged) {
+        return true;
+    }
+    if (outcome.result != ReorderResult::Moved) {
+        m_notifier(tr("注意"), tr("ページを移動できません。"), outcome.error);
+        RefreshPageList();
+        return false;
+    }
+    RefreshPageList();
+    // The moved page stays the one the keyboard works on, so that Alt+arrow moves it on.
+    QListWidget* list = m_ui->pageList;
+    const QList<QListWidgetItem*> found = list->findItems(outcome.movedTo, Qt::MatchExactly);
+    if (!found.isEmpty()) {
+        list->clearSelection();
+        list->setCurrentItem(found.first());
+        found.first()->setSelected(true);
+        list->scrollToItem(found.first());
+    }
+    return true;
+}
+
+void CVellumoDlg::MoveCurrentPage(int step)
+{
+    const QListWidgetItem* current = m_ui->pageList->currentItem();
+    if (!current) {
+        return;
+    }
+    const QString name = current->text();
+    const QStringList names = ListPages(m_workFolder.Path()).names;
+    const qsizetype from = names.indexOf(name);
+    const qsizetype to = from + step;
+    if (from < 0 || to < 0 || to >= names.size()) {
+        return;
+    }
+    MovePageTo(name, int(to));
 }
 
 void CVellumoDlg::OnOpenImport()
@@ -708,8 +766,27 @@ bool AcceptAsCopy(QDropEvent* event)
 
 } // namespace
 
+bool CVellumoDlg::IsOwnPageDrag(const QDropEvent* event) const
+{
+    return event->source() == m_ui->pageList->viewport() &&
+           !PageDrag::DraggedNames(event->mimeData()).isEmpty();
+}
+
+int CVellumoDlg::DropPlace(QPoint windowPosition) const
+{
+    QListWidget* list = m_ui->pageList;
+    const QListWidgetItem* item = list->itemAt(list->viewport()->mapFrom(this, windowPosition));
+    const QStringList names = ListPages(m_workFolder.Path()).names;
+    const qsizetype place = item ? names.indexOf(item->text()) : names.size() - 1;
+    return int(place);
+}
+
 void CVellumoDlg::dragEnterEvent(QDragEnterEvent* event)
 {
+    if (IsOwnPageDrag(event)) {
+        AcceptAsCopy(event); // a place in the list, or nothing
+        return;
+    }
     if (OffersDroppable(event->mimeData())) {
         AcceptAsCopy(event);
     }
@@ -717,6 +794,16 @@ void CVellumoDlg::dragEnterEvent(QDragEnterEvent* event)
 
 void CVellumoDlg::dragMoveEvent(QDragMoveEvent* event)
 {
+    if (IsOwnPageDrag(event)) {
+        // Only a single page moves; and only onto the list.
+        const bool onList = m_ui->pageList->geometry().contains(event->position().toPoint());
+        if (onList && PageDrag::DraggedNames(event->mimeData()).size() == 1 && !m_busy) {
+            AcceptAsCopy(event);
+        } else {
+            event->ignore();
+        }
+        return;
+    }
     if (OffersDroppable(event->mimeData())) {
         AcceptAsCopy(event);
     }
@@ -724,6 +811,15 @@ void CVellumoDlg::dragMoveEvent(QDragMoveEvent* event)
 
 void CVellumoDlg::dropEvent(QDropEvent* event)
 {
+    if (IsOwnPageDrag(event)) {
+        // The work folder's own pages are never taken in again; dropped on the list, one moves.
+        const QStringList names = PageDrag::DraggedNames(event->mimeData());
+        const int to = DropPlace(event->position().toPoint());
+        if (names.size() == 1 && to >= 0 && !m_busy && AcceptAsCopy(event)) {
+            MovePageTo(names.first(), to);
+        }
+        return;
+    }
     MimeContent content = ReadDropped(event->mimeData());
     if (content.kind == MimeKind::Nothing || !AcceptAsCopy(event)) {
         return;

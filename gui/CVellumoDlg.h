@@ -17,6 +17,7 @@
 // (files and folders), the settings dialog's run, and the device commands' own hooks.
 
 #include <QDialog>
+#include <QPoint>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -45,6 +46,7 @@ class PageList;
 class PageListWatch;
 class TemplateStretch;
 class QImage;
+class QDropEvent;
 
 class CVellumoDlg : public QDialog {
     Q_OBJECT
@@ -82,6 +84,12 @@ public:
     DeviceStatusLine* DeviceStatus() { return m_deviceStatus; }
 
     void RefreshPageList();
+    // Moves the page name to place `to` of the list (0-based): the pages are renumbered so that
+    // their names follow the new order, and the list shows it with the page current. False when
+    // it could not (said to the user) or the window is busy.
+    bool MovePageTo(const QString& name, int to);
+    // Moves the current page step places (Alt+Up/Left: -1, Alt+Down/Right: +1).
+    void MoveCurrentPage(int step);
     // Writes the settings, and the window's size when the user has changed it.
     void SaveState() const;
 
@@ -146,6 +154,11 @@ private:
     void FitToScreen();
     // Opens path through the opener; says so when nothing could open it. false then.
     bool OpenOrSay(const QString& path);
+    // A drag of pages that started in our own list.
+    bool IsOwnPageDrag(const QDropEvent* event) const;
+    // The place of the list (0-based) a drop at windowPosition goes to: the page under it, or the
+    // last place below the pages.
+    int DropPlace(QPoint windowPosition) const;
     // Shows text in the caption for a few seconds.
     void ShowInCaption(const QString& text);
 
