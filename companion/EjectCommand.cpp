@@ -39,6 +39,20 @@ int RunEject(int argc, char** argv)
     } else {
         roots = MountedVolumeRoots();
     }
+    QStringList devices;
+    for (const QString& candidate : roots) {
+        if (IsDeviceRoot(candidate))
+            devices << candidate;
+    }
+    // Ejecting the wrong one would cut another device off: with several, the user names it.
+    if (devices.size() > 1) {
+        PrintError(
+            QCoreApplication::translate(
+                "inkferry-pages", "inkferry-pages eject: %1 WG-N10 are mounted (%2); name one with --device")
+                .arg(devices.size())
+                .arg(devices.join(QStringLiteral(", "))));
+        return kExitFailure;
+    }
     if (LocateDevice(roots, QString(), &root) != LocateResult::Found) {
         PrintError(QCoreApplication::translate("inkferry-pages", "inkferry-pages eject: WG-N10 not found."));
         return kExitFailure;

@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <algorithm>
 #include <csignal>
 
 namespace {
@@ -122,10 +123,21 @@ int RunSend(int argc, char** argv)
                     .arg(root));
             return kExitFailure;
         }
-    } else if (LocateDevice(MountedVolumeRoots(), QStringLiteral("IMPORT"), &importFolder) !=
-               LocateResult::Found) {
-        PrintError(DeviceMissingText());
-        return kExitFailure;
+    } else {
+        const QStringList roots = MountedVolumeRoots();
+        if (LocateDevice(roots, QStringLiteral("IMPORT"), &importFolder) != LocateResult::Found) {
+            PrintError(DeviceMissingText());
+            return kExitFailure;
+        }
+        // The first device is taken, as the window took it before it asked; never without a word.
+        const qsizetype devices = std::count_if(roots.begin(), roots.end(), IsDeviceRoot);
+        if (devices > 1)
+            PrintError(
+                QCoreApplication::translate(
+                    "inkferry-pages",
+                    "inkferry-pages send: %1 WG-N10 are mounted; sending to %2 (--device chooses another)")
+                    .arg(devices)
+                    .arg(importFolder.chopped(int(QStringLiteral("IMPORT").size()))));
     }
 
     // Known before anything is copied: a send that cannot fit would stop half way.

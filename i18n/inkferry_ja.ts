@@ -888,5 +888,13 @@
         <source>a whole number from -100 to 100</source>
         <translation>-100 から 100 までの整数</translation>
     </message>
+    <message>
+        <source>inkferry-pages send: %1 WG-N10 are mounted; sending to %2 (--device chooses another)</source>
+        <translation>inkferry-pages send: WG-N10 が %1 台マウントされています。%2 に送ります（--device で別のものを選べます）</translation>
+    </message>
+    <message>
+        <source>inkferry-pages eject: %1 WG-N10 are mounted (%2); name one with --device</source>
+        <translation>inkferry-pages eject: WG-N10 が %1 台マウントされています（%2）。--device でひとつ指定してください</translation>
+    </message>
 </context>
 </TS>

@@ -97,6 +97,23 @@ TEST_F(EjectCommandTest, ARootThatIsNotTheDeviceIsNotEjected)
     EXPECT_EQ(run.Err(), QStringLiteral("inkferry-pages eject: WG-N10 not found.\n"));
 }
 
+// With several devices mounted and none named, eject names them and ejects none.
+TEST_F(EjectCommandTest, WithTwoDevicesMountedItAsksForOne)
+{
+    TmpfsVolume first(qint64(1) << 20);
+    TmpfsVolume second(qint64(1) << 20);
+    if (!first.IsMounted() || !second.IsMounted())
+        GTEST_SKIP() << "cannot mount a tmpfs here: " << first.Error().toStdString();
+    ASSERT_TRUE(MakeDeviceFolders(first.Root()));
+    ASSERT_TRUE(MakeDeviceFolders(second.Root()));
+    const CompanionRun run = m_runner.Run({QStringLiteral("eject")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.Err().contains(QStringLiteral("WG-N10 are mounted"))) << run.Err().toStdString();
+    EXPECT_TRUE(run.Err().contains(first.Root())) << run.Err().toStdString();
+    EXPECT_TRUE(run.Err().contains(second.Root())) << run.Err().toStdString();
+    EXPECT_TRUE(run.Err().contains(QStringLiteral("--device"))) << run.Err().toStdString();
+}
+
 // The one test that claims the eject works: a real udisksd on the private bus, a FAT image on a
 // loop device that it mounted. No stand-in for UDisks2 takes its place.
 TEST_F(EjectCommandTest, AgainstARealUDisksTheDeviceIsUnmounted)
