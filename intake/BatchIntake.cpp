@@ -46,8 +46,9 @@ struct QueuedPage {
 // shares the source's pixels (copy on write), so the source may go on at once.
 struct ConversionTask {
     Raster picture;
-    QueuedPage* page; // in its item's queue; elements of a deque stay where they are
-    bool processed;   // toned and quantised by the batch's processing options (no text page)
+    PixelTicket pixels; // the picture's share of the batch's budget
+    QueuedPage* page;   // in its item's queue; elements of a deque stay where they are
+    bool processed;     // toned and quantised by the batch's processing options (no text page)
 };
 
 // One item of the batch, in sorted order.
@@ -77,6 +78,7 @@ struct Shared {
     const std::atomic_bool* cancel = nullptr;
     int dither = 0;
     ProcessingOptions processing;
+    std::unique_ptr<PixelBudget> pixels; // decoded pictures in flight, over the whole batch
 
     bool Cancelled() const { return cancel && cancel->load(); }
 };
@@ -120,6 +122,7 @@ bool RunOneTask(Shared& shared, std::unique_lock<std::mutex>& lock)
                         DescribeConvertError(ConvertError::OutOfMemory, QString())};
     }
     task.picture.Destroy();
+    task.pixels.Release();
     lock.lock();
     task.page->page = std::move(made.page);
     task.page->more = std::move(made.more);
@@ -136,10 +139,11 @@ public:
     // The picture is converted by whichever thread is free (a worker with nothing to start, the
     // writing thread while it waits, this one while its queue is full), so a long text or
     // document uses several cores; the pages still come out in their order.
-    bool TakePicture(const Raster& picture) override
+    bool TakePicture(const Raster& picture, PixelTicket pixels) override
     {
         // The route was fixed before the source ran; text pages keep the page rule.
-        return Queue(picture, m_shared.items[size_t(m_index)].entry.route != IntakeRoute::Text);
+        return Queue(picture, m_shared.items[size_t(m_index)].entry.route != IntakeRoute::Text,
+                     std::move(pixels));
     }
 
     bool TakePage(QByteArray pageBytes) override
@@ -168,8 +172,14 @@ public:
         return m_shared.stop;
     }
 
+    PixelTicket ReservePixels(qint64 bytes, const std::function<bool()>& alsoStop) override
+    {
+        return m_shared.pixels->Reserve(m_index, bytes,
+                                        [this, &alsoStop] { return Stopping() || (alsoStop && alsoStop()); });
+    }
+
 private:
-    bool Queue(const Raster& picture, bool processed)
+    bool Queue(const Raster& picture, bool processed, PixelTicket pixels)
     {
         std::unique_lock lock(m_shared.mutex);
         Item& item = m_shared.items[size_t(m_index)];
@@ -178,7 +188,7 @@ private:
         item.pages.push_back(QueuedPage{});
         QueuedPage& page = item.pages.back();
         page.made = false;
-        m_shared.tasks.push_back(ConversionTask{picture, &page, processed});
+        m_shared.tasks.push_back(ConversionTask{picture, std::move(pixels), &page, processed});
         m_shared.workAvailable.notify_one();
         m_shared.pageReady.notify_all();
         return true;
@@ -354,6 +364,8 @@ IntakeReport TakeInBatch(const QStringList& paths, const PageSettings& settings,
     }
 
     const int itemCount = int(shared.items.size());
+    shared.pixels = std::make_unique<PixelBudget>(
+        options.pixelBudget > 0 ? options.pixelBudget : kDefaultPixelBudget, itemCount);
     // Not fewer workers for fewer items: a text or a document hands its pages to any free worker.
     shared.lookahead = jobs * kLookaheadPerWorker;
 
@@ -375,6 +387,7 @@ IntakeReport TakeInBatch(const QStringList& paths, const PageSettings& settings,
         for (int index = 0; started > 0 && index < itemCount && !report.cancelled; ++index) {
             std::unique_lock lock(shared.mutex);
             shared.writing = index;
+            shared.pixels->SetHead(index);
             shared.workAvailable.notify_all();
             shared.spaceFreed.notify_all();
             Item& item = shared.items[size_t(index)];

@@ -9,8 +9,8 @@
 // strictly in the sorted order, each under the next free number, never over an existing file. So the pages,
 // their numbers, their order and the report are the same as a serial intake's, however many workers run: a
 // text file's pages sit in its place among the pictures, an item that fails takes no number. Memory stays
-// bounded however many files come: at most `jobs` sources are being decoded, and only a few finished pages
-// per source wait to be written.
+// bounded however many files and workers come: the decoded pictures in flight share one budget
+// (pixelBudget), and only a few finished pages per source wait to be written.
 //
 // Called on any thread (the window's worker, the companion's main thread); every callback runs
 // on that thread, between page writes. Text needs a QGuiApplication (fonts), pictures a
@@ -52,6 +52,9 @@ struct BatchOptions {
     std::function<void(const IntakeEntry& entry)> fileDone;
     // After each page and each item.
     std::function<void(const BatchProgress& progress)> progress;
+    // The decoded pictures the batch may hold at once, in bytes (PixelBudget.h), whatever the
+    // jobs and the documents; 0: kDefaultPixelBudget. One picture larger than it is still taken.
+    qint64 pixelBudget = 0;
     // Extra kinds of source, asked in order before the built-in rules.
     std::vector<PageSourceFactory> sources;
     // How PDFs, picture archives and HEIF photos (the Document route) are taken.

@@ -67,13 +67,15 @@ SourceOutcome DocumentPageSource::Produce(PageSink& sink)
     SourceOutcome outcome;
     m_skipped = document.Skipped();
     int failed = 0;
-    PagesAhead pages(document, m_pageJobs);
+    PagesAhead pages(document, m_pageJobs, [&sink](qint64 bytes, const std::function<bool()>& stop) {
+        return sink.ReservePixels(bytes, stop);
+    });
     for (;;) {
         // A stop is not a refusal: the batch reports it itself.
-        std::optional<DocumentPage> next = pages.Next([&sink] { return sink.Stopping(); });
+        std::optional<MadePage> next = pages.Next([&sink] { return sink.Stopping(); });
         if (!next)
             break;
-        DocumentPage& page = *next;
+        DocumentPage& page = next->page;
         if (page.failure == PageFailure::Stopped)
             return outcome;
         if (page.failure != PageFailure::None) {
@@ -88,7 +90,7 @@ SourceOutcome DocumentPageSource::Produce(PageSink& sink)
             outcome.refusal = IntakeRefusal::Damaged;
             outcome.error = page.error;
         }
-        if (!sink.TakePicture(page.picture))
+        if (!sink.TakePicture(page.picture, std::move(next->pixels)))
             return outcome;
     }
     if (failed > 1)

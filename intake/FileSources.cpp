@@ -11,6 +11,10 @@ SourceOutcome PictureFileSource::Produce(PageSink& sink)
 {
     if (sink.Stopping())
         return {};
+    // Held while the picture is decoded and made a page.
+    PixelTicket pixels = sink.ReservePixels(DecodedBytesOfFile(m_path, kUnknownPictureBytes));
+    if (sink.Stopping())
+        return {};
     if (!m_processing.ShapeIsPlain()) {
         Raster picture;
         const RasterLoadError loaded = picture.Load(m_path);
@@ -19,7 +23,7 @@ SourceOutcome PictureFileSource::Produce(PageSink& sink)
                                          loaded};
             return {RefusalOf(failure, m_path), failure.message};
         }
-        sink.TakePicture(picture);
+        sink.TakePicture(picture, std::move(pixels));
         return {};
     }
     QByteArray page;

@@ -20,6 +20,7 @@
 
 #include "imaging/Raster.h"
 #include "intake/IntakeRefusal.h"
+#include "intake/PixelBudget.h"
 
 class PageSink {
 public:
@@ -31,7 +32,13 @@ public:
     // batch's processing options, and may so become several pages. The picture may be released
     // when this returns. False when the source must stop now: the batch is cancelled, or the
     // picture could not be made a page (the source then returns; the sink has recorded why).
-    virtual bool TakePicture(const Raster& picture) = 0;
+    // pixels: the picture's reservation (ReservePixels), held until it has been made a page.
+    virtual bool TakePicture(const Raster& picture, PixelTicket pixels = {}) = 0;
+
+    // Reserves the pixels of a picture this source is about to decode, from the batch's one
+    // budget (PixelBudget.h); waits while the batch holds too many. An empty ticket when the
+    // batch stops meanwhile, or once alsoStop (when given) says to stop.
+    virtual PixelTicket ReservePixels(qint64 bytes, const std::function<bool()>& alsoStop = {}) = 0;
 
     // One page made already: a whole device page file's bytes (EncodePictureFile), for a source
     // that converts on its own. The same waiting and result as TakePicture.

@@ -11,7 +11,8 @@ constexpr auto kStopPoll = std::chrono::milliseconds(20);
 
 } // namespace
 
-PagesAhead::PagesAhead(DocumentSource& source, int helpers) : m_source(source), m_count(source.PageCount())
+PagesAhead::PagesAhead(DocumentSource& source, int helpers, PixelReserver reserve)
+    : m_source(source), m_count(source.PageCount()), m_reserve(std::move(reserve))
 {
     const int threads = std::min(helpers, m_count);
     if (threads < 2)
@@ -56,25 +57,58 @@ void PagesAhead::RunHelper()
             index = m_claimed++;
         }
         DocumentSource::Fetched fetched = m_source.Fetch(index, abandoned);
+        // Reserved in page order too: a page made ahead must never hold the room that the page
+        // handed on next is waiting for.
+        PixelTicket pixels = Reserve(fetched, abandoned);
         fetching.unlock();
-        DocumentPage page = m_source.Finish(index, std::move(fetched), abandoned);
+        MadePage page = Make(index, std::move(fetched), std::move(pixels), abandoned);
         const std::lock_guard lock(m_mutex);
         m_ready[size_t(index) % m_ready.size()] = std::move(page);
         m_changed.notify_all();
     }
 }
 
-std::optional<DocumentPage> PagesAhead::Next(const std::function<bool()>& stopping)
+PixelTicket PagesAhead::Reserve(const DocumentSource::Fetched& fetched, const StopRequest& stop)
+{
+    if (!m_reserve || fetched.failed.failure != PageFailure::None)
+        return {};
+    return m_reserve(fetched.bytes.isEmpty() ? kUnknownPictureBytes
+                                             : DecodedBytesOf(fetched.bytes, kUnknownPictureBytes),
+                     stop);
+}
+
+MadePage PagesAhead::Make(int index, DocumentSource::Fetched fetched, PixelTicket pixels,
+                          const StopRequest& stop)
+{
+    MadePage made;
+    made.pixels = std::move(pixels);
+    if (m_reserve && stop && stop()) {
+        made.page.failure = PageFailure::Stopped;
+        return made;
+    }
+    made.page = m_source.Finish(index, std::move(fetched), stop);
+    // Counted as it came out: a page may be larger, or smaller, than its header said.
+    if (made.page.picture.IsNull())
+        made.pixels.Release();
+    else
+        made.pixels.Resize(made.page.picture.Image().sizeInBytes());
+    return made;
+}
+
+std::optional<MadePage> PagesAhead::Next(const std::function<bool()>& stopping)
 {
     if (m_handed >= m_count)
         return std::nullopt;
     if (m_helpers.empty()) {
         if (stopping && stopping())
             return std::nullopt;
-        return m_source.LoadPage(m_handed++, stopping);
+        const int index = m_handed++;
+        DocumentSource::Fetched fetched = m_source.Fetch(index, stopping);
+        PixelTicket pixels = Reserve(fetched, stopping);
+        return Make(index, std::move(fetched), std::move(pixels), stopping);
     }
     std::unique_lock lock(m_mutex);
-    std::optional<DocumentPage>& slot = m_ready[size_t(m_handed) % m_ready.size()];
+    std::optional<MadePage>& slot = m_ready[size_t(m_handed) % m_ready.size()];
     while (!slot) {
         lock.unlock();
         const bool stop = stopping && stopping();
@@ -86,7 +120,7 @@ std::optional<DocumentPage> PagesAhead::Next(const std::function<bool()>& stoppi
         }
         m_changed.wait_for(lock, kStopPoll, [&slot] { return slot.has_value(); });
     }
-    DocumentPage page = std::move(*slot);
+    MadePage page = std::move(*slot);
     slot.reset();
     ++m_handed;
     m_changed.notify_all();

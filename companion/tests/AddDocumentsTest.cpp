@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <csignal>
+#include <sys/resource.h>
 
 #include "testsupport/CompanionRunner.h"
 #include "testsupport/DocumentFixtures.h"
@@ -162,6 +163,37 @@ TEST_F(AddDocumentsTest, SigintStopsAPageThatTakesLongToDraw)
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 130);
     EXPECT_TRUE(FileNames(m_work).isEmpty());
+}
+
+// Before, every worker and every page helper decoded a picture of its own: three archives of
+// four 40-megapixel pictures held 1.6 GB at once with --jobs 6 and, under a 1 GB limit, most of
+// their pages were refused. The batch now holds decoded pictures within one budget (512 MB),
+// whatever the jobs and sources. Counted in address space, in a child with a limit: thread
+// arenas are kept to two so that only the pictures count.
+TEST_F(AddDocumentsTest, DecodedPicturesShareOneBudgetWhateverTheJobs)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#endif
+    QImage picture(8000, 5000, QImage::Format_RGB888);
+    picture.fill(qRgb(150, 150, 150));
+    const QByteArray png = PngBytes(picture);
+    picture = QImage();
+    QStringList books;
+    for (const char* name : {"a.cbz", "b.cbz", "c.cbz"}) {
+        ASSERT_TRUE(WriteArchive(In(name), "zip",
+                                 {{"p1.png", png}, {"p2.png", png}, {"p3.png", png}, {"p4.png", png}}));
+        books << In(name);
+    }
+    CompanionRunner limited(m_dir.filePath("home"));
+    limited.environment.insert("MALLOC_ARENA_MAX", "2");
+    limited.childSetup = [] {
+        const rlimit limit{1000ul << 20, 1000ul << 20};
+        ::setrlimit(RLIMIT_AS, &limit);
+    };
+    const CompanionRun run = limited.Run(QStringList{"add", "--work", m_work, "--jobs", "6"} + books);
+    EXPECT_EQ(run.exitCode, 0) << run.Err().toStdString();
+    EXPECT_EQ(run.OutLines().size(), 12) << run.Err().toStdString();
 }
 
 TEST_F(AddDocumentsTest, HelpListsTheNewInputsAndOptions)

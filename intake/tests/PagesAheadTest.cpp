@@ -66,9 +66,9 @@ TEST_P(PagesAheadTest, EveryPageOnceInOrder)
     {
         PagesAhead pages(source, GetParam());
         for (int i = 0; i < 23; ++i) {
-            const std::optional<DocumentPage> page = pages.Next({});
+            const std::optional<MadePage> page = pages.Next({});
             ASSERT_TRUE(page);
-            EXPECT_EQ(page->picture.Width(), i + 1);
+            EXPECT_EQ(page->page.picture.Width(), i + 1);
         }
         EXPECT_FALSE(pages.Next({}));
     }
@@ -101,8 +101,8 @@ TEST_P(PagesAheadTest, AStopEndsTheHandingOn)
     int handed = 0;
     {
         PagesAhead pages(source, GetParam());
-        while (const std::optional<DocumentPage> page = pages.Next([&stop] { return stop.load(); })) {
-            if (page->failure == PageFailure::Stopped)
+        while (const std::optional<MadePage> page = pages.Next([&stop] { return stop.load(); })) {
+            if (page->page.failure == PageFailure::Stopped)
                 break;
             if (++handed == 5)
                 stop = true;
