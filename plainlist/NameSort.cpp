@@ -33,7 +33,7 @@ int CompareOrdinal(const QString& left, const QString& right)
 constexpr std::int32_t kHandful = 16;
 
 // Beyond a handful the same order by a stable merge sort: the values are read once from the front
-// (the cursor makes each step cheap), sorted, and written back where they differ.
+// (the cursor makes each step cheap), sorted, and written back from the front where they differ.
 void SortLongList(CPlainList& list, std::int32_t count)
 {
     std::vector<void*> values;
@@ -45,8 +45,11 @@ void SortLongList(CPlainList& list, std::int32_t count)
         return CompareOrdinal(*static_cast<const QString*>(left), *static_cast<const QString*>(right)) < 0;
     });
     for (std::int32_t i = 0; i < count; ++i) {
-        if (sorted[std::size_t(i)] != values[std::size_t(i)])
-            list.SetAt(i, sorted[std::size_t(i)]);
+        if (sorted[std::size_t(i)] == values[std::size_t(i)])
+            continue;
+        // SetAt does not move the cursor; GetAt brings it here first, so no write walks the list.
+        list.GetAt(i);
+        list.SetAt(i, sorted[std::size_t(i)]);
     }
 }
 
