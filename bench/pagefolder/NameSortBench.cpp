@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// NameSort on 10,000 page names, already in order and in reverse order. The algorithm is
-// quadratic in comparisons by design; these figures show what that costs at this size.
+// NameSort on 10,000 and 100,000 page names, already in order and in reverse order: a folder's
+// pages, or a large drop, before the first of them is looked at.
 #include <benchmark/benchmark.h>
 
 #include <QString>
@@ -47,7 +47,7 @@ void BM_NameSortReversed(benchmark::State& state)
     SortNames(state, true);
 }
 
-BENCHMARK(BM_NameSortSorted)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_NameSortReversed)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NameSortSorted)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NameSortReversed)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
