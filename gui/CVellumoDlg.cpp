@@ -31,17 +31,17 @@
 #include "gui/IntakeNotice.h"
 #include "gui/MimeContent.h"
 #include "gui/Opener.h"
-#include "gui/PageDrag.h"
 #include "gui/PageList.h"
+#include "gui/PageListView.h"
 #include "gui/PageListWatch.h"
 #include "gui/TemplateStretch.h"
 #include "gui/WaitCursor.h"
 #include "gui/WindowState.h"
 #include "intake/BatchIntake.h"
 #include "intake/PastedIntake.h"
+#include "pagefolder/PageArrangement.h"
 #include "pagefolder/PageDeletion.h"
 #include "pagefolder/PageMends.h"
-#include "pagefolder/PageReorder.h"
 #include "settings/ProcessingOptionsFile.h"
 #include "settings/SettingsFile.h"
 #include "thumbnails/Thumbnails.h"
@@ -127,16 +127,15 @@ CVellumoDlg::CVellumoDlg(WorkFolder& workFolder, QString settingsFolder, QWidget
                    Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     setAcceptDrops(true);
 
-    QListWidget* list = m_ui->pageList;
+    PageListView* list = m_ui->pageList;
     // Resizable, the list taking the room, down to a size that fits small and scaled screens.
     m_stretch = std::make_unique<TemplateStretch>(*this, *list, kMinimumListSize);
     setMinimumSize(m_stretch->MinimumSize());
-    // Icon mode turns on free movement and dragging; the list only shows, and drops go to the window.
+    // Icon mode's free movement would only move pictures about; the list's own drag renumbers the
+    // pages or hands them out as copies, and other drops go to the window.
     list->setMovement(QListView::Static);
-    list->setDragDropMode(QAbstractItemView::NoDragDrop);
-    list->setDragEnabled(false);
-    list->setAcceptDrops(false);
-    list->viewport()->setAcceptDrops(false);
+    list->EnableDrags();
+    list->SetWorkFolder(m_workFolder.Path());
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list->setSortingEnabled(true);
     list->sortItems(Qt::AscendingOrder);
@@ -172,6 +171,7 @@ CVellumoDlg::CVellumoDlg(WorkFolder& workFolder, QString settingsFolder, QWidget
     connect(list, &QListWidget::itemDoubleClicked, this, &CVellumoDlg::OnPageListDblClk);
     list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(list, &QListWidget::customContextMenuRequested, this, &CVellumoDlg::OnPageListContextMenu);
+    connect(list, &PageListView::PagesDropped, this, &CVellumoDlg::OnPagesDropped);
 
     // The keys people expect beside the buttons: paste anywhere in the window; delete the
     // selection only while the list has the focus, since without it the selection is hidden
@@ -180,15 +180,14 @@ CVellumoDlg::CVellumoDlg(WorkFolder& workFolder, QString settingsFolder, QWidget
     connect(paste, &QShortcut::activated, this, &CVellumoDlg::OnPaste);
     auto* remove = new QShortcut(QKeySequence::Delete, list, nullptr, nullptr, Qt::WidgetShortcut);
     connect(remove, &QShortcut::activated, this, &CVellumoDlg::OnDeleteSelected);
-    // The page order is the device's reading order: Alt and an arrow move the current page one
-    // place, a drag within the list moves it where it is dropped, a drag out copies the pages.
-    for (const auto& [key, step] : {std::pair{Qt::Key_Up, -1}, std::pair{Qt::Key_Left, -1},
-                                    std::pair{Qt::Key_Down, 1}, std::pair{Qt::Key_Right, 1}}) {
-        auto* move =
-            new QShortcut(QKeySequence(Qt::AltModifier | key), list, nullptr, nullptr, Qt::WidgetShortcut);
-        connect(move, &QShortcut::activated, this, [this, step = step] { MoveCurrentPage(step); });
+    // The page order is the device's reading order: Alt and an arrow move the selection a place
+    // (the list runs left to right, so Left and Right do as Up and Down).
+    for (const auto& [key, later] : {std::pair{Qt::Key_Up, false}, std::pair{Qt::Key_Left, false},
+                                     std::pair{Qt::Key_Down, true}, std::pair{Qt::Key_Right, true}}) {
+        auto* move = new QShortcut(QKeySequence(Qt::ALT | key), list, nullptr, nullptr, Qt::WidgetShortcut);
+        connect(move, &QShortcut::activated, this,
+                later ? &CVellumoDlg::OnMoveSelectedDown : &CVellumoDlg::OnMoveSelectedUp);
     }
-    new PageDrag(*list, [this] { return m_workFolder.Path(); });
 
     LoadPageSettings(m_settings, m_settingsFolder);
     // A damaged options file costs only the options: the defaults, and a note for whoever looks.
@@ -408,49 +407,11 @@ void CVellumoDlg::OnEject()
 
 bool CVellumoDlg::MovePageTo(const QString& name, int to)
 {
-    if (m_busy) {
-        return false;
-    }
-    const int from = int(ListPages(m_workFolder.Path()).names.indexOf(name));
-    if (from < 0) {
-        return false;
-    }
-    const ReorderOutcome outcome = MovePage(m_workFolder.Path(), from, to);
-    if (outcome.result == ReorderResult::Unchanged) {
-        return true;
-    }
-    if (outcome.result != ReorderResult::Moved) {
-        m_notifier(tr("注意"), tr("ページを移動できません。"), outcome.error);
-        RefreshPageList();
-        return false;
-    }
-    RefreshPageList();
-    // The moved page stays the one the keyboard works on, so that Alt+arrow moves it on.
-    QListWidget* list = m_ui->pageList;
-    const QList<QListWidgetItem*> found = list->findItems(outcome.movedTo, Qt::MatchExactly);
-    if (!found.isEmpty()) {
-        list->clearSelection();
-        list->setCurrentItem(found.first());
-        found.first()->setSelected(true);
-        list->scrollToItem(found.first());
-    }
-    return true;
-}
-
-void CVellumoDlg::MoveCurrentPage(int step)
-{
-    const QListWidgetItem* current = m_ui->pageList->currentItem();
-    if (!current) {
-        return;
-    }
-    const QString name = current->text();
-    const QStringList names = ListPages(m_workFolder.Path()).names;
-    const qsizetype from = names.indexOf(name);
-    const qsizetype to = from + step;
-    if (from < 0 || to < 0 || to >= names.size()) {
-        return;
-    }
-    MovePageTo(name, int(to));
+    return ArrangePagesLabelled({name}, [name, to](int count, const QList<int>& places) {
+        // Before the page now at to, or after it when the page comes from before it.
+        const int before = to <= places.first() ? to : to + 1;
+        return OrderDroppingBefore(count, places, std::clamp(before, 0, count));
+    });
 }
 
 void CVellumoDlg::OnOpenImport()
@@ -565,6 +526,64 @@ void CVellumoDlg::OnPageListDblClk()
             break;
         }
     }
+}
+
+void CVellumoDlg::OnMoveSelectedUp()
+{
+    ArrangePagesLabelled(m_pageList->SelectedLabels(), OrderMovingUp);
+}
+
+void CVellumoDlg::OnMoveSelectedDown()
+{
+    ArrangePagesLabelled(m_pageList->SelectedLabels(), OrderMovingDown);
+}
+
+void CVellumoDlg::OnPagesDropped(const QStringList& labels, const QString& before)
+{
+    const int beforePlace = int(ListPages(m_workFolder.Path()).names.indexOf(before));
+    ArrangePagesLabelled(labels, [before, beforePlace](int count, const QList<int>& places) {
+        return OrderDroppingBefore(count, places, before.isEmpty() || beforePlace < 0 ? count : beforePlace);
+    });
+}
+
+bool CVellumoDlg::ArrangePagesLabelled(const QStringList& labels, const OrderMaker& makeOrder)
+{
+    if (m_busy || labels.isEmpty()) {
+        return false;
+    }
+    const PageListing listing = ListPages(m_workFolder.Path());
+    QList<int> places;
+    for (const QString& label : labels) {
+        const qsizetype place = listing.names.indexOf(label);
+        if (place < 0) {
+            RefreshPageList(listing); // gone meanwhile: the list shows what is there
+            return false;
+        }
+        places << int(place);
+    }
+    const QListWidgetItem* currentItem = m_ui->pageList->currentItem();
+    const int currentPlace = currentItem ? int(listing.names.indexOf(currentItem->text())) : -1;
+    const QList<int> order = makeOrder(int(listing.names.size()), places);
+    const WaitCursor waitCursor;
+    const ArrangeOutcome outcome = ArrangePages(m_workFolder.Path(), listing.names, order);
+    if (outcome.result == ReorderResult::Unchanged) {
+        return true;
+    }
+    RefreshPageList();
+    if (outcome.result != ReorderResult::Moved) {
+        m_notifier(tr("並べ替え"), tr("ページを並べ替えられませんでした。"), outcome.error);
+        return false;
+    }
+    // The same pages, under the names of their new places.
+    QStringList moved;
+    for (const int place : PlacesAfter(order, places)) {
+        moved << listing.names[place];
+    }
+    // The keyboard stays on its page when that moved too, else it goes to the moved pages.
+    const QList<int> current =
+        places.contains(currentPlace) ? PlacesAfter(order, {currentPlace}) : QList<int>();
+    m_pageList->SelectPages(moved, current.isEmpty() ? moved.first() : listing.names[current.first()]);
+    return true;
 }
 
 void CVellumoDlg::OnSettings()
@@ -766,25 +785,11 @@ bool AcceptAsCopy(QDropEvent* event)
 
 } // namespace
 
-bool CVellumoDlg::IsOwnPageDrag(const QDropEvent* event) const
-{
-    return event->source() == m_ui->pageList->viewport() &&
-           !PageDrag::DraggedNames(event->mimeData()).isEmpty();
-}
-
-int CVellumoDlg::DropPlace(QPoint windowPosition) const
-{
-    QListWidget* list = m_ui->pageList;
-    const QListWidgetItem* item = list->itemAt(list->viewport()->mapFrom(this, windowPosition));
-    const QStringList names = ListPages(m_workFolder.Path()).names;
-    const qsizetype place = item ? names.indexOf(item->text()) : names.size() - 1;
-    return int(place);
-}
-
 void CVellumoDlg::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (IsOwnPageDrag(event)) {
-        AcceptAsCopy(event); // a place in the list, or nothing
+    // The list's own pages are no new ones: dropped beside the list they do nothing.
+    if (m_ui->pageList->IsOwnDrag(event->mimeData())) {
+        event->ignore();
         return;
     }
     if (OffersDroppable(event->mimeData())) {
@@ -794,14 +799,8 @@ void CVellumoDlg::dragEnterEvent(QDragEnterEvent* event)
 
 void CVellumoDlg::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (IsOwnPageDrag(event)) {
-        // Only a single page moves; and only onto the list.
-        const bool onList = m_ui->pageList->geometry().contains(event->position().toPoint());
-        if (onList && PageDrag::DraggedNames(event->mimeData()).size() == 1 && !m_busy) {
-            AcceptAsCopy(event);
-        } else {
-            event->ignore();
-        }
+    if (m_ui->pageList->IsOwnDrag(event->mimeData())) {
+        event->ignore();
         return;
     }
     if (OffersDroppable(event->mimeData())) {
@@ -811,13 +810,8 @@ void CVellumoDlg::dragMoveEvent(QDragMoveEvent* event)
 
 void CVellumoDlg::dropEvent(QDropEvent* event)
 {
-    if (IsOwnPageDrag(event)) {
-        // The work folder's own pages are never taken in again; dropped on the list, one moves.
-        const QStringList names = PageDrag::DraggedNames(event->mimeData());
-        const int to = DropPlace(event->position().toPoint());
-        if (names.size() == 1 && to >= 0 && !m_busy && AcceptAsCopy(event)) {
-            MovePageTo(names.first(), to);
-        }
+    if (m_ui->pageList->IsOwnDrag(event->mimeData())) {
+        event->ignore();
         return;
     }
     MimeContent content = ReadDropped(event->mimeData());

@@ -85,11 +85,9 @@ public:
 
     void RefreshPageList();
     // Moves the page name to place `to` of the list (0-based): the pages are renumbered so that
-    // their names follow the new order, and the list shows it with the page current. False when
+    // their names follow the new order, and the list shows it selected and current. False when
     // it could not (said to the user) or the window is busy.
     bool MovePageTo(const QString& name, int to);
-    // Moves the current page step places (Alt+Up/Left: -1, Alt+Down/Right: +1).
-    void MoveCurrentPage(int step);
     // Writes the settings, and the window's size when the user has changed it.
     void SaveState() const;
 
@@ -116,6 +114,13 @@ public slots:
     bool CanSwapSelected() const;
     void OnOpenWorkFolder();
     void OnPageListDblClk();
+    // Alt+Up or Left / Alt+Down or Right in the list: the selected pages one place towards the
+    // start or the end.
+    void OnMoveSelectedUp();
+    void OnMoveSelectedDown();
+    // The list's own pages dropped on it: they go, in their order, before the page labelled
+    // before (empty: at the end).
+    void OnPagesDropped(const QStringList& labels, const QString& before);
     void OnPaste();
     void OnSettings();
     void OnDropFiles(const QStringList& paths);
@@ -154,11 +159,11 @@ private:
     void FitToScreen();
     // Opens path through the opener; says so when nothing could open it. false then.
     bool OpenOrSay(const QString& path);
-    // A drag of pages that started in our own list.
-    bool IsOwnPageDrag(const QDropEvent* event) const;
-    // The place of the list (0-based) a drop at windowPosition goes to: the page under it, or the
-    // last place below the pages.
-    int DropPlace(QPoint windowPosition) const;
+    // Puts the pages labelled labels where order (made from the count and their places) says,
+    // renumbering the files; the list then shows them under their new names, still selected.
+    using OrderMaker = std::function<QList<int>(int count, const QList<int>& places)>;
+    // false when nothing could be moved.
+    bool ArrangePagesLabelled(const QStringList& labels, const OrderMaker& makeOrder);
     // Shows text in the caption for a few seconds.
     void ShowInCaption(const QString& text);
 

@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QPixmap>
 #include <QScrollBar>
+#include <QSet>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <algorithm>
@@ -342,4 +343,19 @@ QStringList PageList::SelectedLabels() const
         }
     }
     return labels;
+}
+
+void PageList::SelectPages(const QStringList& labels, const QString& current)
+{
+    const QSet<QString> chosen(labels.begin(), labels.end());
+    m_view->clearSelection();
+    for (int row = 0; row < m_view->count(); ++row) {
+        QListWidgetItem* item = m_view->item(row);
+        if (item->text() == current) {
+            m_view->setCurrentItem(item, QItemSelectionModel::NoUpdate);
+            m_view->scrollToItem(item, QAbstractItemView::EnsureVisible);
+        }
+        if (chosen.contains(item->text()))
+            item->setSelected(true);
+    }
 }

@@ -60,6 +60,8 @@ public:
     void ShowPage(const QString& label);
     // Labels of the selected items, in the view's order.
     QStringList SelectedLabels() const;
+    // Selects exactly the pages labelled labels and puts the keyboard cursor on current, in sight.
+    void SelectPages(const QStringList& labels, const QString& current);
 
 private:
     struct Wanted {

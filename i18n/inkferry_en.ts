@@ -244,10 +244,6 @@ No application to open it with (a file manager or a picture viewer) was found.</
         <source>ページを入れ替えられませんでした。</source>
         <translation>The pages could not be swapped.</translation>
     </message>
-    <message>
-        <source>ページを移動できません。</source>
-        <translation>The page cannot be moved.</translation>
-    </message>
 </context>
 <context>
     <name>DeviceCommands</name>

@@ -2,13 +2,14 @@
 // Reordering pages in the window (Alt and an arrow, a move to a place) and dragging them out.
 #include <QDir>
 #include <QListWidget>
+#include <QMimeData>
 #include <QTest>
 #include <QUrl>
 #include <gtest/gtest.h>
 #include <memory>
 
 #include "gui/CVellumoDlg.h"
-#include "gui/PageDrag.h"
+#include "gui/PageListView.h"
 #include "testsupport/TestVolume.h"
 #include "testsupport/WindowTestSupport.h"
 
@@ -88,15 +89,16 @@ TEST_F(WindowReorder, APageMovedToAPlaceTakesItAndTheOthersShift)
 TEST_F(WindowReorder, PagesDraggedOutAreOfferedAsFilesToCopy)
 {
     const QStringList names{QStringLiteral("00002.bmp"), QStringLiteral("00003.bmp")};
-    const std::unique_ptr<QMimeData> data = PageDrag::MimeFor(folders.work, names);
+    auto* list = window->findChild<PageListView*>("pageList");
+    const std::unique_ptr<QMimeData> data(list->PagesData(names));
     ASSERT_TRUE(data->hasUrls());
     ASSERT_EQ(data->urls().size(), 2);
     EXPECT_EQ(data->urls()[0], QUrl::fromLocalFile(QDir(folders.work).absoluteFilePath(names[0])));
     EXPECT_TRUE(data->hasFormat(QStringLiteral("text/uri-list")));
-    EXPECT_EQ(PageDrag::DraggedNames(data.get()), names);
+    EXPECT_EQ(list->DraggedLabels(data.get()), names);
     QMimeData other;
     other.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a.png"))});
-    EXPECT_TRUE(PageDrag::DraggedNames(&other).isEmpty());
+    EXPECT_TRUE(list->DraggedLabels(&other).isEmpty());
 }
 
 } // namespace
