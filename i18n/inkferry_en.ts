@@ -161,6 +161,14 @@
         <translation>Delete</translation>
     </message>
     <message>
+        <source>並べ替え</source>
+        <translation>Reorder</translation>
+    </message>
+    <message>
+        <source>ページを並べ替えられませんでした。</source>
+        <translation>The pages could not be reordered.</translation>
+    </message>
+    <message>
         <source>キャンセル</source>
         <translation>Cancel</translation>
     </message>

@@ -454,6 +454,14 @@
         <translation>%1 ではほかの並べ替えが実行中です。</translation>
     </message>
     <message>
+        <source>The new order does not name every page once.</source>
+        <translation>新しい順序が、すべてのページを一度ずつ指していません。</translation>
+    </message>
+    <message>
+        <source>The pages of %1 were changed by another program; nothing more was moved.</source>
+        <translation>%1 のページがほかのプログラムに変えられたため、これ以上は移動しませんでした。</translation>
+    </message>
+    <message>
         <source>%1 cannot be opened: %2.</source>
         <translation>%1 を開けません（%2）。</translation>
     </message>
