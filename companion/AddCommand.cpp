@@ -171,6 +171,8 @@ int RunAdd(int argc, char** argv)
             "                          a page for each picture inside, in natural name order (p2 before "
             "p10)\n"
             "  *.heic *.heif *.avif    photos\n"
+            "  *.epub                  a book: its text laid out as a text file is, a chapter a page on,\n"
+            "                          its cover and plates as pictures in their place\n"
             "A path without a dot is skipped; anything else is converted as a picture. Prints each page\n"
             "file written. Pictures, archive entries, PDF pages and photos are processed as the options\n"
             "file %1 says (split, cropped, toned...); the flags below override it for this run.")

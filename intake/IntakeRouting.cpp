@@ -8,6 +8,7 @@
 #include "fileio/SourceFile.h"
 #include "intake/BatchItems.h"
 #include "intake/DocumentPageSource.h"
+#include "intake/EpubPageSource.h"
 #include "intake/FileSources.h"
 
 namespace {
@@ -32,6 +33,8 @@ ItemRouting RoutingOf(const QString& path)
         return {IntakeRoute::Skipped, DocumentKind::None};
     if (QStringView(path).mid(dot + 1).compare(u"txt", Qt::CaseInsensitive) == 0)
         return {IntakeRoute::Text, DocumentKind::None};
+    if (QStringView(path).mid(dot + 1).compare(u"epub", Qt::CaseInsensitive) == 0)
+        return {IntakeRoute::Document, DocumentKind::None, true};
     const DocumentKind kind = DocumentKindOf(path);
     return {kind == DocumentKind::None ? IntakeRoute::Picture : IntakeRoute::Document, kind};
 }
@@ -64,6 +67,8 @@ std::unique_ptr<PageSource> SourceFor(IntakeEntry& entry, const PageSettings& se
         return std::make_unique<TextFileSource>(entry.sourcePath, settings, options.textEncoding,
                                                 options.processing.text);
     case IntakeRoute::Document: {
+        if (routing.epub)
+            return std::make_unique<EpubPageSource>(entry.sourcePath, settings, options.processing.text);
         const int pageJobs = routing.document == DocumentKind::Pdf ? kPageJobsPerPdf : kPageJobsPerDocument;
         return std::make_unique<DocumentPageSource>(
             entry.sourcePath, routing.document, options.documents ? *options.documents : DocumentOptions{},

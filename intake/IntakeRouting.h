@@ -4,8 +4,8 @@
 //
 // By the whole path, in this order: no "." at all: skipped; the text after the last "." is "txt"
 // in any case: text; a PDF, a picture archive or a HEIF photo (DocumentKindOf, which may look at
-// the first bytes): a document; anything else: a picture. For the source, a path that is no
-// regular file (a pipe, socket or device) is refused unread, and plugged-in sources are asked
+// the first bytes), or an EPUB book ("epub"): a document; anything else: a picture. For the source, a path
+// that is no regular file (a pipe, socket or device) is refused unread, and plugged-in sources are asked
 // before the route is followed.
 
 #include <QString>
@@ -23,6 +23,7 @@
 struct ItemRouting {
     IntakeRoute route = IntakeRoute::Skipped;
     DocumentKind document = DocumentKind::None; // which kind, for the Document route
+    bool epub = false;                          // an EPUB book, for the Document route
 };
 
 ItemRouting RoutingOf(const QString& path);

@@ -279,6 +279,56 @@ TEST_F(DocumentIntakeTest, TheSentencesAboutDamagedEntriesStayApart)
     EXPECT_EQ(error.at(count - 1), u'.') << error.toStdString();
 }
 
+QList<ArchiveFile> SmallEpub(bool protectedText)
+{
+    QImage cover(30, 40, QImage::Format_RGB32);
+    cover.fill(Qt::black);
+    const QByteArray page = "<?xml version=\"1.0\"?><html xmlns=\"http://www.w3.org/1999/xhtml\"><body>";
+    QList<ArchiveFile> files = {
+        {"mimetype", "application/epub+zip"},
+        {"META-INF/container.xml",
+         "<container xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\"><rootfiles>"
+         "<rootfile full-path=\"book.opf\"/></rootfiles></container>"},
+        {"book.opf", "<package xmlns=\"http://www.idpf.org/2007/opf\"><manifest>"
+                     "<item id=\"cover\" href=\"cover.png\" media-type=\"image/png\"/>"
+                     "<item id=\"one\" href=\"one.xhtml\" media-type=\"application/xhtml+xml\"/>"
+                     "<item id=\"two\" href=\"two.xhtml\" media-type=\"application/xhtml+xml\"/>"
+                     "</manifest><spine><itemref idref=\"cover\"/><itemref idref=\"one\"/>"
+                     "<itemref idref=\"two\"/></spine></package>"},
+        {"cover.png", PngBytes(cover)},
+        {"one.xhtml", page + "<h1>One</h1><p>The first chapter.</p></body></html>"},
+        {"two.xhtml", page + "<h1>Two</h1><p>The second chapter.</p></body></html>"},
+    };
+    if (protectedText)
+        files.append(
+            ArchiveFile{"META-INF/encryption.xml",
+                        "<encryption xmlns:enc=\"http://www.w3.org/2001/04/xmlenc#\"><enc:EncryptedData>"
+                        "<enc:CipherData><enc:CipherReference URI=\"one.xhtml\"/></enc:CipherData>"
+                        "</enc:EncryptedData></encryption>"});
+    return files;
+}
+
+TEST_F(DocumentIntakeTest, AnEpubGivesItsCoverAndAPagePerChapterInOrder)
+{
+    const IntakeReport report = Take({Archive("book.epub", SmallEpub(false))});
+    ASSERT_EQ(report.entries.size(), 1);
+    const IntakeEntry& entry = report.entries.at(0);
+    EXPECT_TRUE(entry.error.isEmpty()) << entry.error.toStdString();
+    ASSERT_EQ(entry.pagesWritten.size(), 3);
+    // The cover is drawn as a picture: a dark page; the chapters are text on white.
+    EXPECT_LT(qGray(QImage(entry.pagesWritten.at(0)).pixel(300, 350)), 64);
+    EXPECT_GT(qGray(QImage(entry.pagesWritten.at(1)).pixel(300, 350)), 192);
+}
+
+TEST_F(DocumentIntakeTest, AProtectedEpubIsRefusedWithNothingWritten)
+{
+    const IntakeReport report = Take({Archive("drm.epub", SmallEpub(true))});
+    ASSERT_EQ(report.entries.size(), 1);
+    EXPECT_EQ(report.entries.at(0).refusal, IntakeRefusal::Protected);
+    EXPECT_TRUE(report.entries.at(0).error.contains("DRM")) << report.entries.at(0).error.toStdString();
+    EXPECT_TRUE(PagesInWork().isEmpty());
+}
+
 TEST_F(DocumentIntakeTest, AFolderIsTakenAsItsFilesInItsPlace)
 {
     ASSERT_TRUE(QDir().mkpath(Source("scans/sub")));
