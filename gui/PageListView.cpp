@@ -134,7 +134,12 @@ void PageListView::dropEvent(QDropEvent* event)
 
 int PageListView::DropRowAt(const QPoint& pos) const
 {
-    // The nearest page, and its half: before it on its left, after it on its right.
+    // The page under the pointer, else the nearest, and its half: before it on its left, after it
+    // on its right.
+    if (const QModelIndex under = indexAt(pos); under.isValid()) {
+        const QRect rect = visualRect(under);
+        return pos.x() < rect.center().x() ? under.row() : under.row() + 1;
+    }
     int nearest = -1;
     qint64 best = std::numeric_limits<qint64>::max();
     QRect nearestRect;
