@@ -407,7 +407,7 @@ void CVellumoDlg::OnEject()
 
 bool CVellumoDlg::MovePageTo(const QString& name, int to)
 {
-    return ArrangePagesLabelled({name}, [name, to](int count, const QList<int>& places) {
+    return ArrangePagesLabelled({name}, [to](int count, const QList<int>& places) {
         // Before the page now at to, or after it when the page comes from before it.
         const int before = to <= places.first() ? to : to + 1;
         return OrderDroppingBefore(count, places, std::clamp(before, 0, count));
