@@ -1,13 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/CSettingDlg.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTabBar>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <utility>
 
@@ -81,7 +91,47 @@ CSettingDlg::CSettingDlg(QWidget* parent)
 {
     m_ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setFixedSize(size());
+    // The template's page is the first tab, as it always was. OK and Cancel stay on the dialog,
+    // over the pages where the template puts them, so that they serve both tabs.
+    auto* tabs = new QTabBar(this);
+    tabs->setObjectName(QStringLiteral("settingsTabs"));
+    tabs->addTab(tr("基本"));
+    tabs->addTab(tr("ページ処理"));
+    const QSize pageSize = m_ui->settingsPage->size();
+    const int barHeight = tabs->sizeHint().height();
+    tabs->setGeometry(0, 0, pageSize.width(), barHeight);
+    auto* pages = new QStackedWidget(this);
+    pages->setObjectName(QStringLiteral("settingsPages"));
+    pages->addWidget(m_ui->settingsPage);
+    pages->addWidget(BuildProcessingPage());
+    pages->setGeometry(QRect(QPoint(0, barHeight), pageSize));
+    connect(tabs, &QTabBar::currentChanged, pages, &QStackedWidget::setCurrentIndex);
+    for (QPushButton* button : {m_ui->cancelButton, m_ui->okButton}) {
+        button->move(button->pos() + QPoint(0, barHeight));
+        button->raise();
+    }
+    setFixedSize(pageSize.width(), pageSize.height() + barHeight);
+    // Moving the page into the stack moved its fields in the focus chain: the template's order
+    // again, then the tabs and the second page.
+    QWidget* const order[] = {
+        m_ui->okButton,         m_ui->cancelButton,
+        m_ui->leftMarginEdit,   m_ui->rightMarginEdit,
+        m_ui->topMarginEdit,    m_ui->bottomMarginEdit,
+        m_ui->lineSpacingEdit,  m_ui->charSizeEdit,
+        m_ui->tabCountEdit,     m_ui->faceNameEdit,
+        m_ui->browseFontButton, m_ui->largeItemsCheck,
+        m_ui->ditherCheck,      tabs,
+        m_processing.order,     m_processing.spreads,
+        m_processing.crop,      m_processing.cropStrength,
+        m_processing.strips,    m_processing.gamma,
+        m_processing.autolevel, m_processing.contrast,
+        m_processing.kernel,    m_processing.serpentine,
+        m_processing.aozora,    m_processing.ruby,
+        m_processing.vertical,  m_processing.kinsoku,
+    };
+    for (std::size_t i = 1; i < std::size(order); ++i) {
+        setTabOrder(order[i - 1], order[i]);
+    }
     // Each field is named by the label beside it, for screen readers and for the label's own
     // keyboard focus.
     const std::pair<QLabel*, QLineEdit*> labelled[] = {
@@ -100,6 +150,177 @@ CSettingDlg::CSettingDlg(QWidget* parent)
 }
 
 CSettingDlg::~CSettingDlg() = default;
+
+namespace {
+
+// Room left under the second tab's controls for OK and Cancel, which sit over both pages.
+constexpr int kButtonRowHeight = 48;
+
+QComboBox* ChoiceBox(std::initializer_list<std::pair<QString, int>> choices)
+{
+    auto* box = new QComboBox;
+    for (const auto& [text, value] : choices) {
+        box->addItem(text, value);
+    }
+    return box;
+}
+
+int ChoiceOf(const QComboBox* box)
+{
+    return box->currentData().toInt();
+}
+
+void Choose(QComboBox* box, int value)
+{
+    box->setCurrentIndex(std::max(0, box->findData(value)));
+}
+
+// The kinsoku choice: unset (follow the writing direction), on or off.
+constexpr int kKinsokuFollows = 0;
+constexpr int kKinsokuOn = 1;
+constexpr int kKinsokuOff = 2;
+
+} // namespace
+
+QWidget* CSettingDlg::BuildProcessingPage()
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("processingPage"));
+    auto& c = m_processing;
+    c.order = ChoiceBox(
+        {{tr("左から右"), int(ReadingOrder::LeftToRight)}, {tr("右から左"), int(ReadingOrder::RightToLeft)}});
+    c.spreads = ChoiceBox({{tr("回転する"), int(SpreadHandling::Turn)},
+                           {tr("分割する"), int(SpreadHandling::Split)},
+                           {tr("両方"), int(SpreadHandling::Both)}});
+    c.crop = ChoiceBox({{tr("しない"), int(CropMode::Off)},
+                        {tr("余白"), int(CropMode::Margins)},
+                        {tr("余白と番号"), int(CropMode::Numbers)}});
+    c.cropStrength = new QSpinBox;
+    c.cropStrength->setRange(kCropStrengthMin, kCropStrengthMax);
+    c.strips = new QCheckBox(tr("縦長の画像を分ける"));
+    c.gamma = new QDoubleSpinBox;
+    c.gamma->setRange(kGammaMin, kGammaMax);
+    c.gamma->setSingleStep(0.1);
+    c.gamma->setDecimals(2);
+    c.autolevel = new QCheckBox(tr("自動レベル補正"));
+    c.contrast = new QSpinBox;
+    c.contrast->setRange(kContrastMin, kContrastMax);
+    c.kernel = ChoiceBox({{QStringLiteral("Floyd-Steinberg"), int(DiffusionKernel::FloydSteinberg)},
+                          {QStringLiteral("Atkinson"), int(DiffusionKernel::Atkinson)},
+                          {QStringLiteral("Sierra Lite"), int(DiffusionKernel::SierraLite)},
+                          {QStringLiteral("Stucki"), int(DiffusionKernel::Stucki)},
+                          {QStringLiteral("Bayer 8x8"), int(DiffusionKernel::Bayer)}});
+    c.serpentine = new QCheckBox(tr("蛇行走査"));
+    c.aozora = ChoiceBox({{tr("しない"), int(AozoraMode::Off)},
+                          {tr("する"), int(AozoraMode::On)},
+                          {tr("自動"), int(AozoraMode::Auto)}});
+    c.ruby = ChoiceBox({{tr("残す"), int(RubyMode::Keep)}, {tr("除く"), int(RubyMode::Drop)}});
+    c.vertical = new QCheckBox(tr("縦書き"));
+    c.kinsoku = ChoiceBox(
+        {{tr("縦書きのみ"), kKinsokuFollows}, {tr("する"), kKinsokuOn}, {tr("しない"), kKinsokuOff}});
+
+    const std::pair<const char*, QWidget*> named[] = {
+        {"orderBox", c.order},
+        {"spreadsBox", c.spreads},
+        {"cropBox", c.crop},
+        {"cropStrengthBox", c.cropStrength},
+        {"stripsCheck", c.strips},
+        {"gammaBox", c.gamma},
+        {"autolevelCheck", c.autolevel},
+        {"contrastBox", c.contrast},
+        {"kernelBox", c.kernel},
+        {"serpentineCheck", c.serpentine},
+        {"aozoraBox", c.aozora},
+        {"rubyBox", c.ruby},
+        {"verticalCheck", c.vertical},
+        {"kinsokuBox", c.kinsoku},
+    };
+    for (const auto& [name, widget] : named) {
+        widget->setObjectName(QString::fromLatin1(name));
+    }
+
+    auto* pictures = new QGroupBox(tr("画像"));
+    auto* pictureForm = new QFormLayout(pictures);
+    pictureForm->addRow(tr("読む順"), c.order);
+    pictureForm->addRow(tr("見開き"), c.spreads);
+    pictureForm->addRow(tr("切り抜き"), c.crop);
+    pictureForm->addRow(tr("強さ"), c.cropStrength);
+    pictureForm->addRow(c.strips);
+    pictureForm->addRow(tr("ガンマ"), c.gamma);
+    pictureForm->addRow(c.autolevel);
+    pictureForm->addRow(tr("コントラスト"), c.contrast);
+    pictureForm->addRow(tr("ディザ"), c.kernel);
+    pictureForm->addRow(c.serpentine);
+    auto* texts = new QGroupBox(tr("テキスト"));
+    auto* textForm = new QFormLayout(texts);
+    textForm->addRow(tr("青空文庫"), c.aozora);
+    textForm->addRow(tr("ルビ"), c.ruby);
+    textForm->addRow(c.vertical);
+    textForm->addRow(tr("禁則"), c.kinsoku);
+    // The text choices are short: their column gives the pictures' column the room.
+    for (QComboBox* box : {c.aozora, c.ruby, c.kinsoku}) {
+        box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        box->setMinimumContentsLength(5);
+    }
+    auto* columns = new QHBoxLayout(page);
+    columns->setContentsMargins(8, 8, 8, kButtonRowHeight);
+    columns->addWidget(pictures, 1);
+    columns->addWidget(texts, 0, Qt::AlignTop);
+    return page;
+}
+
+void CSettingDlg::ShowProcessing()
+{
+    const ProcessingOptions& o = Processing;
+    auto& c = m_processing;
+    Choose(c.order, int(o.order));
+    Choose(c.spreads, int(o.spreads));
+    Choose(c.crop, int(o.crop));
+    c.cropStrength->setValue(o.cropStrength);
+    c.strips->setChecked(o.strips);
+    c.gamma->setValue(o.gamma);
+    c.autolevel->setChecked(o.autolevel);
+    c.contrast->setValue(o.contrast);
+    Choose(c.kernel, int(o.kernel));
+    c.serpentine->setChecked(o.serpentine);
+    Choose(c.aozora, int(o.text.aozora));
+    Choose(c.ruby, int(o.text.ruby));
+    c.vertical->setChecked(o.text.vertical);
+    Choose(c.kinsoku, !o.text.kinsoku ? kKinsokuFollows : *o.text.kinsoku ? kKinsokuOn : kKinsokuOff);
+}
+
+void CSettingDlg::TakeProcessing()
+{
+    ProcessingOptions& o = Processing;
+    const auto& c = m_processing;
+    o.order = static_cast<ReadingOrder>(ChoiceOf(c.order));
+    o.spreads = static_cast<SpreadHandling>(ChoiceOf(c.spreads));
+    o.crop = static_cast<CropMode>(ChoiceOf(c.crop));
+    o.cropStrength = c.cropStrength->value();
+    o.strips = c.strips->isChecked();
+    // A gamma finer than the box shows stays as the file gave it unless the box was changed.
+    const double shown = std::round(o.gamma * 100.0) / 100.0;
+    if (c.gamma->value() != shown) {
+        o.gamma = c.gamma->value();
+    }
+    o.autolevel = c.autolevel->isChecked();
+    o.contrast = c.contrast->value();
+    o.kernel = static_cast<DiffusionKernel>(ChoiceOf(c.kernel));
+    o.serpentine = c.serpentine->isChecked();
+    o.text.aozora = static_cast<AozoraMode>(ChoiceOf(c.aozora));
+    o.text.ruby = static_cast<RubyMode>(ChoiceOf(c.ruby));
+    o.text.vertical = c.vertical->isChecked();
+    switch (ChoiceOf(c.kinsoku)) {
+    case kKinsokuOn:
+        o.text.kinsoku = true;
+        break;
+    case kKinsokuOff:
+        o.text.kinsoku = false;
+        break;
+    default:
+        o.text.kinsoku.reset();
+    }
+}
 
 void CSettingDlg::CopyFrom(const PageSettings& settings)
 {
@@ -206,6 +427,7 @@ bool CSettingDlg::UpdateData(bool saveAndValidate)
         m_ui->faceNameEdit->setText(FaceName);
         m_ui->largeItemsCheck->setChecked(LargeItems != 0);
         m_ui->ditherCheck->setChecked(Dither != 0);
+        ShowProcessing();
         return true;
     }
     // Nothing is taken over until every field has passed, in exchange order.
@@ -221,6 +443,7 @@ bool CSettingDlg::UpdateData(bool saveAndValidate)
     FaceName = m_ui->faceNameEdit->text();
     LargeItems = m_ui->largeItemsCheck->isChecked() ? 1 : 0;
     Dither = m_ui->ditherCheck->isChecked() ? 1 : 0;
+    TakeProcessing();
     return true;
 }
 

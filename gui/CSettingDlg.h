@@ -11,6 +11,9 @@
 // the first field. accept() runs UpdateData(true) and closes only when it passes; Cancel, Esc and
 // the close box discard everything.
 //
+// A second tab ("ページ処理") edits a copy of the page processing options (Processing), exchanged
+// by UpdateData with the rest; the first keeps the template's fields where it puts them.
+//
 // The font chooser and the message box sit behind replaceable hooks so that tests never block.
 
 #include <QDialog>
@@ -22,11 +25,17 @@
 #include <optional>
 
 #include "settings/PageSettings.h"
+#include "settings/ProcessingOptions.h"
 
 namespace Ui {
 class CSettingDlg;
 }
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
 class QLineEdit;
+class QSpinBox;
+class QWidget;
 
 // QFont -> font record for what the chooser returns: face, weight (100..900), italic, character
 // set (128 for a face that writes Japanese, else 0) and pitch and family. Height, width,
@@ -57,6 +66,8 @@ public:
     FontRecord Font{};
     int LargeItems = 0;
     int Dither = 0;
+    // The second tab's options, as the controls show them.
+    ProcessingOptions Processing;
 
     // Copies every field but Reserved in (the face name from the font record).
     void CopyFrom(const PageSettings& settings);
@@ -90,8 +101,30 @@ private:
         QString name; // as the message names the field
     };
     bool ExchangeNumber(const NumberField& field, std::uint32_t& value);
+    QWidget* BuildProcessingPage();
+    void ShowProcessing();
+    void TakeProcessing();
+
+    // The second tab's controls, owned by its page.
+    struct ProcessingControls {
+        QComboBox* order = nullptr;
+        QComboBox* spreads = nullptr;
+        QComboBox* crop = nullptr;
+        QSpinBox* cropStrength = nullptr;
+        QCheckBox* strips = nullptr;
+        QDoubleSpinBox* gamma = nullptr;
+        QCheckBox* autolevel = nullptr;
+        QSpinBox* contrast = nullptr;
+        QComboBox* kernel = nullptr;
+        QCheckBox* serpentine = nullptr;
+        QComboBox* aozora = nullptr;
+        QComboBox* ruby = nullptr;
+        QCheckBox* vertical = nullptr;
+        QComboBox* kinsoku = nullptr;
+    };
 
     std::unique_ptr<Ui::CSettingDlg> m_ui;
+    ProcessingControls m_processing;
     FontChooser m_fontChooser;
     Warner m_warner;
 };

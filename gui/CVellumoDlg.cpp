@@ -593,10 +593,20 @@ void CVellumoDlg::OnSettings()
     }
     CSettingDlg dialog(this);
     dialog.CopyFrom(m_settings);
+    dialog.Processing = m_processing;
     if (m_settingsRunner(dialog) != QDialog::Accepted) {
         return;
     }
     dialog.CopyInto(m_settings);
+    // Written only when changed: a file the user edited by hand keeps its comments and its
+    // unknown keys until an option in it is really changed.
+    if (dialog.Processing != m_processing) {
+        m_processing = dialog.Processing;
+        QString error;
+        if (!m_settingsFolder.isEmpty() && QDir().mkpath(m_settingsFolder) &&
+            !SaveProcessingOptionsFile(m_processing, ProcessingOptionsPath(m_settingsFolder), &error))
+            std::fprintf(stderr, "inkferry: %s\n", error.toLocal8Bit().constData());
+    }
     RefreshPageList();
 }
 

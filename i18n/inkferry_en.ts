@@ -110,6 +110,130 @@
         <comment>the field a message names</comment>
         <translation>the tab count</translation>
     </message>
+    <message>
+        <source>基本</source>
+        <translation>General</translation>
+    </message>
+    <message>
+        <source>ページ処理</source>
+        <translation>Page processing</translation>
+    </message>
+    <message>
+        <source>左から右</source>
+        <translation>Left to right</translation>
+    </message>
+    <message>
+        <source>右から左</source>
+        <translation>Right to left</translation>
+    </message>
+    <message>
+        <source>回転する</source>
+        <translation>Turn</translation>
+    </message>
+    <message>
+        <source>分割する</source>
+        <translation>Split</translation>
+    </message>
+    <message>
+        <source>両方</source>
+        <translation>Both</translation>
+    </message>
+    <message>
+        <source>しない</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>余白</source>
+        <translation>Margins</translation>
+    </message>
+    <message>
+        <source>余白と番号</source>
+        <translation>Margins and numbers</translation>
+    </message>
+    <message>
+        <source>縦長の画像を分ける</source>
+        <translation>Cut long strips</translation>
+    </message>
+    <message>
+        <source>自動レベル補正</source>
+        <translation>Auto levels</translation>
+    </message>
+    <message>
+        <source>蛇行走査</source>
+        <translation>Serpentine</translation>
+    </message>
+    <message>
+        <source>する</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>自動</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>残す</source>
+        <translation>Keep</translation>
+    </message>
+    <message>
+        <source>除く</source>
+        <translation>Drop</translation>
+    </message>
+    <message>
+        <source>縦書き</source>
+        <translation>Vertical</translation>
+    </message>
+    <message>
+        <source>縦書きのみ</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>画像</source>
+        <translation>Pictures</translation>
+    </message>
+    <message>
+        <source>読む順</source>
+        <translation>Order</translation>
+    </message>
+    <message>
+        <source>見開き</source>
+        <translation>Spreads</translation>
+    </message>
+    <message>
+        <source>切り抜き</source>
+        <translation>Crop</translation>
+    </message>
+    <message>
+        <source>強さ</source>
+        <translation>Strength</translation>
+    </message>
+    <message>
+        <source>ガンマ</source>
+        <translation>Gamma</translation>
+    </message>
+    <message>
+        <source>コントラスト</source>
+        <translation>Contrast</translation>
+    </message>
+    <message>
+        <source>ディザ</source>
+        <translation>Kernel</translation>
+    </message>
+    <message>
+        <source>テキスト</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>青空文庫</source>
+        <translation>Aozora</translation>
+    </message>
+    <message>
+        <source>ルビ</source>
+        <translation>Ruby</translation>
+    </message>
+    <message>
+        <source>禁則</source>
+        <translation>Kinsoku</translation>
+    </message>
 </context>
 <context>
     <name>CVellumoApp</name>

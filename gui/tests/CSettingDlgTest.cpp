@@ -4,12 +4,16 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QTabBar>
 #include <QTest>
 #include <QTimer>
 #include <QTranslator>
@@ -17,6 +21,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <span>
 
 #include "testsupport/DialogTemplate.h"
 #include "text/PageFont.h"
@@ -69,7 +74,23 @@ protected:
 TEST_F(SettingDlgTest, ControlsSitWhereTheTemplatePutsThem)
 {
     EXPECT_EQ(dialog->windowTitle(), "設定");
-    ExpectDialogTemplate(*dialog, QSize(200, 191), kControls, kFocusableCount);
+    // The template is the first tab's page; OK and Cancel sit over it where the template puts them.
+    const auto* page = dialog->findChild<QWidget*>("settingsPage");
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize()) << "the dialog has a fixed size";
+    constexpr std::size_t kButtons = 2;
+    ExpectDialogTemplate(*page, QSize(200, 191), std::span(kControls).subspan(kButtons), 0,
+                         TemplateSizing::Resizable);
+    for (const TemplateControl& control : std::span(kControls).first(kButtons)) {
+        SCOPED_TRACE(control.name);
+        const auto* button = dialog->findChild<QPushButton*>(control.name);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(ControlText(button), QString::fromUtf8(control.text));
+        const QPoint onPage = button->mapTo(dialog.get(), QPoint()) - page->mapTo(dialog.get(), QPoint());
+        EXPECT_EQ(QRect(onPage, button->size()),
+                  QRect(control.x * kDialogUnit, control.y * kDialogUnit, control.width * kDialogUnit,
+                        control.height * kDialogUnit));
+    }
     EXPECT_TRUE(dialog->findChild<QLineEdit*>("faceNameEdit")->isReadOnly());
     EXPECT_TRUE(dialog->findChild<QPushButton*>("okButton")->isDefault());
 }
@@ -262,6 +283,64 @@ TEST_F(SettingDlgTest, ChooserStartsFromThePagesFontAtTheStoredSize)
     EXPECT_TRUE(offered.fixedPitch());
     EXPECT_EQ(offered.weight(), QFont::Bold);
     EXPECT_TRUE(offered.italic());
+}
+
+// The second tab shows the options it was given and gives back what its controls say.
+TEST_F(SettingDlgTest, TheProcessingTabExchangesEveryOption)
+{
+    ProcessingOptions chosen;
+    chosen.order = ReadingOrder::RightToLeft;
+    chosen.spreads = SpreadHandling::Both;
+    chosen.crop = CropMode::Numbers;
+    chosen.cropStrength = 3;
+    chosen.strips = true;
+    chosen.gamma = 1.8;
+    chosen.autolevel = true;
+    chosen.contrast = -40;
+    chosen.kernel = DiffusionKernel::SierraLite;
+    chosen.serpentine = true;
+    chosen.text = {AozoraMode::Auto, RubyMode::Drop, true, false};
+    dialog->Processing = chosen;
+    dialog->UpdateData(false);
+    EXPECT_EQ(dialog->findChild<QComboBox*>("kernelBox")->currentText(), "Sierra Lite");
+    EXPECT_DOUBLE_EQ(dialog->findChild<QDoubleSpinBox*>("gammaBox")->value(), 1.8);
+    dialog->Processing = ProcessingOptions{};
+    ASSERT_TRUE(dialog->UpdateData(true));
+    EXPECT_EQ(dialog->Processing, chosen);
+
+    dialog->findChild<QComboBox*>("spreadsBox")->setCurrentIndex(1);
+    dialog->findChild<QSpinBox*>("contrastBox")->setValue(25);
+    dialog->findChild<QComboBox*>("kinsokuBox")->setCurrentIndex(0);
+    ASSERT_TRUE(dialog->UpdateData(true));
+    EXPECT_EQ(dialog->Processing.spreads, SpreadHandling::Split);
+    EXPECT_EQ(dialog->Processing.contrast, 25);
+    EXPECT_EQ(dialog->Processing.text.kinsoku, std::nullopt); // follows the writing direction again
+}
+
+// Opened and confirmed untouched, the options come back exactly: the defaults stay the defaults
+// (kinsoku unset), and a gamma finer than the box shows stays as it was.
+TEST_F(SettingDlgTest, UntouchedOptionsComeBackExactly)
+{
+    for (const double gamma : {1.0, 1.234, 2.999}) {
+        ProcessingOptions given;
+        given.gamma = gamma;
+        dialog->Processing = given;
+        dialog->UpdateData(false);
+        ASSERT_TRUE(dialog->UpdateData(true));
+        EXPECT_EQ(dialog->Processing, given) << gamma;
+    }
+}
+
+TEST_F(SettingDlgTest, TheSecondTabIsPageProcessing)
+{
+    auto* tabs = dialog->findChild<QTabBar*>("settingsTabs");
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_EQ(tabs->count(), 2);
+    EXPECT_EQ(tabs->tabText(1), "ページ処理");
+    tabs->setCurrentIndex(1);
+    EXPECT_TRUE(dialog->findChild<QWidget*>("processingPage")->isVisible());
+    EXPECT_FALSE(dialog->findChild<QWidget*>("settingsPage")->isVisible());
+    EXPECT_TRUE(dialog->findChild<QPushButton*>("okButton")->isVisible());
 }
 
 TEST(FontRecordFromFont, MapsWeightsOntoTheStoredScale)

@@ -3,14 +3,17 @@
 // double page split in reading order; texts read as Aozora Bunko markup; a damaged file gives
 // the page rule.
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QListWidget>
 #include <gtest/gtest.h>
 
+#include "gui/CSettingDlg.h"
 #include "gui/CVellumoDlg.h"
 #include "pagefolder/PageListing.h"
+#include "settings/ProcessingOptionsFile.h"
 #include "testsupport/TestPictures.h"
 #include "testsupport/WindowTestSupport.h"
 
@@ -87,6 +90,36 @@ TEST_F(WindowProcessingTest, ADamagedOptionsFileGivesThePageRule)
     ASSERT_TRUE(HalfBlackSpread().save(spread));
     window->OnDropFiles({spread});
     EXPECT_EQ(Pages().size(), 1);
+}
+
+// The 設定 dialog's second tab: OK writes the options file, and the next drop follows it;
+// Cancel, and OK with nothing changed, leave the file as it is.
+TEST_F(WindowProcessingTest, TheSettingsDialogWritesTheOptionsFileOnlyWhenConfirmedAndChanged)
+{
+    const QByteArray handWritten("# mine\n[processing]\ngamma=1.0\n");
+    Start(handWritten);
+    const QString file = folders.settings + QStringLiteral("/inkferry.conf");
+    const auto runWith = [&](bool change, bool confirm) {
+        window->SetSettingsRunner([change, confirm](CSettingDlg& dialog) {
+            dialog.UpdateData(false);
+            if (change)
+                dialog.findChild<QComboBox*>(QStringLiteral("spreadsBox"))->setCurrentIndex(1);
+            confirm ? dialog.accept() : dialog.reject();
+            return dialog.result();
+        });
+        window->OnSettings();
+    };
+    runWith(true, false);
+    EXPECT_EQ(ReadFile(file), handWritten) << "cancelled";
+    runWith(false, true);
+    EXPECT_EQ(ReadFile(file), handWritten) << "confirmed unchanged";
+    runWith(true, true);
+    EXPECT_EQ(LoadProcessingOptionsFile(file).spreads, SpreadHandling::Split);
+
+    const QString spread = folders.root.filePath(QStringLiteral("spread.png"));
+    ASSERT_TRUE(HalfBlackSpread().save(spread));
+    window->OnDropFiles({spread});
+    EXPECT_EQ(Pages().size(), 2);
 }
 
 } // namespace
