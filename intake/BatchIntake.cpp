@@ -370,6 +370,8 @@ IntakeReport TakeInBatch(const QStringList& paths, const PageSettings& settings,
     shared.lookahead = jobs * kLookaheadPerWorker;
 
     IntakeReport report;
+    // Stopped while the items were made and routed: nothing is begun.
+    report.cancelled = shared.Cancelled();
     BatchProgress progress{0, itemCount, 0};
     {
         WorkerThreads workers(shared);

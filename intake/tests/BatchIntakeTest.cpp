@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "intake/BatchIntake.h"
+#include "intake/BatchItems.h"
 #include "intake/PastedIntake.h"
 #include "pagefolder/PageListing.h"
 #include "settings/PageSettings.h"
@@ -310,6 +311,34 @@ TEST_F(BatchIntakeTest, TextOptionsReachEveryTextAndThePastedOne)
     ASSERT_TRUE(pasted.EnsureExists());
     EXPECT_EQ(
         TakeInPastedTextAsBatch(marked, m_settings, pasted, options).entries.value(0).pagesWritten.size(), 2);
+}
+
+// Before, a stop was looked at only once the whole drop was listed, sorted and routed: with a
+// large folder, SIGINT waited for all of it. Now no item is routed once the stop is set, and the
+// listing ends early too.
+TEST_F(BatchIntakeTest, AStopBeforeTheFirstPageEndsTheListingAndTheRouting)
+{
+    const QString folder = m_dir.filePath(QStringLiteral("many"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (int i = 0; i < 300; ++i)
+        QFile(QDir(folder).filePath(QStringLiteral("f%1.png").arg(i))).open(QIODevice::WriteOnly);
+    const std::atomic_bool stop = true;
+    EXPECT_TRUE(BatchItemsOf({folder, m_dir.filePath(QStringLiteral("other.png"))}, &stop).empty());
+
+    int routed = 0;
+    BatchOptions options;
+    options.cancel = &stop;
+    options.sources.push_back([&routed](const QString&) -> std::unique_ptr<PageSource> {
+        ++routed;
+        return nullptr;
+    });
+    const QString work = m_dir.filePath(QStringLiteral("work"));
+    ASSERT_TRUE(QDir().mkpath(work));
+    WorkFolder workFolder(work);
+    const IntakeReport report = TakeInBatch({folder}, m_settings, workFolder, options);
+    EXPECT_TRUE(report.cancelled);
+    EXPECT_TRUE(report.entries.isEmpty());
+    EXPECT_EQ(routed, 0);
 }
 
 TEST_F(BatchIntakeTest, DefaultJobsFollowTheProcessorsThisProcessMayUse)
