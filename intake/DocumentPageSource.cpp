@@ -1,30 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "intake/DocumentPageSource.h"
 
-#include <QFileInfo>
-
 #include "intake/PagesAhead.h"
 
 namespace {
-
-IntakeRefusal RefusalOf(PageFailure failure)
-{
-    switch (failure) {
-    case PageFailure::None:
-        return IntakeRefusal::None;
-    case PageFailure::NotAPicture:
-        return IntakeRefusal::NotAPicture;
-    case PageFailure::Damaged:
-        return IntakeRefusal::Damaged;
-    case PageFailure::TooLarge:
-        return IntakeRefusal::TooLarge;
-    case PageFailure::Protected:
-        return IntakeRefusal::Protected;
-    case PageFailure::Stopped:
-        return IntakeRefusal::Stopped;
-    }
-    return IntakeRefusal::Damaged;
-}
 
 // text ending as a sentence does, so that another can follow it.
 QString Sentence(QString text)
@@ -36,26 +15,6 @@ QString Sentence(QString text)
 }
 
 } // namespace
-
-IntakeRefusal RefusalOf(DocumentOpenError error, const QString& path)
-{
-    switch (error) {
-    case DocumentOpenError::None:
-        return IntakeRefusal::None;
-    case DocumentOpenError::CannotOpen:
-        return QFileInfo(path).isDir() ? IntakeRefusal::Folder : IntakeRefusal::CannotRead;
-    case DocumentOpenError::Damaged:
-        return IntakeRefusal::Damaged;
-    case DocumentOpenError::Protected:
-        return IntakeRefusal::Protected;
-    case DocumentOpenError::TooLarge:
-        return IntakeRefusal::TooLarge;
-    case DocumentOpenError::Empty:
-    case DocumentOpenError::PagesOutside:
-        return IntakeRefusal::NoPages;
-    }
-    return IntakeRefusal::Damaged;
-}
 
 SourceOutcome DocumentPageSource::Produce(PageSink& sink)
 {

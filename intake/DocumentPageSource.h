@@ -29,6 +29,3 @@ private:
     int m_pageJobs;
     QStringList m_skipped;
 };
-
-// The reason a report gives for a document that could not be opened.
-IntakeRefusal RefusalOf(DocumentOpenError error, const QString& path);

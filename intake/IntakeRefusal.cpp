@@ -45,3 +45,42 @@ IntakeRefusal RefusalOf(const ConvertOutcome& outcome, const QString& sourcePath
     }
     return IntakeRefusal::NotAPicture;
 }
+
+IntakeRefusal RefusalOf(DocumentOpenError error, const QString& path)
+{
+    switch (error) {
+    case DocumentOpenError::None:
+        return IntakeRefusal::None;
+    case DocumentOpenError::CannotOpen:
+        return QFileInfo(path).isDir() ? IntakeRefusal::Folder : IntakeRefusal::CannotRead;
+    case DocumentOpenError::Damaged:
+        return IntakeRefusal::Damaged;
+    case DocumentOpenError::Protected:
+        return IntakeRefusal::Protected;
+    case DocumentOpenError::TooLarge:
+        return IntakeRefusal::TooLarge;
+    case DocumentOpenError::Empty:
+    case DocumentOpenError::PagesOutside:
+        return IntakeRefusal::NoPages;
+    }
+    return IntakeRefusal::Damaged;
+}
+
+IntakeRefusal RefusalOf(PageFailure failure)
+{
+    switch (failure) {
+    case PageFailure::None:
+        return IntakeRefusal::None;
+    case PageFailure::NotAPicture:
+        return IntakeRefusal::NotAPicture;
+    case PageFailure::Damaged:
+        return IntakeRefusal::Damaged;
+    case PageFailure::TooLarge:
+        return IntakeRefusal::TooLarge;
+    case PageFailure::Protected:
+        return IntakeRefusal::Protected;
+    case PageFailure::Stopped:
+        return IntakeRefusal::Stopped;
+    }
+    return IntakeRefusal::Damaged;
+}

@@ -1,11 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Why a dropped item gave no page, or not all of its pages: one reason a report can group by,
-// beside the sentence (IntakeEntry::error) that names the file and says what happened.
+// Why a dropped item gave no page, or not all of its pages: the intake's one vocabulary, a reason
+// a report can group by, beside the sentence (IntakeEntry::error) that names the file and says
+// what happened. The failures of the levels below (a picture's, the converter's, a document's)
+// are told in it here, in one place; the intake adds only its own (no extension, a folder, a
+// page that could not be written, a stop).
 
 #include <QString>
 
 #include "convert/PageConverter.h"
+#include "documents/DocumentOpening.h"
+#include "documents/DocumentSource.h"
 
 enum class IntakeRefusal {
     None,        // every page it holds was written
@@ -23,3 +28,7 @@ enum class IntakeRefusal {
 
 // The reason for a converter's outcome; sourcePath tells a folder from a file that cannot be read.
 IntakeRefusal RefusalOf(const ConvertOutcome& outcome, const QString& sourcePath);
+// The reason for a document that could not be opened; path tells a folder from a file.
+IntakeRefusal RefusalOf(DocumentOpenError error, const QString& path);
+// The reason for a document's page that could not be made.
+IntakeRefusal RefusalOf(PageFailure failure);
