@@ -68,6 +68,9 @@ struct Shared {
     std::condition_variable workAvailable; // workers: an item may be started
     std::condition_variable pageReady;     // writer: a page or an end arrived
     std::condition_variable spaceFreed;    // producers: their queue shrank
+    // Decoded pictures in flight, over the whole batch; before the items and tasks, so that it
+    // outlives the tickets they still hold when a stopped batch ends.
+    std::unique_ptr<PixelBudget> pixels;
     std::vector<Item> items;
     std::deque<ConversionTask> tasks; // pictures waiting for any thread to convert them
     int producing = 0;                // sources in Produce now
@@ -78,7 +81,6 @@ struct Shared {
     const std::atomic_bool* cancel = nullptr;
     int dither = 0;
     ProcessingOptions processing;
-    std::unique_ptr<PixelBudget> pixels; // decoded pictures in flight, over the whole batch
 
     bool Cancelled() const { return cancel && cancel->load(); }
 };
