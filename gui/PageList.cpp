@@ -82,7 +82,7 @@ private:
 };
 
 // Enough for several screens of the largest thumbnails at twice the pixels.
-constexpr qsizetype kCacheBytes = 48 * 1024 * 1024;
+constexpr qsizetype kCacheBytes = qsizetype{48} * 1024 * 1024;
 
 } // namespace
 
@@ -196,7 +196,10 @@ void PageList::Show(QListWidgetItem* item, const QImage& thumbnail)
 
 void PageList::MakeInSight(const Progress& progress)
 {
-    const auto [first, end] = RowsInSight();
+    // Plain variables: the lambdas below capture them, which clang-tidy cannot do for bindings.
+    const auto sight = RowsInSight();
+    const int first = sight.first;
+    const int end = sight.second;
     const int count = m_view->count();
     std::vector<ThumbnailKey> keys;
     std::vector<std::optional<QImage>> kept;

@@ -14,7 +14,7 @@ namespace {
 // How often a waiting reservation asks whether to stop.
 constexpr auto kStopPoll = std::chrono::milliseconds(20);
 // Bytes of a file's beginning that hold the size for every format we read.
-constexpr qint64 kHeaderBytes = 64 * 1024;
+constexpr qint64 kHeaderBytes = qint64{64} * 1024;
 
 qint64 BytesOfSize(qint64 width, qint64 height, qint64 guess)
 {

@@ -59,7 +59,7 @@ class EpubBookTest : public testing::Test {
 protected:
     QString Write(const QString& name, const QList<ArchiveFile>& files)
     {
-        const QString path = m_folder.filePath(name);
+        QString path = m_folder.filePath(name);
         EXPECT_TRUE(WriteArchive(path, "zip", files));
         return path;
     }
