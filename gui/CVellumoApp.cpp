@@ -95,8 +95,8 @@ CVellumoApp::~CVellumoApp() = default;
 
 bool CVellumoApp::InitInstance(const QStringList& files)
 {
-    // Taken over before the hand-over socket listens: once another start can find this window, a
-    // logout must close it properly rather than leave the lock and the socket behind.
+    // Taken over before the bus name is owned or the socket listens: once another start can find
+    // this window, a logout must close it properly rather than leave the name or the lock behind.
     TerminationSignals termination;
     connect(&termination, &TerminationSignals::Received, this, [this](int signalNumber) {
         if (m_window != nullptr) {
@@ -107,7 +107,7 @@ bool CVellumoApp::InitInstance(const QStringList& files)
         ::signal(signalNumber, SIG_DFL);
         ::raise(signalNumber);
     });
-    SingleInstance instance(SingleInstance::RuntimeFolder());
+    SingleInstance instance(SingleInstance::RuntimeFolder(), SingleInstance::BusName());
     switch (instance.ClaimOrHandOver(files)) {
     case SingleInstance::Claim::First:
         break;

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/SingleInstance.h"
 
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusReply>
 #include <QDataStream>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -9,6 +12,7 @@
 #include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QThread>
+#include <QUrl>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -18,6 +22,7 @@
 #include <unistd.h>
 
 #include "fileio/UniqueFd.h"
+#include "gui/ApplicationBusAdaptor.h"
 
 namespace {
 
@@ -29,6 +34,22 @@ constexpr int kWriteTimeoutMs = 30000;
 // Out of descriptors: look again a little later rather than spin on the waiting connection.
 constexpr int kAcceptPauseMs = 200;
 constexpr qint64 kReadChunk = qint64(64) * 1024;
+const QString kApplicationInterface = QStringLiteral("org.freedesktop.Application");
+
+// What lets the window take the focus on the desktop: the launcher's startup token, if any.
+QVariantMap PlatformData()
+{
+    QVariantMap data;
+    const QByteArray startupId = qgetenv("DESKTOP_STARTUP_ID");
+    if (!startupId.isEmpty()) {
+        data.insert(QStringLiteral("desktop-startup-id"), QString::fromUtf8(startupId));
+    }
+    const QByteArray token = qgetenv("XDG_ACTIVATION_TOKEN");
+    if (!token.isEmpty()) {
+        data.insert(QStringLiteral("activation-token"), QString::fromUtf8(token));
+    }
+    return data;
+}
 
 bool SocketAddress(const QString& path, sockaddr_un& address)
 {
@@ -64,8 +85,9 @@ struct SingleInstance::Connection {
     QElapsedTimer lastActive;
 };
 
-SingleInstance::SingleInstance(const QString& folder, QObject* parent)
-    : QObject(parent), m_folder(folder), m_socketPath(folder + QStringLiteral("/inkferry.socket")),
+SingleInstance::SingleInstance(const QString& folder, const QString& busName, QObject* parent)
+    : QObject(parent), m_busName(busName), m_folder(folder),
+      m_socketPath(folder + QStringLiteral("/inkferry.socket")),
       m_lock(folder + QStringLiteral("/inkferry.lock"))
 {
     // Only a dead owner makes the lock stale, never its age: a window may stay open for days.
@@ -81,6 +103,7 @@ SingleInstance::SingleInstance(const QString& folder, QObject* parent)
 
 SingleInstance::~SingleInstance()
 {
+    ReleaseBusName();
     StopListening();
 }
 
@@ -89,8 +112,23 @@ QString SingleInstance::RuntimeFolder()
     return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
 }
 
+QString SingleInstance::BusName()
+{
+    return QStringLiteral(INKFERRY_APP_ID);
+}
+
+QString SingleInstance::ObjectPath(const QString& busName)
+{
+    QString path = u'/' + busName;
+    path.replace(u'.', u'/').replace(u'-', u'_');
+    return path;
+}
+
 SingleInstance::Claim SingleInstance::ClaimOrHandOver(const QStringList& files)
 {
+    if (const std::optional<Claim> claim = ClaimOnBus(files)) {
+        return *claim;
+    }
     // Without a runtime folder there is no private place to meet; every start is on its own.
     if (m_folder.isEmpty()) {
         return Claim::First;
@@ -111,6 +149,15 @@ SingleInstance::Claim SingleInstance::ClaimOrHandOver(const QStringList& files)
 
 SingleInstance::Claim SingleInstance::HandOverIfRunning(const QStringList& files)
 {
+    if (!m_busName.isEmpty()) {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        if (bus.isConnected() && bus.interface() != nullptr) {
+            if (!bus.interface()->isServiceRegistered(m_busName).value()) {
+                return Claim::First;
+            }
+            return HandOverOnBus(bus, files) ? Claim::HandedOver : Claim::Unanswered;
+        }
+    }
     if (m_folder.isEmpty()) {
         return Claim::First;
     }
@@ -122,6 +169,89 @@ SingleInstance::Claim SingleInstance::HandOverIfRunning(const QStringList& files
         return Claim::First;
     }
     return HandOver(files) ? Claim::HandedOver : Claim::Unanswered;
+}
+
+std::optional<SingleInstance::Claim> SingleInstance::ClaimOnBus(const QStringList& files)
+{
+    if (m_busName.isEmpty()) {
+        return std::nullopt;
+    }
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected() || bus.interface() == nullptr) {
+        return std::nullopt;
+    }
+    // The object answers before the name is ours: a call that activated this start may come in
+    // as soon as the name is owned.
+    m_busObject = std::make_unique<QObject>();
+    auto* adaptor = new ApplicationBusAdaptor(m_busObject.get());
+    connect(adaptor, &ApplicationBusAdaptor::FilesArrived, this, &SingleInstance::FilesArrived);
+    if (!bus.registerObject(ObjectPath(m_busName), m_busObject.get(), QDBusConnection::ExportAdaptors)) {
+        m_busObject.reset();
+        return std::nullopt;
+    }
+    // Twice: the owner may end between our request and our call.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply =
+            bus.interface()->registerService(m_busName, QDBusConnectionInterface::DontQueueService,
+                                             QDBusConnectionInterface::DontAllowReplacement);
+        if (!reply.isValid()) {
+            break; // the bus refuses the name altogether: the socket serves instead
+        }
+        if (reply.value() == QDBusConnectionInterface::ServiceRegistered) {
+            m_ownsBusName = true;
+            return Claim::First;
+        }
+        if (HandOverOnBus(bus, files)) {
+            bus.unregisterObject(ObjectPath(m_busName));
+            m_busObject.reset();
+            return Claim::HandedOver;
+        }
+        if (bus.interface()->isServiceRegistered(m_busName).value()) {
+            bus.unregisterObject(ObjectPath(m_busName));
+            m_busObject.reset();
+            return Claim::Unanswered;
+        }
+    }
+    bus.unregisterObject(ObjectPath(m_busName));
+    m_busObject.reset();
+    return std::nullopt;
+}
+
+bool SingleInstance::HandOverOnBus(QDBusConnection& bus, const QStringList& files)
+{
+    QDBusMessage call;
+    if (files.isEmpty()) {
+        call = QDBusMessage::createMethodCall(m_busName, ObjectPath(m_busName), kApplicationInterface,
+                                              QStringLiteral("Activate"));
+        call << PlatformData();
+    } else {
+        QStringList uris;
+        uris.reserve(files.size());
+        for (const QString& file : files) {
+            uris << QString::fromUtf8(QUrl::fromLocalFile(file).toEncoded());
+        }
+        call = QDBusMessage::createMethodCall(m_busName, ObjectPath(m_busName), kApplicationInterface,
+                                              QStringLiteral("Open"));
+        call << uris << PlatformData();
+    }
+    // Only a window that runs takes the files: this start is not to start another one.
+    call.setAutoStartService(false);
+    const QDBusMessage reply = bus.call(call, QDBus::Block, kWriteTimeoutMs);
+    return reply.type() == QDBusMessage::ReplyMessage;
+}
+
+void SingleInstance::ReleaseBusName()
+{
+    if (!m_busObject) {
+        return;
+    }
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (m_ownsBusName) {
+        bus.interface()->unregisterService(m_busName);
+        m_ownsBusName = false;
+    }
+    bus.unregisterObject(ObjectPath(m_busName));
+    m_busObject.reset();
 }
 
 bool SingleInstance::Listen()

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// SingleInstance: one Inkferry window per user. The first start takes a lock file in the user's
-// runtime folder and listens on a local socket beside it; a later start finds the lock held,
-// hands its files to the running window through the socket and ends, so that two windows never
-// work on the same folder. While the lock is held no second window opens: a running start that
-// does not answer is reported, not worked around. A lock left by a program that died is taken
-// over (QLockFile checks the process). The socket is for the user only: the runtime folder is
-// private, the socket file is the user's alone, and a peer of another user is refused.
+// SingleInstance: one Inkferry window per session. With a session bus, the first start owns the
+// application's bus name and answers org.freedesktop.Application on it (ApplicationBusAdaptor),
+// as the desktop expects of a DBusActivatable program; a later start finds the name owned, calls
+// Open (or Activate, with no files) on its owner and ends, so that two windows never work on the
+// same folder. Without a session bus, the first start takes a lock file in the user's runtime
+// folder and listens on a local socket beside it, and a later start hands over through that. While the lock
+// is held no second window opens: a running start that does not answer is reported, not worked around. A lock
+// left by a program that died is taken over (QLockFile checks the process). The socket is for the user only:
+// the runtime folder is private, the socket file is the user's alone, and a peer of another user is refused.
 //
 // The listener is bounded, so that a flood of connections or bytes can neither close it nor
 // grow the window: at most kMaxConnections are open at once (a new one closes the one idle the
@@ -17,12 +19,14 @@
 // The message: a QDataStream of a magic number and the QStringList of absolute paths, ended by
 // the sender closing the connection.
 
+#include <QDBusConnection>
 #include <QLockFile>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QSocketNotifier;
@@ -44,12 +48,17 @@ public:
     static constexpr int kLifetimeMs = 60000;
 
     // folder: where the lock and the socket live (the runtime folder); "" when there is none,
-    // and then every start shows a window of its own.
-    explicit SingleInstance(const QString& folder, QObject* parent = nullptr);
+    // and then every start shows a window of its own (unless the bus serves). busName: the name
+    // to own on the session bus, "" to use the socket alone.
+    explicit SingleInstance(const QString& folder, const QString& busName = {}, QObject* parent = nullptr);
     ~SingleInstance() override;
 
     // The user's runtime folder ($XDG_RUNTIME_DIR, else the one Qt makes), "" when there is none.
     static QString RuntimeFolder();
+    // The application's bus name: the desktop entry's id.
+    static QString BusName();
+    // Where a bus name's org.freedesktop.Application object is: the name with dots as slashes.
+    static QString ObjectPath(const QString& busName);
 
     // Takes the lock and listens (First), or hands files to the start that holds it.
     Claim ClaimOrHandOver(const QStringList& files);
@@ -57,8 +66,10 @@ public:
     // no other start holds the lock (which is not kept), else as ClaimOrHandOver.
     Claim HandOverIfRunning(const QStringList& files);
 
-    // Whether this start listens for later starts.
+    // Whether this start listens for later starts on the socket.
     bool Listening() const { return m_listener >= 0; }
+    // Whether this start owns the bus name.
+    bool OwnsBusName() const { return m_ownsBusName; }
     // Connections open now (bounded by kMaxConnections).
     int OpenConnections() const { return static_cast<int>(m_connections.size()); }
 
@@ -69,6 +80,10 @@ signals:
 private:
     struct Connection;
 
+    // The bus's part of ClaimOrHandOver; nullopt when the bus cannot serve (no bus, an error).
+    std::optional<Claim> ClaimOnBus(const QStringList& files);
+    bool HandOverOnBus(QDBusConnection& bus, const QStringList& files);
+    void ReleaseBusName();
     bool Listen();
     void StopListening();
     bool HandOver(const QStringList& files);
@@ -77,6 +92,9 @@ private:
     void Close(Connection* connection);
     void CloseExpired();
 
+    QString m_busName;
+    std::unique_ptr<QObject> m_busObject; // carries the adaptor while the name is ours
+    bool m_ownsBusName = false;
     QString m_folder;
     QString m_socketPath;
     QLockFile m_lock;

@@ -35,7 +35,7 @@ void StartMessages(QtMsgType type, const QMessageLogContext& context, const QStr
 SingleInstance::Claim HandOverToOpenWindow(int argc, char** argv, const QStringList& files)
 {
     QCoreApplication core(argc, argv);
-    SingleInstance instance(SingleInstance::RuntimeFolder());
+    SingleInstance instance(SingleInstance::RuntimeFolder(), SingleInstance::BusName());
     return instance.HandOverIfRunning(files);
 }
 

@@ -1,6 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program inkferry as a user starts it: help and version without a display, files named on
-// the command line taken in as a drop, and a second start handing its files to the first.
+// the command line taken in as a drop, and a second start handing its files to the first: over a
+// private session bus when there is one, else over the socket in the runtime folder.
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusReply>
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -8,10 +13,13 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QUrl>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <memory>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -36,6 +44,67 @@ protected:
             window->waitForFinished(30000);
             delete window;
         }
+        for (const uint pid : m_startedByBus) {
+            ::kill(static_cast<pid_t>(pid), SIGKILL);
+        }
+        if (m_bus) {
+            QDBusConnection::disconnectFromBus(QStringLiteral("test"));
+            m_bus->kill();
+            m_bus->waitForFinished(30000);
+        }
+    }
+
+    // A session bus of the test's own (a developer's real session is never touched), which
+    // starts a window from services/ when a name there is called. False without dbus-daemon.
+    bool StartSessionBus()
+    {
+        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+        if (daemon.isEmpty()) {
+            return false;
+        }
+        const QString services = m_home.filePath(QStringLiteral("services"));
+        EXPECT_TRUE(QDir().mkpath(services));
+        const QString config = m_home.filePath(QStringLiteral("bus.conf"));
+        QFile file(config);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(
+            QStringLiteral("<busconfig><type>session</type><listen>unix:path=%1</listen>"
+                           "<servicedir>%2</servicedir><policy context=\"default\">"
+                           "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
+                           "<allow own=\"*\"/></policy></busconfig>\n")
+                .arg(m_home.filePath(QStringLiteral("bus")), services)
+                .toUtf8());
+        file.close();
+        // Known before the daemon starts, so that the windows it starts are given it too.
+        m_busAddress = QStringLiteral("unix:path=") + m_home.filePath(QStringLiteral("bus"));
+        m_bus = std::make_unique<QProcess>();
+        m_bus->setProcessEnvironment(Environment(true));
+        m_bus->start(daemon, {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
+                              QStringLiteral("--print-address=1")});
+        if (!m_bus->waitForStarted(30000) || !m_bus->waitForReadyRead(30000)) {
+            ADD_FAILURE() << "dbus-daemon did not start: " << m_bus->readAllStandardError().toStdString();
+            return false;
+        }
+        EXPECT_TRUE(Bus().isConnected()) << Bus().lastError().message().toStdString();
+        return true;
+    }
+
+    QDBusConnection Bus() const
+    {
+        return QDBusConnection::connectToBus(m_busAddress, QStringLiteral("test"));
+    }
+
+    // Waits until a window owns the application's name on the test's bus.
+    bool NameOwned() const
+    {
+        const QDeadlineTimer deadline(60000);
+        while (!deadline.hasExpired()) {
+            if (Bus().interface()->isServiceRegistered(QStringLiteral(INKFERRY_APP_ID)).value()) {
+                return true;
+            }
+            QThread::msleep(20);
+        }
+        return false;
     }
 
     QString Runtime() const { return m_home.filePath(QStringLiteral("runtime")); }
@@ -49,6 +118,10 @@ protected:
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), Runtime());
         environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        // Only the test's own bus, if any: nothing of the environment the tests run in is passed on.
+        if (!m_busAddress.isEmpty()) {
+            environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_busAddress);
+        }
         if (offscreen) {
             environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         }
@@ -123,6 +196,9 @@ protected:
 
     QTemporaryDir m_home;
     QList<QProcess*> m_windows;
+    std::unique_ptr<QProcess> m_bus;
+    QString m_busAddress;
+    QList<uint> m_startedByBus;
 };
 
 TEST_F(StartTest, HelpAndVersionPrintAndEndWithoutADisplay)
@@ -176,6 +252,72 @@ TEST_F(StartTest, ASecondStartHandsItsFilesToTheOpenWindowAndEnds)
     ASSERT_TRUE(PageAppears(QStringLiteral("00002.bmp")));
     // The first window is still the one that runs.
     EXPECT_EQ(m_windows.first()->state(), QProcess::Running);
+}
+
+// Before, a start in another session without a runtime folder of its own met this window through
+// the socket; the session bus keeps each session's window to itself.
+TEST_F(StartTest, OnASessionBusASecondStartHandsItsFilesToTheWindowThatOwnsTheName)
+{
+    if (!StartSessionBus()) {
+        GTEST_SKIP() << "dbus-daemon is not installed, so there is no session bus to meet on";
+    }
+    OpenWindow({Picture(QStringLiteral("first.png"))});
+    ASSERT_TRUE(PageAppears(QStringLiteral("00001.bmp")));
+    ASSERT_TRUE(NameOwned());
+    // The bus serves instead of the socket.
+    EXPECT_FALSE(QFile::exists(Runtime() + QStringLiteral("/inkferry.socket")));
+
+    const Outcome second = RunToEnd({Picture(QStringLiteral("second.png"))}, true);
+    EXPECT_EQ(second.exitCode, 0) << second.err.toStdString();
+    ASSERT_TRUE(PageAppears(QStringLiteral("00002.bmp")));
+    const Outcome fromATerminal = RunToEnd({Picture(QStringLiteral("third.png"))}, false);
+    EXPECT_EQ(fromATerminal.exitCode, 0) << fromATerminal.err.toStdString();
+    ASSERT_TRUE(PageAppears(QStringLiteral("00003.bmp")));
+    EXPECT_EQ(m_windows.first()->state(), QProcess::Running);
+
+    // Closing the window gives the name up.
+    QProcess* window = m_windows.takeFirst();
+    ::kill(static_cast<pid_t>(window->processId()), SIGTERM);
+    EXPECT_TRUE(window->waitForFinished(60000));
+    delete window;
+    EXPECT_FALSE(Bus().interface()->isServiceRegistered(QStringLiteral(INKFERRY_APP_ID)).value());
+}
+
+// What a launcher does with a DBusActivatable entry: it calls Open on the name, and the bus
+// starts the window from its service file when none runs.
+TEST_F(StartTest, TheBusStartsTheWindowForAnOpenAndItTakesTheFilesIn)
+{
+    if (!StartSessionBus()) {
+        GTEST_SKIP() << "dbus-daemon is not installed, so there is no session bus to start from";
+    }
+    QFile service(m_home.filePath(QStringLiteral("services/" INKFERRY_APP_ID ".service")));
+    ASSERT_TRUE(service.open(QIODevice::WriteOnly));
+    service.write("[D-BUS Service]\nName=" INKFERRY_APP_ID "\nExec=" INKFERRY_BINARY "\n");
+    service.close();
+
+    QDBusMessage open = QDBusMessage::createMethodCall(
+        QStringLiteral(INKFERRY_APP_ID), QStringLiteral("/io/github/inkferry/Inkferry"),
+        QStringLiteral("org.freedesktop.Application"), QStringLiteral("Open"));
+    open << QStringList{QUrl::fromLocalFile(Picture(QStringLiteral("opened.png"))).toString(),
+                        QStringLiteral("https://example.org/not-a-file.png")}
+         << QVariantMap{};
+    const QDBusMessage reply = Bus().call(open, QDBus::Block, 60000);
+    EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    const QDBusReply<uint> pid = Bus().interface()->servicePid(QStringLiteral(INKFERRY_APP_ID));
+    if (pid.isValid()) {
+        m_startedByBus << pid.value();
+    }
+    ASSERT_TRUE(pid.isValid());
+    EXPECT_TRUE(PageAppears(QStringLiteral("00001.bmp")));
+    EXPECT_FALSE(QFile::exists(Work() + QStringLiteral("/00002.bmp")));
+
+    // Activate only raises it; the window answers and stays the one.
+    QDBusMessage activate = QDBusMessage::createMethodCall(
+        QStringLiteral(INKFERRY_APP_ID), QStringLiteral("/io/github/inkferry/Inkferry"),
+        QStringLiteral("org.freedesktop.Application"), QStringLiteral("Activate"));
+    activate << QVariantMap{};
+    EXPECT_EQ(Bus().call(activate, QDBus::Block, 60000).type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(Bus().interface()->servicePid(QStringLiteral(INKFERRY_APP_ID)).value(), pid.value());
 }
 
 // Before, SIGTERM ended the window on the spot: the settings were not written, and the lock and
