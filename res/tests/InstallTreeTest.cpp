@@ -137,6 +137,7 @@ TEST_F(InstallTreeTest, EveryFileIsAtItsPlace)
         QStringLiteral("share/doc/inkferry/changelog.gz"),
         QStringLiteral("share/doc/inkferry/CHANGELOG.md"),
         QStringLiteral("lib/systemd/user/inkferry-watch@.service"),
+        QStringLiteral("share/dbus-1/services/%1.service").arg(kAppId),
     };
     for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
         expected << QStringLiteral("share/icons/hicolor/%1x%1/apps/inkferry.png").arg(size);
@@ -181,10 +182,23 @@ TEST_F(InstallTreeTest, TheDesktopEntryIsValidWithoutHintsAndOpensFiles)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(file.readAll());
     EXPECT_TRUE(text.contains(QStringLiteral("\nExec=inkferry %F\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("\nDBusActivatable=true\n")));
     for (const char* type : {"image/png", "image/jpeg", "text/plain", "application/pdf",
                              "application/vnd.comicbook+zip", "image/heic", "image/avif"}) {
         EXPECT_TRUE(text.contains(QLatin1String(type) + u';')) << type;
     }
+}
+
+// The bus starts the installed window under the name its desktop entry is known by.
+TEST_F(InstallTreeTest, TheBusServiceStartsTheInstalledWindowUnderTheEntrysName)
+{
+    QFile file(Installed(QStringLiteral("share/dbus-1/services/%1.service").arg(kAppId)));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("\n[D-BUS Service]\nName=%1\n").arg(kAppId)))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\nExec=") + Installed(QStringLiteral("bin/inkferry")) + u'\n'))
+        << text.toStdString();
 }
 
 TEST_F(InstallTreeTest, TheMetainfoIsValidAndNamesThisRelease)
