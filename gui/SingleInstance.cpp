@@ -150,12 +150,23 @@ SingleInstance::Claim SingleInstance::ClaimOrHandOver(const QStringList& files)
 SingleInstance::Claim SingleInstance::HandOverIfRunning(const QStringList& files)
 {
     if (!m_busName.isEmpty()) {
-        QDBusConnection bus = QDBusConnection::sessionBus();
-        if (bus.isConnected() && bus.interface() != nullptr) {
-            if (!bus.interface()->isServiceRegistered(m_busName).value()) {
-                return Claim::First;
+        // A connection of its own, closed here: the shared one would outlive the core application
+        // this runs under, and the window's application could then not be reached through it.
+        const QString connectionName = QStringLiteral("inkferry-hand-over");
+        std::optional<Claim> claim;
+        {
+            QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, connectionName);
+            if (bus.isConnected() && bus.interface() != nullptr) {
+                if (!bus.interface()->isServiceRegistered(m_busName).value()) {
+                    claim = Claim::First;
+                } else {
+                    claim = HandOverOnBus(bus, files) ? Claim::HandedOver : Claim::Unanswered;
+                }
             }
-            return HandOverOnBus(bus, files) ? Claim::HandedOver : Claim::Unanswered;
+        }
+        QDBusConnection::disconnectFromBus(connectionName);
+        if (claim) {
+            return *claim;
         }
     }
     if (m_folder.isEmpty()) {
