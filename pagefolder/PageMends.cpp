@@ -11,7 +11,7 @@
 namespace {
 
 // The device page's pixels: 700 rows of 300 bytes, two pixels a byte, no padding.
-constexpr qsizetype kPixelBytes = 300 * 700;
+constexpr qsizetype kPixelBytes = qsizetype{300} * 700;
 // A page file is a few hundred bytes more than its pixels; anything far larger is no page.
 constexpr qint64 kLargestPage = kPixelBytes + 4096;
 

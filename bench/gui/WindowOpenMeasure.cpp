@@ -174,18 +174,18 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the window never showed its list\n");
         return 1;
     }
-    const double openMs = clock.nsecsElapsed() / 1e6;
+    const double openMs = double(clock.nsecsElapsed()) / 1e6;
     if (!Until(settled)) {
         std::fprintf(stderr, "the thumbnails in sight never came\n");
         return 1;
     }
-    const double shownMs = clock.nsecsElapsed() / 1e6;
+    const double shownMs = double(clock.nsecsElapsed()) / 1e6;
     const auto [rss, peak] = Memory();
 
     clock.restart();
     list->scrollToBottom();
     Until([&] { return ThumbnailsInSight(list); });
-    const double endMs = clock.nsecsElapsed() / 1e6;
+    const double endMs = double(clock.nsecsElapsed()) / 1e6;
 
     const QByteArray first = QFile::encodeName(work + '/' + PageName(1));
     ::link(first.constData(), QFile::encodeName(work + '/' + PageName(pages + 1)).constData());
@@ -193,9 +193,9 @@ int main(int argc, char** argv)
     paint.seen = false;
     window.RefreshPageList();
     Until([&] { return paint.seen; });
-    const double rebuildMs = clock.nsecsElapsed() / 1e6;
+    const double rebuildMs = double(clock.nsecsElapsed()) / 1e6;
     Until(settled);
-    const double rebuiltMs = clock.nsecsElapsed() / 1e6;
+    const double rebuiltMs = double(clock.nsecsElapsed()) / 1e6;
     const auto [endRss, endPeak] = Memory();
 
     std::printf("pages %d %s  open %.0f ms  shown %.0f ms  rss %.0f MB (peak %.0f, %.0f before the "

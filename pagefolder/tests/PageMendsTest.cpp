@@ -43,7 +43,7 @@ class PageMendsTest : public ::testing::Test {
 protected:
     QString Write(const char* name, const QByteArray& bytes) const
     {
-        const QString path = m_dir.filePath(QString::fromLatin1(name));
+        QString path = m_dir.filePath(QString::fromLatin1(name));
         EXPECT_TRUE(WriteFile(path, bytes));
         return path;
     }
