@@ -56,8 +56,9 @@ bool AskInABox(QWidget* owner, const CVellumoDlg::Question& question)
 {
     QMessageBox box(QMessageBox::Question, question.title, question.text, QMessageBox::NoButton, owner);
     QPushButton* yes = box.addButton(question.yes, QMessageBox::DestructiveRole);
-    QPushButton* cancel =
-        box.addButton(QCoreApplication::translate("CVellumoDlg", "キャンセル"), QMessageBox::RejectRole);
+    QPushButton* cancel = box.addButton(
+        question.no.isEmpty() ? QCoreApplication::translate("CVellumoDlg", "キャンセル") : question.no,
+        QMessageBox::RejectRole);
     // Enter pressed out of habit must not go ahead.
     box.setDefaultButton(cancel);
     box.setEscapeButton(cancel);
@@ -387,21 +388,46 @@ void CVellumoDlg::OnSend()
                           .arg(copied)
                           .arg(report->kept.size()));
     }
+    OfferEject(m_device->SentRoot());
+}
+
+void CVellumoDlg::OfferEject(const QString& root)
+{
+    // Pulled meanwhile, or never reached: there is nothing to eject.
+    if (root.isEmpty() || !m_device->IsConnected(root)) {
+        return;
+    }
+    Question question;
+    question.title = tr("取り外す");
+    question.text = tr("WG-N10（%1）に送り終えました。取り外しますか？").arg(root);
+    question.yes = tr("取り外す");
+    // The default answer (Enter, Esc) leaves the device as it is: a send pressed once more out
+    // of habit must not eject it.
+    question.no = tr("つないだままにする");
+    if (m_asker(question)) {
+        EjectDevice(root);
+    }
 }
 
 void CVellumoDlg::OnEject()
+{
+    EjectDevice(m_device->ChosenRoot());
+}
+
+void CVellumoDlg::EjectDevice(const QString& root)
 {
     if (m_busy) {
         return;
     }
     m_busy = true;
-    const bool ejected = m_device->Eject(m_device->ChosenRoot());
+    const bool ejected = m_device->Eject(root);
     const DeviceState state = m_deviceStatus->State();
     m_busy = false;
     m_deviceStatus->SetChosenRoot(m_device->ChosenRoot());
     AfterBusy();
     if (ejected) {
-        ShowInCaption(DeviceCommands::EjectText(state.root, EjectOutcome{EjectResult::Ejected, {}, {}}));
+        const QString shown = root.isEmpty() ? state.root : root;
+        ShowInCaption(DeviceCommands::EjectText(shown, EjectOutcome{EjectResult::Ejected, {}, {}}));
     }
 }
 

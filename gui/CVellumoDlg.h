@@ -62,6 +62,7 @@ public:
         QString text;
         QString details; // shown on request when not empty
         QString yes;     // the caption of the button that goes ahead
+        QString no = {}; // the caption of the one that does nothing; empty: キャンセル
     };
     // true: go ahead.
     using Asker = std::function<bool(const Question& question)>;
@@ -102,7 +103,8 @@ public slots:
     void OnOpenImport();
     void OnOpenExport();
     void OnOpenBackup();
-    // 取り外す: unmounts the device and powers it off, so that it can be pulled.
+    // 取り外す: unmounts the device and powers it off, so that it can be pulled. After a send that
+    // delivered every page, the same is offered through the asker while the device is connected.
     void OnEject();
     void OnDeleteAll();
     void OnDeleteSelected();
@@ -164,6 +166,11 @@ private:
     using OrderMaker = std::function<QList<int>(int count, const QList<int>& places)>;
     // false when nothing could be moved.
     bool ArrangePagesLabelled(const QStringList& labels, const OrderMaker& makeOrder);
+    // Ejects the device at root (empty: the one the device commands locate); says in the caption
+    // when it can be pulled.
+    void EjectDevice(const QString& root);
+    // After a good send to root: asks whether to eject it, while it is still connected.
+    void OfferEject(const QString& root);
     // Shows text in the caption for a few seconds.
     void ShowInCaption(const QString& text);
 

@@ -232,6 +232,7 @@ bool DeviceCommands::Locate(const QString& folderName, QString* path)
 
 std::optional<SendReport> DeviceCommands::Send(const QString& workFolder, int pageListCount)
 {
+    m_sentRoot.clear();
     if (pageListCount == 0)
         return std::nullopt;
     QString importFolder;
@@ -244,6 +245,7 @@ std::optional<SendReport> DeviceCommands::Send(const QString& workFolder, int pa
         return std::nullopt;
     }
 
+    m_sentRoot = importFolder.chopped(QStringLiteral("IMPORT").size());
     SendReport report;
     {
         const OverrideCursor wait(Qt::WaitCursor);
@@ -311,6 +313,11 @@ std::optional<SendReport> DeviceCommands::Send(const QString& workFolder, int pa
     if (!report.Complete())
         m_hooks->reporter(report);
     return report;
+}
+
+bool DeviceCommands::IsConnected(const QString& root) const
+{
+    return m_hooks->roots().contains(root) && IsDeviceRoot(root);
 }
 
 bool DeviceCommands::Eject(const QString& root)

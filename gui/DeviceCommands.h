@@ -75,6 +75,10 @@ public:
     // pageListCount is 0. Asks before replacing, shows progress, reports pages that failed.
     // The send's report, or nothing when no send took place (empty list, no device).
     std::optional<SendReport> Send(const QString& workFolder, int pageListCount);
+    // The device's root (ending in "/") that the last send began to copy to; empty before any.
+    QString SentRoot() const { return m_sentRoot; }
+    // root (ending in "/") is among the roots and holds the device's three folders.
+    bool IsConnected(const QString& root) const;
     // Locates the device (root: the one to eject, when the caller knows it) and ejects it through
     // UDisks2, on a worker under the wait cursor; says why when it could not. True when it can be
     // pulled now.
@@ -110,4 +114,5 @@ private:
     std::unique_ptr<Hooks> m_hooks;
     QString m_chosenRoot;
     quint64 m_chosenVolume = 0; // st_dev of the chosen root when it was chosen
+    QString m_sentRoot;
 };

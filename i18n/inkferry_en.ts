@@ -376,6 +376,14 @@ No application to open it with (a file manager or a picture viewer) was found.</
         <source>ページを入れ替えられませんでした。</source>
         <translation>The pages could not be swapped.</translation>
     </message>
+    <message>
+        <source>WG-N10（%1）に送り終えました。取り外しますか？</source>
+        <translation>The pages have been sent to the WG-N10 (%1). Eject it?</translation>
+    </message>
+    <message>
+        <source>つないだままにする</source>
+        <translation>Keep it connected</translation>
+    </message>
 </context>
 <context>
     <name>DeviceCommands</name>

@@ -314,6 +314,91 @@ TEST(RealWindowDeleteAll, EnterOnDeleteAllAsksAndEnterOnTheQuestionKeepsEveryFil
     EXPECT_EQ(list->count(), 2);
 }
 
+// The offer to eject after a good send comes over the window and takes the keyboard: Enter, a
+// real key, keeps the device; a real click on 取り外す, which lands only on the window on top,
+// ejects it.
+TEST(RealWindowEjectOffer, StacksOverTheWindowAndTakesTheKeyboard)
+{
+    if (!RealDisplay::Available())
+        GTEST_SKIP() << RealDisplay::WhyNot().toStdString();
+    QTemporaryDir root;
+    const QString work = root.filePath(QStringLiteral("Vellumo"));
+    const QString device = root.filePath(QStringLiteral("device")) + QLatin1Char('/');
+    ASSERT_TRUE(QDir().mkpath(work));
+    ASSERT_TRUE(MakeDeviceFolders(device));
+    ASSERT_TRUE(WriteFile(work + QStringLiteral("/00001.bmp"), PageBytes(1, 300)));
+    WorkFolder folder(work);
+    CVellumoDlg window(folder, root.filePath(QStringLiteral("config")));
+    QStringList ejected;
+    window.Device()->SetRootsProvider([&device] { return QStringList{device}; });
+    window.Device()->SetReplaceAsker([](const QString&) { return ReplaceAnswer::Yes; });
+    window.Device()->SetEjector([&ejected](const QString& at) {
+        ejected << at;
+        return EjectOutcome{EjectResult::Ejected, QString(), {}};
+    });
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow(); // no window manager gives it the keyboard otherwise
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    struct Offer {
+        bool shown = false;      // a question box was the active window
+        bool overWindow = false; // it lies over the window's middle, where the click goes
+        bool inputSent = false;
+        bool leftOpen = false;
+    };
+    // Answers the offer with real input: the key named, or else a click on its 取り外す.
+    const auto answerWith = [&window](const char* key, Offer& offer) {
+        auto* watch = new QTimer(&window);
+        QObject::connect(watch, &QTimer::timeout, &window, [&window, key, &offer, watch] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || QApplication::activeWindow() != box)
+                return;
+            watch->stop();
+            watch->deleteLater();
+            offer.shown = true;
+            const QRect area(box->mapToGlobal(QPoint(0, 0)), box->size());
+            offer.overWindow = area.intersects(QRect(window.mapToGlobal(QPoint(0, 0)), window.size()));
+            if (key) {
+                offer.inputSent = RealDisplay::PressKey(key);
+            } else {
+                QAbstractButton* eject = nullptr;
+                for (QAbstractButton* button : box->buttons()) {
+                    if (button->text() == QStringLiteral("取り外す"))
+                        eject = button;
+                }
+                if (eject)
+                    offer.inputSent = RealDisplay::ClickAt(eject->mapToGlobal(eject->rect().center()).x(),
+                                                           eject->mapToGlobal(eject->rect().center()).y());
+            }
+            // Closed for the test's sake if the input did not reach it.
+            QTimer::singleShot(3000, box, [box, &offer] {
+                offer.leftOpen = true;
+                box->reject();
+            });
+        });
+        watch->start(20);
+    };
+
+    Offer kept;
+    answerWith("Return", kept);
+    window.OnSend();
+    EXPECT_TRUE(kept.shown);
+    EXPECT_TRUE(kept.overWindow);
+    EXPECT_TRUE(kept.inputSent);
+    EXPECT_FALSE(kept.leftOpen);
+    EXPECT_TRUE(ejected.isEmpty());
+    EXPECT_EQ(ReadFile(device + QStringLiteral("IMPORT/00001.bmp")), PageBytes(1, 300));
+
+    Offer taken;
+    answerWith(nullptr, taken);
+    window.OnSend();
+    EXPECT_TRUE(taken.shown);
+    EXPECT_TRUE(taken.inputSent);
+    EXPECT_FALSE(taken.leftOpen);
+    EXPECT_EQ(ejected, QStringList{device});
+}
+
 } // namespace
 
 // The display is started before the application and stopped after it has gone.

@@ -180,9 +180,12 @@ TEST_F(WindowNoticeTest, AGoodSendSaysSoInTheCaption)
     ASSERT_TRUE(WriteFile(root + "IMPORT/00002.bmp", "the device's own"));
     window->Device()->SetRootsProvider([root] { return QStringList{root}; });
     window->Device()->SetReplaceAsker([](const QString&) { return ReplaceAnswer::No; });
+    int offers = 0; // the offer to eject that follows, left unanswered
+    window->SetAsker([&offers](const CVellumoDlg::Question&) { return ++offers, false; });
 
     window->findChild<QPushButton*>("sendButton")->click();
 
+    EXPECT_EQ(offers, 1);
     EXPECT_EQ(window->windowTitle(),
               QStringLiteral("1 ページをWG-N10に送りました（1 ページは置き換えずに残しました）"));
     EXPECT_TRUE(notices.empty());
