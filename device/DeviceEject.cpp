@@ -100,8 +100,11 @@ QStringList ProcessesHolding(const QString& root)
             continue;
         bool holds = under(QFileInfo(proc.filePath(pid + QStringLiteral("/cwd"))).symLinkTarget());
         const QDir fds(proc.filePath(pid + QStringLiteral("/fd")));
+        // Each descriptor is a link: to a file (listed as a file), or to a pipe or a socket
+        // (listed as a system entry).
         const QStringList entries =
-            holds ? QStringList() : fds.entryList(QDir::System | QDir::NoDotAndDotDot);
+            holds ? QStringList()
+                  : fds.entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
         for (const QString& fd : entries) {
             if (under(QFileInfo(fds.filePath(fd)).symLinkTarget())) {
                 holds = true;
