@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // inkferry-pages eject and send --eject, run as the built program against a system bus of the
-// test's own: without UDisks2 on it, and with a real udisksd where the machine has one.
+// test's own: without UDisks2 on it, and with the system's udisksd where the machine allows it.
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -12,6 +14,7 @@
 
 #include "testsupport/CompanionRunner.h"
 #include "testsupport/TestVolume.h"
+#include "testsupport/UDisksVolume.h"
 
 namespace {
 
@@ -114,19 +117,74 @@ TEST_F(EjectCommandTest, WithTwoDevicesMountedItAsksForOne)
     EXPECT_TRUE(run.Err().contains(QStringLiteral("--device"))) << run.Err().toStdString();
 }
 
-// The one test that claims the eject works: a real udisksd on the private bus, a FAT image on a
-// loop device that it mounted. No stand-in for UDisks2 takes its place.
-TEST_F(EjectCommandTest, AgainstARealUDisksTheDeviceIsUnmounted)
+// The tests that claim the eject works: the system's udisksd on a private system bus, and an image
+// on a loop device that it mounted. No stand-in for UDisks2 takes its place. The device's FAT
+// first; ext4 for the same path through UDisks2 where the kernel has no FAT.
+class RealUDisksEject : public testing::TestWithParam<VolumeFileSystem> {
+protected:
+    void SetUp() override
+    {
+        if (!m_volume.Ready())
+            GTEST_SKIP() << "no real UDisks2 here: " << m_volume.WhyNot().toStdString();
+        m_runner.environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), m_volume.BusAddress());
+    }
+
+    QTemporaryDir m_home;
+    CompanionRunner m_runner{m_home.path()};
+    UDisksVolume m_volume{GetParam()};
+};
+
+TEST_P(RealUDisksEject, TheDeviceIsUnmountedAndCanBePulled)
 {
-    const QString udisksd = QStringLiteral("/usr/libexec/udisks2/udisksd");
-    if (!QFileInfo(udisksd).isExecutable())
-        GTEST_SKIP() << "udisksd is not installed (Debian package udisks2), so the eject is not tried "
-                        "against a real UDisks2 here";
-    if (QStandardPaths::findExecutable(QStringLiteral("mkfs.vfat")).isEmpty() ||
-        QStandardPaths::findExecutable(QStringLiteral("udisksctl")).isEmpty())
-        GTEST_SKIP() << "mkfs.vfat or udisksctl is not installed, so no FAT image can be mounted through "
-                        "UDisks2";
-    GTEST_SKIP() << "udisksd is installed, but this test does not start it on a private bus yet";
+    const QString root = m_volume.Root();
+    const CompanionRun run = m_runner.Run({QStringLiteral("eject"), QStringLiteral("--device"), root});
+    EXPECT_EQ(run.exitCode, 0) << run.Err().toStdString();
+    // A loop device has no drive to power off: unmounted is all there is to do.
+    EXPECT_EQ(run.Err(),
+              QStringLiteral("inkferry-pages eject: %1 was unmounted; the device can be pulled\n").arg(root));
+    EXPECT_FALSE(m_volume.IsMounted());
 }
+
+TEST_P(RealUDisksEject, WhileAFileIsOpenOnItItIsBusyNamesTheHolderAndStaysMounted)
+{
+    const QString root = m_volume.Root();
+    QFile held(root + QStringLiteral("IMPORT/00001.bmp"));
+    ASSERT_TRUE(held.open(QIODevice::WriteOnly));
+    ASSERT_EQ(held.write(PageBytes(1, 300)), 300);
+    ASSERT_TRUE(held.flush());
+    const CompanionRun busy = m_runner.Run({QStringLiteral("eject"), QStringLiteral("--device"), root});
+    EXPECT_EQ(busy.exitCode, 1);
+    EXPECT_TRUE(busy.Err().startsWith(QStringLiteral("inkferry-pages eject: %1 is busy: ").arg(root)))
+        << busy.Err().toStdString();
+    EXPECT_TRUE(busy.Err().contains(QStringLiteral("(%1)").arg(QCoreApplication::applicationPid())))
+        << busy.Err().toStdString();
+    EXPECT_TRUE(m_volume.IsMounted());
+
+    held.close();
+    EXPECT_EQ(ReadFile(root + QStringLiteral("IMPORT/00001.bmp")), PageBytes(1, 300));
+    const CompanionRun run = m_runner.Run({QStringLiteral("eject"), QStringLiteral("--device"), root});
+    EXPECT_EQ(run.exitCode, 0) << run.Err().toStdString();
+    EXPECT_FALSE(m_volume.IsMounted());
+}
+
+TEST_P(RealUDisksEject, SendEjectSendsThePagesThenUnmounts)
+{
+    const QString root = m_volume.Root();
+    const QString work = m_home.filePath(QStringLiteral("work"));
+    ASSERT_TRUE(QDir().mkpath(work));
+    ASSERT_TRUE(WriteFile(work + QStringLiteral("/00001.bmp"), PageBytes(1, 300)));
+    const CompanionRun run = m_runner.Run({QStringLiteral("send"), QStringLiteral("--work"), work,
+                                           QStringLiteral("--device"), root, QStringLiteral("--eject")});
+    EXPECT_EQ(run.exitCode, 0) << run.Err().toStdString();
+    EXPECT_EQ(run.Out(), QStringLiteral("00001.bmp\n"));
+    EXPECT_TRUE(run.Err().contains(QStringLiteral("was unmounted"))) << run.Err().toStdString();
+    EXPECT_FALSE(m_volume.IsMounted());
+}
+
+INSTANTIATE_TEST_SUITE_P(FileSystems, RealUDisksEject,
+                         testing::Values(VolumeFileSystem::Fat, VolumeFileSystem::Ext4),
+                         [](const testing::TestParamInfo<VolumeFileSystem>& info) {
+                             return std::string(info.param == VolumeFileSystem::Fat ? "Fat" : "Ext4");
+                         });
 
 } // namespace
