@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "text/Kinsoku.h"
+
 LayoutRules LayoutRules::FromSettings(const PageSettings& settings)
 {
     LayoutRules rules;
@@ -49,30 +51,73 @@ std::int64_t TabStop(std::int64_t x, const LayoutRules& rules)
 
 namespace {
 
-// The line position and the page it is on. A page is begun only when a character is drawn on
-// it; a page break passed while no page is open is owed as a blank page, given only if text
-// follows, so no blank page ends a text.
+char32_t FirstCodePoint(QStringView text)
+{
+    if (text.size() >= 2 && text[0].isHighSurrogate() && text[1].isLowSurrogate())
+        return QChar::surrogateToUcs4(text[0], text[1]);
+    return text.isEmpty() ? 0 : text[0].unicode();
+}
+
+// The two axes of a page: along a line (inline) and from line to line (block).
+struct Axes {
+    bool vertical = false;
+    LayoutRules inlineRules;      // leftMargin: where a line starts; rightLimit: where it must end
+    std::int64_t blockExtent = 0; // a line at block offset o fits while o + cellHeight <= this
+    std::int64_t blockStart = 0;  // horizontal: TopMargin; vertical: the first column's right edge
+
+    static Axes From(const LayoutRules& rules, bool vertical)
+    {
+        Axes axes;
+        axes.vertical = vertical;
+        axes.inlineRules = rules;
+        if (vertical) {
+            axes.inlineRules.leftMargin = rules.topMargin;
+            axes.inlineRules.rightLimit = rules.bottomLimit;
+            axes.blockExtent = rules.rightLimit - rules.leftMargin;
+            axes.blockStart = rules.rightLimit;
+        } else {
+            axes.blockExtent = rules.bottomLimit - rules.topMargin;
+            axes.blockStart = rules.topMargin;
+        }
+        return axes;
+    }
+};
+
+// The block offset of the line in progress and the page it is on. A page is begun only when a
+// character is drawn on it; a page break passed while no page is open is owed as a blank page,
+// given only if text follows, so no blank page ends a text.
 class PagePosition {
 public:
-    PagePosition(const LayoutRules& rules, LayoutTarget& target) : m_rules(rules), m_target(target) {}
+    PagePosition(const LayoutRules& rules, const Axes& axes, LayoutTarget& target)
+        : m_rules(rules), m_axes(axes), m_target(target)
+    {
+    }
 
-    std::int64_t y = 0;
+    std::int64_t offset = 0;
 
     void Advance()
     {
-        y += m_rules.linePitch;
-        if (y + m_rules.cellHeight > m_rules.bottomLimit) {
+        offset += m_rules.linePitch;
+        if (offset + m_rules.cellHeight > m_axes.blockExtent) {
             if (m_pageOpen) {
                 m_target.SaveTextPage();
                 m_pageOpen = false;
             } else {
                 ++m_blankPagesOwed;
             }
-            y = m_rules.topMargin;
+            offset = 0;
         }
     }
 
-    // Before a character is drawn: the blank pages passed since the last one, then its own.
+    void BreakPage()
+    {
+        if (m_pageOpen)
+            m_target.SaveTextPage();
+        m_pageOpen = false;
+        m_blankPagesOwed = 0;
+        offset = 0;
+    }
+
     void OpenPage()
     {
         if (m_pageOpen)
@@ -86,7 +131,6 @@ public:
         m_anyPage = true;
     }
 
-    // The page in progress; one blank page for a text with nothing drawn at all.
     void Finish()
     {
         if (m_pageOpen)
@@ -105,49 +149,177 @@ private:
     }
 
     const LayoutRules& m_rules;
+    const Axes& m_axes;
     LayoutTarget& m_target;
     bool m_pageOpen = false;
     bool m_anyPage = false;
     std::int64_t m_blankPagesOwed = 0;
 };
 
+// How far back the rules look for a place to wrap: further than any run of brackets and
+// punctuation in real text, and it bounds what a line of any length holds in memory.
+constexpr qsizetype kCarriedAtMost = 32;
+
+struct PlacedPiece {
+    LinePiece piece;
+    std::int64_t advance = 0;
+    std::int64_t position = 0; // along the line
+};
+
+class ParagraphLayout {
+public:
+    ParagraphLayout(const LayoutRules& rules, const Axes& axes, bool kinsoku, LayoutTarget& target,
+                    PagePosition& page)
+        : m_rules(rules), m_axes(axes), m_kinsoku(kinsoku), m_target(target), m_page(page)
+    {
+    }
+
+    // False when the target stopped.
+    bool LayOut(const QString& text)
+    {
+        if (!text.isEmpty() && !LayOutPieces(text))
+            return false;
+        m_page.Advance();
+        return !m_target.Stopped();
+    }
+
+private:
+    bool LayOutPieces(const QString& text)
+    {
+        const LayoutRules& line = m_axes.inlineRules;
+        std::int64_t pen = line.leftMargin;
+        // The last pieces of the line in progress, not yet drawn: the rules may still carry
+        // them to the next line. Without rules a piece is drawn as soon as it is placed.
+        m_pieces.clear();
+        for (LinePieceReader reader(text, m_axes.vertical); !reader.AtEnd();) {
+            const LinePiece next = reader.Next();
+            m_pieces.append({next, Advance(text, next), 0});
+            PlacedPiece& piece = m_pieces.last();
+            if (piece.piece.kind == PieceKind::Tab) {
+                pen = TabStop(pen, line);
+            } else if (pen + piece.advance > line.rightLimit) {
+                const qsizetype last = m_pieces.size() - 1;
+                const qsizetype wrap = m_kinsoku ? KinsokuWrap(text, last) : last;
+                if (!Draw(text, wrap))
+                    return false;
+                m_page.Advance();
+                if (m_target.Stopped())
+                    return false;
+                // What the rules carried over, and the piece itself, placed again without a test.
+                pen = line.leftMargin;
+                for (PlacedPiece& carried : m_pieces) {
+                    if (carried.piece.kind == PieceKind::Tab) {
+                        pen = TabStop(pen, line);
+                        continue;
+                    }
+                    carried.position = pen;
+                    pen += carried.advance;
+                }
+            } else {
+                piece.position = pen;
+                pen += piece.advance;
+            }
+            const qsizetype keep = m_kinsoku ? kCarriedAtMost : 0;
+            if (m_pieces.size() > keep && !Draw(text, m_pieces.size() - keep))
+                return false;
+        }
+        return Draw(text, m_pieces.size());
+    }
+
+    std::int64_t Advance(const QString& text, const LinePiece& piece)
+    {
+        const QStringView characters(text.constData() + piece.start, piece.length);
+        switch (piece.kind) {
+        case PieceKind::Tab:
+            return 0;
+        case PieceKind::Upright:
+            return m_axes.vertical ? m_rules.cellHeight : m_target.Measure(characters);
+        case PieceKind::UprightPair:
+            return m_rules.cellHeight;
+        case PieceKind::Turned:
+            return m_target.Measure(characters);
+        }
+        return 0;
+    }
+
+    char32_t CharacterOf(const QString& text, qsizetype index) const
+    {
+        const LinePiece& piece = m_pieces[index].piece;
+        return FirstCodePoint(QStringView(text.constData() + piece.start, piece.length));
+    }
+
+    // Where the line ends that the piece at `wrap` (the last one held) does not fit on: before
+    // it, or earlier where the rules ask it, keeping a drawn piece on the line.
+    qsizetype KinsokuWrap(const QString& text, qsizetype wrap) const
+    {
+        for (qsizetype candidate = wrap; candidate > 0; --candidate) {
+            qsizetype before = candidate - 1;
+            while (before >= 0 && m_pieces[before].piece.kind == PieceKind::Tab)
+                --before;
+            if (before < 0)
+                break; // only tabs would stay
+            qsizetype after = candidate;
+            while (after < wrap && m_pieces[after].piece.kind == PieceKind::Tab)
+                ++after;
+            if (!IsNoLineStart(CharacterOf(text, after)) && !IsNoLineEnd(CharacterOf(text, before)))
+                return candidate;
+        }
+        return wrap;
+    }
+
+    // Draws the first `count` pieces held, on the line in progress, and lets them go.
+    bool Draw(const QString& text, qsizetype count)
+    {
+        for (qsizetype i = 0; i < count; ++i) {
+            const PlacedPiece& placed = m_pieces[i];
+            if (placed.piece.kind == PieceKind::Tab)
+                continue;
+            m_page.OpenPage();
+            if (m_target.Stopped())
+                return false;
+            const QStringView characters(text.constData() + placed.piece.start, placed.piece.length);
+            if (m_axes.vertical)
+                m_target.DrawPiece(m_axes.blockStart - m_rules.cellHeight - m_page.offset, placed.position,
+                                   characters, placed.piece.kind);
+            else
+                m_target.DrawCharacter(placed.position, m_axes.blockStart + m_page.offset, characters);
+        }
+        m_pieces.remove(0, count);
+        return true;
+    }
+
+    const LayoutRules& m_rules;
+    const Axes& m_axes;
+    bool m_kinsoku;
+    LayoutTarget& m_target;
+    PagePosition& m_page;
+    QList<PlacedPiece> m_pieces;
+};
+
 } // namespace
+
+void LayOutFlow(const TextFlow& flow, const LayoutRules& rules, const TextOptions& options,
+                LayoutTarget& target)
+{
+    const Axes axes = Axes::From(rules, options.vertical);
+    PagePosition page(rules, axes, target);
+    ParagraphLayout paragraph(rules, axes, options.Kinsoku(), target, page);
+    auto nextBreak = flow.pageBreaks.cbegin();
+    for (qsizetype i = 0; i < flow.lines.size(); ++i) {
+        bool breakHere = false;
+        while (nextBreak != flow.pageBreaks.cend() && *nextBreak <= i) {
+            breakHere = breakHere || *nextBreak == i;
+            ++nextBreak;
+        }
+        if (breakHere)
+            page.BreakPage();
+        if (!paragraph.LayOut(flow.lines[i]))
+            return;
+    }
+    page.Finish();
+}
 
 void LayOutLines(const QStringList& lines, const LayoutRules& rules, LayoutTarget& target)
 {
-    PagePosition line(rules, target);
-    line.y = rules.topMargin;
-    for (const QString& text : lines) {
-        if (!text.isEmpty()) {
-            std::int64_t x = rules.leftMargin;
-            const qsizetype size = text.size();
-            for (qsizetype i = 0; i < size; ++i) {
-                const QChar unit = text.at(i);
-                if (unit == u'\t') {
-                    x = TabStop(x, rules);
-                    continue;
-                }
-                const qsizetype length =
-                    (unit.isHighSurrogate() && i + 1 < size && text.at(i + 1).isLowSurrogate()) ? 2 : 1;
-                const QStringView character(text.constData() + i, length);
-                i += length - 1;
-                const int width = target.Measure(character);
-                if (x + width > rules.rightLimit) {
-                    x = rules.leftMargin;
-                    line.Advance();
-                    if (target.Stopped())
-                        return;
-                }
-                line.OpenPage();
-                if (target.Stopped())
-                    return;
-                target.DrawCharacter(x, line.y, character);
-                x += width;
-            }
-        }
-        line.Advance();
-        if (target.Stopped())
-            return;
-    }
-    line.Finish();
+    LayOutFlow(TextFlow{lines, {}}, rules, TextOptions{}, target);
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The layout rules of a text page: where each character of each line goes, and when a page ends.
+// The layout of a text page: where each character of each line goes, and when a page ends. One
+// layout; page breaks, line-breaking rules and vertical text are its options, and with them off
+// it is the layout of the settings record alone.
 //
 // Coordinates are page pixels, origin at the top-left, y downwards; (x, y) is the top-left of the
 // next character's cell. Values are kept in 64 bits so that a damaged settings file cannot
@@ -16,6 +18,25 @@
 // with nothing drawn are begun (blank) only once later text is drawn, so a text that exactly
 // fills its pages, or ends in empty lines, gets no blank page after its last text. A text with
 // nothing drawn at all (empty, or only empty lines or tabs) gives one blank page.
+//
+// The options (LayOutFlow) add:
+//
+// - Page breaks (TextFlow::pageBreaks): the page in progress ends and the next line starts a new
+//   page at its first line position. A break never makes a blank page: one where nothing was
+//   drawn since the last page ended does nothing, and the empty lines before it are forgotten.
+// - Kinsoku (TextOptions::Kinsoku): where a line would wrap before a character that may not
+//   begin a line, or after one that may not end it (Kinsoku.h), the wrap moves back to the
+//   nearest place where neither holds, taking the characters after it to the next line; at least
+//   one character stays on the line, and when no such place exists the wrap stays where it was.
+// - Vertical text (TextOptions::vertical): lines become columns from right to left, characters
+//   run top to bottom (VerticalText.h). A column's cell is lfHeight square; the first column's
+//   right edge is at RightLimit (600 - RightMargin) and each next column lies one line pitch
+//   (lfHeight + LineSpacing) further left. A column fits while its left edge x >= LeftMargin;
+//   otherwise the page ends and the next column is the first of a new page. Along a column the
+//   pen starts at TopMargin; an upright piece advances lfHeight, a turned character its own
+//   width; a piece wraps when its end would pass BottomLimit (strictly); tabs move the pen to the
+//   next tab stop measured from TopMargin. Every piece is drawn with DrawPiece at the top-left of
+//   its box (column x, pen y).
 
 #include <QStringList>
 #include <QStringView>
@@ -23,6 +44,8 @@
 
 #include "convert/DevicePageSize.h"
 #include "settings/PageSettings.h"
+#include "settings/TextOptions.h"
+#include "text/TextFlow.h"
 #include "text/VerticalText.h"
 
 struct LayoutRules {
@@ -47,8 +70,8 @@ public:
     // Advance of one character: one UTF-16 unit, or a surrogate pair.
     virtual int Measure(QStringView character) = 0;
     virtual void DrawCharacter(std::int64_t x, std::int64_t y, QStringView character) = 0;
-    // A piece of vertical text (FlowLayout.h), its cell's top-left at (x, y); an upright piece
-    // of horizontal text is drawn as DrawCharacter draws it.
+    // A piece of vertical text, its cell's top-left at (x, y); an upright piece of horizontal
+    // text is drawn as DrawCharacter draws it.
     virtual void DrawPiece(std::int64_t x, std::int64_t y, QStringView text, PieceKind kind)
     {
         (void)kind;
@@ -60,4 +83,10 @@ public:
     virtual bool Stopped() const { return false; }
 };
 
+// Lays the flow out with options.vertical and options.Kinsoku(); aozora and ruby are the reader's
+// business.
+void LayOutFlow(const TextFlow& flow, const LayoutRules& rules, const TextOptions& options,
+                LayoutTarget& target);
+
+// The lines of a plain text, without page breaks and with every option off.
 void LayOutLines(const QStringList& lines, const LayoutRules& rules, LayoutTarget& target);

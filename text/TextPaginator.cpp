@@ -11,8 +11,8 @@
 
 #include "fileio/SourceFile.h"
 #include "text/AozoraText.h"
-#include "text/FlowLayout.h"
 #include "text/TextDecoding.h"
+#include "text/TextLayout.h"
 
 struct TextPaginator::TextPage {
     Raster raster;
@@ -375,17 +375,7 @@ bool PaginateTextFile(const QString& path, const PageSettings& settings, const T
     return ReadAndLayOut(path, encodingName, out, [&](const QStringList& lines) {
         const bool aozora = options.aozora == AozoraMode::On ||
                             (options.aozora == AozoraMode::Auto && AnyAozoraMarkup(lines));
-        if (!aozora && options.PlainLayout()) {
-            TextPaginator paginator(settings, handOver, out);
-            LayOutLines(lines, LayoutRules::FromSettings(settings), paginator);
-            paginator.Finish();
-            return;
-        }
-        TextFlow flow;
-        if (aozora)
-            flow = ReadAozoraText(lines, options.ruby);
-        else
-            flow.lines = lines;
+        const TextFlow flow = aozora ? ReadAozoraText(lines, options.ruby) : TextFlow{lines, {}};
         PaginateTextFlow(flow, settings, options, handOver, out);
     });
 }

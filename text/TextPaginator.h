@@ -45,8 +45,8 @@ using TextPageHandOver = std::function<bool(const Raster& page)>;
 
 // encodingName, when not empty, names the text's encoding (TextEncodingKnown) instead of the
 // rules of TextDecoding.h. options read the text as Aozora Bunko markup (AozoraText.h) and set it
-// vertically or with line-breaking rules (FlowLayout.h); the defaults lay the lines out by
-// TextLayout.h alone.
+// vertically or with line-breaking rules (TextLayout.h); the defaults lay the lines out by the
+// settings record alone.
 bool PaginateTextFile(const QString& path, const PageSettings& settings, const TextPageHandOver& handOver,
                       PaginateReport* report = nullptr, const QString& encodingName = {},
                       const TextOptions& options = {});

@@ -9,8 +9,8 @@
 #include <QTransform>
 
 #include "settings/PageSettings.h"
-#include "text/FlowLayout.h"
 #include "text/PageFont.h"
+#include "text/TextLayout.h"
 #include "text/TextPaginator.h"
 
 namespace {

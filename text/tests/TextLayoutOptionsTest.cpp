@@ -6,8 +6,8 @@
 #include <QString>
 
 #include "settings/PageSettings.h"
-#include "text/FlowLayout.h"
 #include "text/Kinsoku.h"
+#include "text/TextLayout.h"
 
 namespace {
 
@@ -74,16 +74,17 @@ PageSettings Settings(int left, int right, int top, int bottom, int spacing = 4,
     return settings;
 }
 
-// Horizontal text without rules or breaks: exactly what LayOutLines does, call for call.
+// Options that change nothing: line-breaking rules set off by name, and a page break after the
+// last line, give the plain layout's calls, call for call.
 struct SameCase {
     const char* name;
     QStringList lines;
     PageSettings settings;
 };
 
-class FlowMatchesLines : public testing::TestWithParam<SameCase> {};
+class FlowWithOptionsOff : public testing::TestWithParam<SameCase> {};
 
-TEST_P(FlowMatchesLines, Horizontally)
+TEST_P(FlowWithOptionsOff, Horizontally)
 {
     const SameCase& c = GetParam();
     const LayoutRules rules = LayoutRules::FromSettings(c.settings);
@@ -91,7 +92,9 @@ TEST_P(FlowMatchesLines, Horizontally)
     lines.widths = {{"W", 25}, {"i", 3}};
     RecordingTarget flow = lines;
     LayOutLines(c.lines, rules, lines);
-    LayOutFlow(FlowOf(c.lines), rules, TextOptions{}, flow);
+    TextOptions kinsokuOff;
+    kinsokuOff.kinsoku = false;
+    LayOutFlow(FlowOf(c.lines, {c.lines.size()}), rules, kinsokuOff, flow);
     EXPECT_EQ(flow.placements, lines.placements);
     EXPECT_EQ(flow.pagesBegun, lines.pagesBegun);
     EXPECT_EQ(flow.pagesSaved, lines.pagesSaved);
@@ -106,7 +109,7 @@ QStringList ManyLines(int count, const QString& line)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, FlowMatchesLines,
+    Cases, FlowWithOptionsOff,
     testing::Values(
         SameCase{"Empty", {}, DefaultPageSettings()},
         SameCase{"EmptyLines", {"", "", ""}, DefaultPageSettings()},
