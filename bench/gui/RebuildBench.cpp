@@ -3,18 +3,16 @@
 // the window's whole RefreshPageList (thumbnails, items, caption and repaint per page).
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QImage>
-#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <benchmark/benchmark.h>
 #include <memory>
 
-#include "convert/PageConverter.h"
 #include "gui/CVellumoDlg.h"
 #include "pagefolder/WorkFolder.h"
 #include "settings/SettingsFile.h"
+#include "testsupport/RepeatedPages.h"
 #include "thumbnails/Thumbnails.h"
 
 namespace {
@@ -24,33 +22,9 @@ constexpr int kPages = 1000;
 // One folder of kPages copies of a converted page, made once for every benchmark.
 struct PageFolder {
     QTemporaryDir root;
-    QString work;
-    QString settings;
-    QStringList paths;
-
-    PageFolder()
-    {
-        work = root.filePath("Vellumo");
-        settings = root.filePath("config");
-        QDir().mkpath(work);
-        QImage picture(480, 640, QImage::Format_RGB32);
-        picture.fill(Qt::white);
-        QPainter painter(&picture);
-        painter.fillRect(40, 60, 200, 300, Qt::black);
-        painter.setBrush(Qt::gray);
-        painter.drawEllipse(QPoint(330, 420), 120, 160);
-        painter.end();
-        const QString source = root.filePath("picture.png");
-        picture.save(source);
-        const QString first = work + "/00001.bmp";
-        ConvertToDevicePage(source, first, 1);
-        paths << first;
-        for (int page = 2; page <= kPages; ++page) {
-            const QString path = work + QStringLiteral("/%1.bmp").arg(page, 5, 10, QChar('0'));
-            QFile::copy(first, path);
-            paths << path;
-        }
-    }
+    QString work = root.filePath("Vellumo");
+    QString settings = root.filePath("config");
+    QStringList paths = MakeRepeatedPages(root.path(), work, kPages, PageRepeat::Copies);
 };
 
 PageFolder& Pages()
@@ -62,6 +36,10 @@ PageFolder& Pages()
 void BM_Thumbnails(benchmark::State& state)
 {
     const QStringList& paths = Pages().paths;
+    if (paths.isEmpty()) {
+        state.SkipWithError("the pages could not be made");
+        return;
+    }
     const QSize box = ThumbSizeFor(static_cast<int>(state.range(1)));
     for (auto _ : state) {
         int made = 0;
@@ -83,6 +61,10 @@ BENCHMARK(BM_Thumbnails)
 void BM_WindowRebuild(benchmark::State& state)
 {
     PageFolder& pages = Pages();
+    if (pages.paths.isEmpty()) {
+        state.SkipWithError("the pages could not be made");
+        return;
+    }
     WorkFolder folder(pages.work);
     const QString settingsFolder = pages.settings + (state.range(0) ? "/large" : "/small");
     QDir().mkpath(settingsFolder);

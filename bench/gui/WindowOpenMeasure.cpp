@@ -16,9 +16,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QImage>
 #include <QListWidget>
-#include <QPainter>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -29,41 +27,12 @@
 
 #include <unistd.h>
 
-#include "convert/PageConverter.h"
 #include "gui/CVellumoDlg.h"
 #include "pagefolder/WorkFolder.h"
 #include "settings/SettingsFile.h"
+#include "testsupport/RepeatedPages.h"
 
 namespace {
-
-QString PageName(int number)
-{
-    return QStringLiteral("%1.bmp").arg(number, 5, 10, QChar('0'));
-}
-
-bool MakeFolder(const QString& root, const QString& work, int pages)
-{
-    QDir().mkpath(work);
-    QImage picture(480, 640, QImage::Format_RGB32);
-    picture.fill(Qt::white);
-    QPainter painter(&picture);
-    painter.fillRect(40, 60, 200, 300, Qt::black);
-    painter.setBrush(Qt::gray);
-    painter.drawEllipse(QPoint(330, 420), 120, 160);
-    painter.end();
-    const QString source = root + "/picture.png";
-    if (!picture.save(source))
-        return false;
-    const QString first = work + '/' + PageName(1);
-    if (!ConvertToDevicePage(source, first, 1))
-        return false;
-    const QByteArray firstName = QFile::encodeName(first);
-    for (int page = 2; page <= pages; ++page) {
-        if (::link(firstName.constData(), QFile::encodeName(work + '/' + PageName(page)).constData()) != 0)
-            return false;
-    }
-    return true;
-}
 
 // VmRSS and VmHWM of this process in MB.
 std::pair<double, double> Memory()
@@ -151,7 +120,7 @@ int main(int argc, char** argv)
     const QString work = root.filePath("Vellumo");
     const QString settingsFolder = root.filePath("config");
     QDir().mkpath(settingsFolder);
-    if (!MakeFolder(root.path(), work, pages)) {
+    if (MakeRepeatedPages(root.path(), work, pages, PageRepeat::HardLinks).isEmpty()) {
         std::fprintf(stderr, "could not make the work folder\n");
         return 1;
     }
@@ -187,8 +156,8 @@ int main(int argc, char** argv)
     Until([&] { return ThumbnailsInSight(list); });
     const double endMs = double(clock.nsecsElapsed()) / 1e6;
 
-    const QByteArray first = QFile::encodeName(work + '/' + PageName(1));
-    ::link(first.constData(), QFile::encodeName(work + '/' + PageName(pages + 1)).constData());
+    const QByteArray first = QFile::encodeName(folder.PagePath(1));
+    ::link(first.constData(), QFile::encodeName(folder.PagePath(pages + 1)).constData());
     clock.restart();
     paint.seen = false;
     window.RefreshPageList();
