@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTranslator>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@
 #include <span>
 
 #include "testsupport/DialogTemplate.h"
+#include "testsupport/ProcessingOptionsCases.h"
 #include "text/PageFont.h"
 
 namespace {
@@ -285,28 +287,39 @@ TEST_F(SettingDlgTest, ChooserStartsFromThePagesFontAtTheStoredSize)
     EXPECT_TRUE(offered.italic());
 }
 
-// The second tab shows the options it was given and gives back what its controls say.
-TEST_F(SettingDlgTest, TheProcessingTabExchangesEveryOption)
+// The second tab shows the options it was given and gives back what its controls say. Opened and
+// confirmed untouched, they come back exactly: the defaults stay the defaults (kinsoku unset),
+// and a gamma finer than the box shows stays as it was.
+class ProcessingTabExchange : public SettingDlgTest,
+                              public ::testing::WithParamInterface<ProcessingOptionsCase> {};
+
+TEST_P(ProcessingTabExchange, GivesBackWhatItShowsAndUntouchedExactlyWhatItWasGiven)
 {
-    ProcessingOptions chosen;
-    chosen.order = ReadingOrder::RightToLeft;
-    chosen.spreads = SpreadHandling::Both;
-    chosen.crop = CropMode::Numbers;
-    chosen.cropStrength = 3;
-    chosen.strips = true;
-    chosen.gamma = 1.8;
-    chosen.autolevel = true;
-    chosen.contrast = -40;
-    chosen.kernel = DiffusionKernel::SierraLite;
-    chosen.serpentine = true;
-    chosen.text = {AozoraMode::Auto, RubyMode::Drop, true, false};
-    dialog->Processing = chosen;
+    const ProcessingOptions& given = GetParam().options;
+    dialog->Processing = given;
+    dialog->UpdateData(false);
+    ASSERT_TRUE(dialog->UpdateData(true));
+    EXPECT_EQ(dialog->Processing, given);
+
+    // Read into a record of defaults, every option comes from its control; the gamma as shown.
+    ProcessingOptions shown = given;
+    shown.gamma = std::round(given.gamma * 100.0) / 100.0;
+    dialog->Processing = ProcessingOptions{};
+    ASSERT_TRUE(dialog->UpdateData(true));
+    EXPECT_EQ(dialog->Processing, shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, ProcessingTabExchange, ::testing::ValuesIn(ProcessingOptionsCases()),
+                         [](const ::testing::TestParamInfo<ProcessingOptionsCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(SettingDlgTest, TheProcessingTabShowsTheOptionsInItsControlsAndTakesTheirChanges)
+{
+    dialog->Processing = EveryOptionChanged();
     dialog->UpdateData(false);
     EXPECT_EQ(dialog->findChild<QComboBox*>("kernelBox")->currentText(), "Sierra Lite");
     EXPECT_DOUBLE_EQ(dialog->findChild<QDoubleSpinBox*>("gammaBox")->value(), 1.8);
-    dialog->Processing = ProcessingOptions{};
-    ASSERT_TRUE(dialog->UpdateData(true));
-    EXPECT_EQ(dialog->Processing, chosen);
 
     dialog->findChild<QComboBox*>("spreadsBox")->setCurrentIndex(1);
     dialog->findChild<QSpinBox*>("contrastBox")->setValue(25);
@@ -315,20 +328,6 @@ TEST_F(SettingDlgTest, TheProcessingTabExchangesEveryOption)
     EXPECT_EQ(dialog->Processing.spreads, SpreadHandling::Split);
     EXPECT_EQ(dialog->Processing.contrast, 25);
     EXPECT_EQ(dialog->Processing.text.kinsoku, std::nullopt); // follows the writing direction again
-}
-
-// Opened and confirmed untouched, the options come back exactly: the defaults stay the defaults
-// (kinsoku unset), and a gamma finer than the box shows stays as it was.
-TEST_F(SettingDlgTest, UntouchedOptionsComeBackExactly)
-{
-    for (const double gamma : {1.0, 1.234, 2.999}) {
-        ProcessingOptions given;
-        given.gamma = gamma;
-        dialog->Processing = given;
-        dialog->UpdateData(false);
-        ASSERT_TRUE(dialog->UpdateData(true));
-        EXPECT_EQ(dialog->Processing, given) << gamma;
-    }
 }
 
 TEST_F(SettingDlgTest, TheSecondTabIsPageProcessing)

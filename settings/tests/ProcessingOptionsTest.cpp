@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "testsupport/ProcessingOptionsCases.h"
+
 namespace {
 
 TEST(ProcessingOptions, DefaultsAreThePageRule)
@@ -80,29 +82,27 @@ TEST_F(ProcessingOptionsFileTest, AMissingFileGivesTheDefaultsWithoutANote)
     EXPECT_TRUE(notes.isEmpty());
 }
 
-TEST_F(ProcessingOptionsFileTest, ASavedRecordLoadsBackWhole)
+class ProcessingOptionsFileRecords : public ProcessingOptionsFileTest,
+                                     public ::testing::WithParamInterface<ProcessingOptionsCase> {};
+
+TEST_P(ProcessingOptionsFileRecords, ASavedRecordLoadsBackWhole)
 {
-    ProcessingOptions options;
-    options.order = ReadingOrder::RightToLeft;
-    options.spreads = SpreadHandling::Both;
-    options.crop = CropMode::Numbers;
-    options.cropStrength = 3;
-    options.strips = true;
-    options.gamma = 1.8;
-    options.autolevel = true;
-    options.contrast = -25;
-    options.kernel = DiffusionKernel::SierraLite;
-    options.serpentine = true;
-    options.text.aozora = AozoraMode::Auto;
-    options.text.ruby = RubyMode::Drop;
-    options.text.vertical = true;
-    options.text.kinsoku = false;
+    const ProcessingOptions& options = GetParam().options;
     QString error;
     ASSERT_TRUE(SaveProcessingOptionsFile(options, Path(), &error)) << error.toStdString();
     QStringList notes;
     EXPECT_EQ(LoadProcessingOptionsFile(Path(), &notes), options);
-    EXPECT_TRUE(notes.isEmpty());
+    EXPECT_TRUE(notes.isEmpty()) << notes.join(u'|').toStdString();
+}
 
+INSTANTIATE_TEST_SUITE_P(Records, ProcessingOptionsFileRecords, ::testing::ValuesIn(ProcessingOptionsCases()),
+                         [](const ::testing::TestParamInfo<ProcessingOptionsCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(ProcessingOptionsFileTest, TheFileSpellsTheValuesByTheirNames)
+{
+    ASSERT_TRUE(SaveProcessingOptionsFile(EveryOptionChanged(), Path()));
     QFile file(Path());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray text = file.readAll();
