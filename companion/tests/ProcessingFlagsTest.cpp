@@ -8,20 +8,10 @@
 #include <QImage>
 
 #include "testsupport/CompanionRunner.h"
+#include "testsupport/SpreadCases.h"
 #include "testsupport/TestPictures.h"
 
 namespace {
-
-// A double page 700 x 600 whose left half is black and right half white.
-QImage HalfBlackSpread()
-{
-    QImage image(700, 600, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    for (int y = 0; y < 600; ++y)
-        for (int x = 0; x < 350; ++x)
-            image.setPixel(x, y, qRgb(0, 0, 0));
-    return image;
-}
 
 // The level of the page's middle pixel.
 int MiddleLevel(const QString& page)
@@ -63,16 +53,35 @@ TEST_F(ProcessingFlagsTest, ConvertWritesASplitSpreadAsTwoPagesInReadingOrder)
     EXPECT_EQ(MiddleLevel(Path("p-2.bmp")), 0);
 }
 
-TEST_F(ProcessingFlagsTest, AddPrintsEveryPageOfASplitSpread)
+class ProcessingFlagSpreads : public ProcessingFlagsTest, public ::testing::WithParamInterface<SpreadCase> {};
+
+TEST_P(ProcessingFlagSpreads, AddPrintsAndWritesThePagesTheFlagsAskFor)
 {
+    const SpreadCase& c = GetParam();
     const QString work = Path("work");
     const CompanionRun run = Run({QStringLiteral("add"), QStringLiteral("--work"), work,
-                                  QStringLiteral("--spreads"), QStringLiteral("both"), m_spread});
+                                  QStringLiteral("--spreads"), QString::fromLatin1(c.spreads),
+                                  QStringLiteral("--order"), QString::fromLatin1(c.order), m_spread});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_EQ(run.out.count('\n'), 3);
-    EXPECT_EQ(MiddleLevel(work + QStringLiteral("/00002.bmp")), 0);
-    EXPECT_EQ(MiddleLevel(work + QStringLiteral("/00003.bmp")), 15);
+    EXPECT_EQ(run.out.count('\n'), qsizetype(c.pages.size()));
+    const auto page = [&](std::size_t number) {
+        return QStringLiteral("%1/%2.bmp").arg(work).arg(number, 5, 10, QChar(u'0'));
+    };
+    for (std::size_t i = 0; i < c.pages.size(); ++i) {
+        const int level = MiddleLevel(page(i + 1));
+        if (c.pages[i] == SpreadCentre::Whole) {
+            EXPECT_NE(level, -1) << i;
+        } else {
+            EXPECT_EQ(level, c.pages[i] == SpreadCentre::Black ? 0 : 15) << i;
+        }
+    }
+    EXPECT_FALSE(QFileInfo::exists(page(c.pages.size() + 1)));
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, ProcessingFlagSpreads, ::testing::ValuesIn(SpreadCases()),
+                         [](const ::testing::TestParamInfo<SpreadCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 class ProcessingFlagRefusal : public ProcessingFlagsTest,
                               public ::testing::WithParamInterface<const char*> {};

@@ -14,21 +14,11 @@
 #include "gui/CVellumoDlg.h"
 #include "pagefolder/PageListing.h"
 #include "settings/ProcessingOptionsFile.h"
+#include "testsupport/SpreadCases.h"
 #include "testsupport/TestPictures.h"
 #include "testsupport/WindowTestSupport.h"
 
 namespace {
-
-// A double page whose left half is black and right half white.
-QImage HalfBlackSpread()
-{
-    QImage image(700, 600, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    for (int y = 0; y < 600; ++y)
-        for (int x = 0; x < 350; ++x)
-            image.setPixel(x, y, qRgb(0, 0, 0));
-    return image;
-}
 
 class WindowProcessingTest : public ::testing::Test {
 protected:
@@ -49,16 +39,27 @@ protected:
     std::unique_ptr<CVellumoDlg> window;
 };
 
-TEST_F(WindowProcessingTest, ADroppedSpreadIsSplitInReadingOrder)
+class WindowSpreads : public WindowProcessingTest, public ::testing::WithParamInterface<SpreadCase> {};
+
+TEST_P(WindowSpreads, ADroppedSpreadBecomesThePagesTheFileAsksFor)
 {
-    Start("[processing]\nspreads=split\norder=rtl\n");
+    const SpreadCase& c = GetParam();
+    Start(QByteArray("[processing]\nspreads=") + c.spreads + "\norder=" + c.order + "\n");
     const QString spread = folders.root.filePath(QStringLiteral("spread.png"));
     ASSERT_TRUE(HalfBlackSpread().save(spread));
     window->OnDropFiles({spread});
-    ASSERT_EQ(Pages().size(), 2);
-    EXPECT_EQ(Centre(0), 255); // the right half first
-    EXPECT_EQ(Centre(1), 0);
+    ASSERT_EQ(Pages().size(), qsizetype(c.pages.size()));
+    for (std::size_t i = 0; i < c.pages.size(); ++i) {
+        if (c.pages[i] != SpreadCentre::Whole) {
+            EXPECT_EQ(Centre(int(i)), c.pages[i] == SpreadCentre::Black ? 0 : 255) << i;
+        }
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, WindowSpreads, ::testing::ValuesIn(SpreadCases()),
+                         [](const ::testing::TestParamInfo<SpreadCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(WindowProcessingTest, APastedSpreadIsSplitToo)
 {
