@@ -19,6 +19,7 @@
 #include "gui/CVellumoApp.h"
 #include "gui/CVellumoDlg.h"
 #include "settings/SettingsFile.h"
+#include "testsupport/ScratchHome.h"
 #include "testsupport/TestMain.h"
 
 namespace {
@@ -149,16 +150,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 std::unique_ptr<QCoreApplication> CreateTestApplication(int& /*argc*/, char** argv)
 {
-    static QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
-    const QString runtime = home.filePath("runtime");
-    QDir().mkpath(runtime);
-    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
-    QDir().mkpath(home.filePath("Documents"));
+    g_home = &UseScratchHome();
     auto application = std::make_unique<CVellumoApp>(argv[0]);
-    g_home = &home;
     g_application = application.get();
     return application;
 }

@@ -3,7 +3,6 @@
 // drop once it is idle again: a hand-over never lands inside another command.
 #include <QApplication>
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QMessageBox>
@@ -16,6 +15,7 @@
 #include "gui/CVellumoApp.h"
 #include "gui/CVellumoDlg.h"
 #include "gui/SingleInstance.h"
+#include "testsupport/ScratchHome.h"
 #include "testsupport/TestMain.h"
 
 namespace {
@@ -74,17 +74,8 @@ TEST(HandOver, WaitsWhileTheWindowAsksAndIsTakenInAfterwards)
 
 std::unique_ptr<QCoreApplication> CreateTestApplication(int& /*argc*/, char** argv)
 {
-    // A scratch home with a private runtime folder, for the whole run.
-    static QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
-    const QString runtime = home.filePath("runtime");
-    QDir().mkpath(runtime);
-    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
-    QDir().mkpath(home.filePath("Documents"));
+    g_home = &UseScratchHome();
     auto application = std::make_unique<CVellumoApp>(argv[0]);
-    g_home = &home;
     g_application = application.get();
     return application;
 }
