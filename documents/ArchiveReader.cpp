@@ -150,7 +150,7 @@ bool ArchiveReader::Unchanged(QString* error) const
     return false;
 }
 
-ArchiveError ArchiveReader::Open(const QString& path, QString* error)
+DocumentFailure ArchiveReader::Open(const QString& path, QString* error)
 {
     QString why;
     std::unique_ptr<OpenedFile> file = OpenedFile::Open(path, &why);
@@ -160,12 +160,12 @@ ArchiveError ArchiveReader::Open(const QString& path, QString* error)
         m_entries.clear();
         m_reading.reset();
         SetError(error, why);
-        return ArchiveError::CannotOpen;
+        return DocumentFailure::CannotOpen;
     }
     return Open(std::move(file), error);
 }
 
-ArchiveError ArchiveReader::Open(std::unique_ptr<OpenedFile> file, QString* error)
+DocumentFailure ArchiveReader::Open(std::unique_ptr<OpenedFile> file, QString* error)
 {
     m_reading.reset();
     m_file = std::move(file);
@@ -180,11 +180,11 @@ ArchiveError ArchiveReader::Open(std::unique_ptr<OpenedFile> file, QString* erro
     return List(error);
 }
 
-ArchiveError ArchiveReader::List(QString* error)
+DocumentFailure ArchiveReader::List(QString* error)
 {
     const std::unique_ptr<Pass> pass = OpenPass(error);
     if (!pass)
-        return ArchiveError::NotAnArchive;
+        return DocumentFailure::Damaged;
     archive* handle = pass->reader.get();
     for (;;) {
         archive_entry* entry = nullptr;
@@ -197,21 +197,21 @@ ArchiveError ArchiveReader::List(QString* error)
                 SetError(error, QStringLiteral("%1 is protected by a password; protected archives are not "
                                                "taken in.")
                                     .arg(m_path));
-                return ArchiveError::Encrypted;
+                return DocumentFailure::Protected;
             }
             SetError(error, m_entries.empty() ? QCoreApplication::translate(
                                                     "Documents", "%1 is not an archive that can be read.")
                                                     .arg(m_path)
                                               : QCoreApplication::translate("Documents", "%1 is damaged: %2")
                                                     .arg(m_path, ReaderError(handle)));
-            return m_entries.empty() ? ArchiveError::NotAnArchive : ArchiveError::Damaged;
+            return DocumentFailure::Damaged;
         }
         if (int(m_entries.size()) >= m_limits.entries) {
             SetError(error, QCoreApplication::translate("Documents",
                                                         "%1 holds more than %2 entries; it is not taken in.")
                                 .arg(m_path)
                                 .arg(m_limits.entries));
-            return ArchiveError::TooLarge;
+            return DocumentFailure::TooLarge;
         }
         ArchiveEntry listed;
         listed.name = EntryName(entry);
@@ -225,10 +225,10 @@ ArchiveError ArchiveReader::List(QString* error)
         if (archive_read_data_skip(handle) < ARCHIVE_WARN) {
             SetError(error, QCoreApplication::translate("Documents", "%1 is damaged: %2")
                                 .arg(m_path, ReaderError(handle)));
-            return ArchiveError::Damaged;
+            return DocumentFailure::Damaged;
         }
     }
-    return Unchanged(error) ? ArchiveError::None : ArchiveError::Damaged;
+    return Unchanged(error) ? DocumentFailure::None : DocumentFailure::Damaged;
 }
 
 void ArchiveReader::PlanReads(const std::vector<int>& ordinals)
@@ -240,12 +240,12 @@ void ArchiveReader::PlanReads(const std::vector<int>& ordinals)
     }
 }
 
-ArchiveError ArchiveReader::Read(int ordinal, QByteArray* bytes, QString* error)
+DocumentFailure ArchiveReader::Read(int ordinal, QByteArray* bytes, QString* error)
 {
     bytes->clear();
     if (ordinal < 0 || ordinal >= int(m_entries.size())) {
         SetError(error, QCoreApplication::translate("Documents", "%1 has no such entry.").arg(m_path));
-        return ArchiveError::Damaged;
+        return DocumentFailure::Damaged;
     }
     const ArchiveEntry& wanted = m_entries[size_t(ordinal)];
     if (size_t(ordinal) < m_rank.size())
@@ -253,7 +253,7 @@ ArchiveError ArchiveReader::Read(int ordinal, QByteArray* bytes, QString* error)
     if (const auto kept = m_kept.find(ordinal); kept != m_kept.end()) {
         m_keptBytes -= kept->second.bytes.size();
         *bytes = std::move(kept->second.bytes);
-        const ArchiveError result = kept->second.error;
+        const DocumentFailure result = kept->second.error;
         SetError(error, kept->second.message);
         m_kept.erase(kept);
         return result;
@@ -261,27 +261,27 @@ ArchiveError ArchiveReader::Read(int ordinal, QByteArray* bytes, QString* error)
     // Once past the total, every further read is refused at once rather than begun again.
     if (m_unpacked > m_limits.totalBytes) {
         SetError(error, TooLargeArchive(m_path, m_limits.totalBytes));
-        return ArchiveError::TooLarge;
+        return DocumentFailure::TooLarge;
     }
     if (wanted.encrypted) {
         SetError(error, QCoreApplication::translate("Documents", "%1 in %2 is protected by a password.")
                             .arg(wanted.name, m_path));
-        return ArchiveError::Encrypted;
+        return DocumentFailure::Protected;
     }
     if (wanted.declaredSize > m_limits.entryBytes) {
         SetError(error, TooLargeEntry(wanted.name, m_path, m_limits.entryBytes));
-        return ArchiveError::TooLarge;
+        return DocumentFailure::TooLarge;
     }
     if (!Unchanged(error)) {
         m_reading.reset();
-        return ArchiveError::Damaged;
+        return DocumentFailure::Damaged;
     }
     if (!m_reading || m_position >= ordinal) {
         m_reading.reset();
         m_reading = OpenPass(error);
         m_position = -1;
         if (!m_reading)
-            return ArchiveError::Damaged;
+            return DocumentFailure::Damaged;
     }
     while (m_position < ordinal) {
         archive_entry* entry = nullptr;
@@ -289,7 +289,7 @@ ArchiveError ArchiveReader::Read(int ordinal, QByteArray* bytes, QString* error)
             SetError(error, QCoreApplication::translate("Documents", "%1 is damaged: %2")
                                 .arg(m_path, ReaderError(m_reading->reader.get())));
             m_reading.reset();
-            return ArchiveError::Damaged;
+            return DocumentFailure::Damaged;
         }
         ++m_position;
         if (m_position == ordinal)
@@ -298,26 +298,26 @@ ArchiveError ArchiveReader::Read(int ordinal, QByteArray* bytes, QString* error)
         if (m_unpacked > m_limits.totalBytes) {
             m_reading.reset();
             SetError(error, TooLargeArchive(m_path, m_limits.totalBytes));
-            return ArchiveError::TooLarge;
+            return DocumentFailure::TooLarge;
         }
         if (!m_reading) {
             // An entry ahead was damaged, which may leave the reader unusable: start again.
             m_reading = OpenPass(error);
             m_position = -1;
             if (!m_reading)
-                return ArchiveError::Damaged;
+                return DocumentFailure::Damaged;
         }
     }
-    const ArchiveError result = ReadData(wanted, bytes, error);
-    if (result != ArchiveError::None || !Unchanged(error)) {
+    const DocumentFailure result = ReadData(wanted, bytes, error);
+    if (result != DocumentFailure::None || !Unchanged(error)) {
         bytes->clear();
         m_reading.reset();
-        return result != ArchiveError::None ? result : ArchiveError::Damaged;
+        return result != DocumentFailure::None ? result : DocumentFailure::Damaged;
     }
     return result;
 }
 
-ArchiveError ArchiveReader::ReadData(const ArchiveEntry& wanted, QByteArray* bytes, QString* error)
+DocumentFailure ArchiveReader::ReadData(const ArchiveEntry& wanted, QByteArray* bytes, QString* error)
 {
     if (wanted.declaredSize > 0)
         bytes->reserve(qsizetype(wanted.declaredSize));
@@ -330,7 +330,7 @@ ArchiveError ArchiveReader::ReadData(const ArchiveEntry& wanted, QByteArray* byt
             SetError(error, QCoreApplication::translate("Documents", "%1 in %2 is damaged: %3")
                                 .arg(wanted.name, m_path, ReaderError(m_reading->reader.get())));
             bytes->clear();
-            return ArchiveError::Damaged;
+            return DocumentFailure::Damaged;
         }
         m_unpacked += got;
         if (bytes->size() + got > m_limits.entryBytes || m_unpacked > m_limits.totalBytes) {
@@ -339,11 +339,11 @@ ArchiveError ArchiveReader::ReadData(const ArchiveEntry& wanted, QByteArray* byt
                                   : TooLargeArchive(m_path, m_limits.totalBytes));
             bytes->clear();
             bytes->squeeze();
-            return ArchiveError::TooLarge;
+            return DocumentFailure::TooLarge;
         }
         bytes->append(block, got);
     }
-    return ArchiveError::None;
+    return DocumentFailure::None;
 }
 
 void ArchiveReader::KeepAhead()
@@ -357,7 +357,7 @@ void ArchiveReader::KeepAhead()
     Kept kept;
     kept.rank = rank;
     kept.error = ReadData(entry, &kept.bytes, &kept.message);
-    if (kept.error != ArchiveError::None) {
+    if (kept.error != DocumentFailure::None) {
         // Its turn gets the failure; the pass may not go on past it.
         kept.bytes.clear();
         m_rank[size_t(m_position)] = -1;

@@ -20,6 +20,7 @@
 #include <memory>
 #include <vector>
 
+#include "documents/DocumentFailure.h"
 #include "documents/OpenedFile.h"
 
 struct archive;
@@ -40,15 +41,6 @@ struct ArchiveEntry {
     bool encrypted = false;
 };
 
-enum class ArchiveError {
-    None,
-    CannotOpen,   // missing, unreadable, or a folder
-    NotAnArchive, // no reader took it
-    Damaged,      // the reader gave up part-way
-    TooLarge,     // beyond ArchiveLimits
-    Encrypted,    // the entry is protected by a password
-};
-
 class ArchiveReader {
 public:
     explicit ArchiveReader(ArchiveLimits limits = {});
@@ -56,9 +48,11 @@ public:
     ArchiveReader(const ArchiveReader&) = delete;
     ArchiveReader& operator=(const ArchiveReader&) = delete;
 
-    // Lists every entry; *error gets one sentence on failure.
-    ArchiveError Open(const QString& path, QString* error = nullptr);
-    ArchiveError Open(std::unique_ptr<OpenedFile> file, QString* error = nullptr);
+    // Lists every entry; *error gets one sentence on failure. The results: None, CannotOpen,
+    // Damaged (no reader took it, or it gave up part-way), TooLarge (beyond ArchiveLimits) and
+    // Protected (an entry, or the listing itself, needs a password); Read gives the last three.
+    DocumentFailure Open(const QString& path, QString* error = nullptr);
+    DocumentFailure Open(std::unique_ptr<OpenedFile> file, QString* error = nullptr);
     const std::vector<ArchiveEntry>& Entries() const { return m_entries; }
     const ArchiveLimits& Limits() const { return m_limits; }
 
@@ -66,7 +60,7 @@ public:
     // entry stored before the last one read starts a new pass.
     void PlanReads(const std::vector<int>& ordinals);
     // The unpacked bytes of the entry at ordinal.
-    ArchiveError Read(int ordinal, QByteArray* bytes, QString* error = nullptr);
+    DocumentFailure Read(int ordinal, QByteArray* bytes, QString* error = nullptr);
     // Passes begun over the archive so far, the listing included.
     int Passes() const { return m_passes; }
 
@@ -86,16 +80,16 @@ private:
 
     struct Kept {
         QByteArray bytes;
-        ArchiveError error = ArchiveError::None;
+        DocumentFailure error = DocumentFailure::None;
         QString message;
         int rank = 0; // its place among the planned reads
     };
 
     std::unique_ptr<Pass> OpenPass(QString* error);
-    ArchiveError List(QString* error);
+    DocumentFailure List(QString* error);
     bool Unchanged(QString* error) const;
     // Reads the data of the entry whose header m_reading has just read.
-    ArchiveError ReadData(const ArchiveEntry& entry, QByteArray* bytes, QString* error);
+    DocumentFailure ReadData(const ArchiveEntry& entry, QByteArray* bytes, QString* error);
     // Keeps the entry at m_position for its turn when it is planned and there is room for it.
     void KeepAhead();
     bool MakeRoom(qint64 bytes, int rank);

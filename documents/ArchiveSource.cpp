@@ -57,28 +57,10 @@ DocumentOpening ArchiveSource::Open(const QString& path, const DocumentOptions& 
 {
     DocumentOpening opening;
     std::unique_ptr<ArchiveSource> source(new ArchiveSource(path, limits));
-    QString error;
-    switch (source->m_reader.Open(path, &error)) {
-    case ArchiveError::None:
-        break;
-    case ArchiveError::CannotOpen:
-        opening.error = DocumentOpenError::CannotOpen;
-        opening.message = error;
+    opening.error = source->m_reader.Open(path, &opening.message);
+    if (opening.error != DocumentFailure::None)
         return opening;
-    case ArchiveError::TooLarge:
-        opening.error = DocumentOpenError::TooLarge;
-        opening.message = error;
-        return opening;
-    case ArchiveError::Encrypted:
-        opening.error = DocumentOpenError::Protected;
-        opening.message = error;
-        return opening;
-    case ArchiveError::NotAnArchive:
-    case ArchiveError::Damaged:
-        opening.error = DocumentOpenError::Damaged;
-        opening.message = error;
-        return opening;
-    }
+    opening.message.clear();
 
     std::vector<ArchiveEntry> pictures;
     qint64 claimed = 0;
@@ -95,7 +77,7 @@ DocumentOpening ArchiveSource::Open(const QString& path, const DocumentOptions& 
             continue;
         }
         if (entry.encrypted) {
-            opening.error = DocumentOpenError::Protected;
+            opening.error = DocumentFailure::Protected;
             opening.message =
                 QCoreApplication::translate(
                     "Documents", "%1 is protected by a password; protected archives are not taken in.")
@@ -104,7 +86,7 @@ DocumentOpening ArchiveSource::Open(const QString& path, const DocumentOptions& 
         }
         // Refused whole before anything is made: this is what an archive bomb looks like.
         if (entry.declaredSize > limits.entryBytes) {
-            opening.error = DocumentOpenError::TooLarge;
+            opening.error = DocumentFailure::TooLarge;
             opening.message = QCoreApplication::translate(
                                   "Documents", "%1 is refused: %2 in it unpacks to more than %3 MB.")
                                   .arg(path, entry.name)
@@ -113,7 +95,7 @@ DocumentOpening ArchiveSource::Open(const QString& path, const DocumentOptions& 
         }
         claimed += std::max<qint64>(entry.declaredSize, 0);
         if (claimed > limits.totalBytes) {
-            opening.error = DocumentOpenError::TooLarge;
+            opening.error = DocumentFailure::TooLarge;
             opening.message = QCoreApplication::translate(
                                   "Documents", "%1 is refused: its pictures unpack to more than %2 MB.")
                                   .arg(path)
@@ -124,7 +106,7 @@ DocumentOpening ArchiveSource::Open(const QString& path, const DocumentOptions& 
     }
     opening.documentPages = int(pictures.size());
     if (pictures.empty()) {
-        opening.error = DocumentOpenError::Empty;
+        opening.error = DocumentFailure::NoPages;
         opening.message = QCoreApplication::translate("Documents", "%1 holds no pictures.").arg(path);
         return opening;
     }
@@ -132,7 +114,7 @@ DocumentOpening ArchiveSource::Open(const QString& path, const DocumentOptions& 
         return NaturalNameLess(a.name, b.name);
     });
     if (options.pages.HighestPage() > int(pictures.size())) {
-        opening.error = DocumentOpenError::PagesOutside;
+        opening.error = DocumentFailure::PagesOutside;
         opening.message = PagesOutsideMessage(path, options.pages, int(pictures.size()));
         return opening;
     }
@@ -143,7 +125,7 @@ DocumentOpening ArchiveSource::Open(const QString& path, const DocumentOptions& 
     }
     source->m_reader.PlanReads(reads);
 
-    opening.error = DocumentOpenError::None;
+    opening.error = DocumentFailure::None;
     opening.source = std::move(source);
     return opening;
 }
@@ -167,36 +149,22 @@ DocumentSource::Fetched ArchiveSource::Fetch(int index, const StopRequest& stop)
     Fetched fetched;
     DocumentPage& failed = fetched.failed;
     if (index < 0 || index >= PageCount()) {
-        failed.failure = PageFailure::Damaged;
+        failed.failure = DocumentFailure::Damaged;
         failed.error = QCoreApplication::translate("Documents", "%1 has no such page.").arg(m_path);
         return fetched;
     }
     const std::lock_guard<std::mutex> lock(m_readLock);
     if (stop && stop()) {
-        failed.failure = PageFailure::Stopped;
+        failed.failure = DocumentFailure::Stopped;
         return fetched;
     }
-    switch (m_reader.Read(m_pages[size_t(index)].ordinal, &fetched.bytes, &failed.error)) {
-    case ArchiveError::None:
-        break;
-    case ArchiveError::TooLarge:
-        failed.failure = PageFailure::TooLarge;
-        break;
-    case ArchiveError::Encrypted:
-        failed.failure = PageFailure::Protected;
-        break;
-    case ArchiveError::CannotOpen:
-    case ArchiveError::NotAnArchive:
-    case ArchiveError::Damaged:
-        failed.failure = PageFailure::Damaged;
-        break;
-    }
+    failed.failure = m_reader.Read(m_pages[size_t(index)].ordinal, &fetched.bytes, &failed.error);
     return fetched;
 }
 
 DocumentPage ArchiveSource::Finish(int index, Fetched fetched, const StopRequest&)
 {
-    if (fetched.failed.failure != PageFailure::None)
+    if (fetched.failed.failure != DocumentFailure::None)
         return std::move(fetched.failed);
     DocumentPage result;
     const RasterLoadError loaded = LoadPictureBytes(fetched.bytes, result.picture);

@@ -8,24 +8,10 @@
 DocumentPage LoadFailurePage(RasterLoadError error, const QString& name)
 {
     DocumentPage page;
-    switch (error) {
-    case RasterLoadError::None:
+    if (error == RasterLoadError::None)
         return page;
-    case RasterLoadError::CannotOpen:
-    case RasterLoadError::NotAFile:
-    case RasterLoadError::Damaged:
-        page.failure = PageFailure::Damaged;
-        break;
-    case RasterLoadError::NotAPicture:
-    case RasterLoadError::NeedsFonts:
-        page.failure = PageFailure::NotAPicture;
-        break;
-    case RasterLoadError::TooLarge:
-    case RasterLoadError::OutOfMemory:
-    case RasterLoadError::TooMuchData:
-        page.failure = PageFailure::TooLarge;
-        break;
-    }
+    page.failure = DocumentFailure::PictureRefused;
+    page.pictureError = error;
     page.error = DescribeLoadError(error, name);
     return page;
 }

@@ -16,21 +16,11 @@ struct DocumentOptions {
     std::chrono::milliseconds pageTimeBudget{30000};
 };
 
-enum class DocumentOpenError {
-    None,
-    CannotOpen,   // missing, unreadable, or a folder
-    Damaged,      // not of its kind, or its data is broken
-    Protected,    // protected by a password
-    TooLarge,     // beyond the unpacking limits (an archive bomb)
-    Empty,        // no pages, or no pictures
-    PagesOutside, // the page selection names pages the source does not have
-};
-
 struct DocumentOpening {
-    std::unique_ptr<DocumentSource> source; // set exactly when error == None
-    DocumentOpenError error = DocumentOpenError::None;
-    QString message;       // one sentence for the user when error != None
-    int documentPages = 0; // every page the file holds (before selection), once known
+    std::unique_ptr<DocumentSource> source;        // set exactly when error == None
+    DocumentFailure error = DocumentFailure::None; // never PictureRefused or Stopped
+    QString message;                               // one sentence for the user when error != None
+    int documentPages = 0;                         // every page the file holds (before selection), once known
 };
 
 // The sentence for a page selection that names pages beyond the document's last one.

@@ -14,27 +14,20 @@
 #include <QStringList>
 #include <functional>
 
+#include "documents/DocumentFailure.h"
 #include "imaging/Raster.h"
-
-enum class PageFailure {
-    None,
-    NotAPicture, // an archive's entry that no decoder takes
-    Damaged,     // the file's data for this page is broken
-    TooLarge,    // beyond the decode or unpacking limits
-    Protected,   // the entry is protected by a password
-    Stopped,     // the caller asked to stop
-};
 
 struct DocumentPage {
     Raster picture; // null when the page could not be produced
-    PageFailure failure = PageFailure::None;
+    DocumentFailure failure = DocumentFailure::None;
+    RasterLoadError pictureError = RasterLoadError::None; // why, when failure is PictureRefused
     // Why not, naming the file (and the entry); with a picture, why the page drawn is not whole
     // (it is still taken); empty when picture holds the whole page.
     QString error;
 };
 
-// The page that a failed decode gives: its kind and the converter's own sentence, with name
-// standing for the file ("p3.jpg in book.cbz").
+// The page that a failed decode gives: PictureRefused with the picture's reason and its sentence,
+// with name standing for the file ("p3.jpg in book.cbz").
 DocumentPage LoadFailurePage(RasterLoadError error, const QString& name);
 
 // Asked while a page is made; true when the caller wants it abandoned. Empty: never.
@@ -65,7 +58,7 @@ public:
     virtual Fetched Fetch(int /*index*/, const StopRequest& /*stop*/) { return {}; }
     virtual DocumentPage Finish(int index, Fetched fetched, const StopRequest& stop)
     {
-        if (fetched.failed.failure != PageFailure::None)
+        if (fetched.failed.failure != DocumentFailure::None)
             return std::move(fetched.failed);
         return LoadPage(index, stop);
     }

@@ -40,7 +40,7 @@ DocumentOpening OpenDocumentSource(const QString& path, DocumentKind kind, const
         break;
     }
     DocumentOpening opening;
-    opening.error = DocumentOpenError::Damaged;
+    opening.error = DocumentFailure::Damaged;
     opening.message =
         QCoreApplication::translate("Documents", "%1 is neither a document nor an archive.").arg(path);
     return opening;

@@ -192,16 +192,16 @@ class EpubContainer {
 public:
     EpubContainer(const QString& path, ArchiveLimits limits) : m_path(path), m_reader(limits) {}
 
-    ArchiveError Open(QString* error)
+    DocumentFailure Open(QString* error)
     {
-        const ArchiveError opened = m_reader.Open(m_path, error);
-        if (opened != ArchiveError::None)
+        const DocumentFailure opened = m_reader.Open(m_path, error);
+        if (opened != DocumentFailure::None)
             return opened;
         for (const ArchiveEntry& entry : m_reader.Entries()) {
             if (entry.regularFile)
                 m_ordinals.insert(entry.name, entry.ordinal);
         }
-        return ArchiveError::None;
+        return DocumentFailure::None;
     }
     bool Has(const QString& name) const { return m_ordinals.contains(name); }
     // The entries to be read next, in that order: read in one pass however they are stored.
@@ -212,12 +212,12 @@ public:
             ordinals.push_back(m_ordinals.value(name, -1));
         m_reader.PlanReads(ordinals);
     }
-    ArchiveError Read(const QString& name, QByteArray* bytes, QString* error)
+    DocumentFailure Read(const QString& name, QByteArray* bytes, QString* error)
     {
         const auto found = m_ordinals.constFind(name);
         if (found == m_ordinals.constEnd()) {
             *error = QStringLiteral("%1 is damaged: %2 is missing from it.").arg(m_path, name);
-            return ArchiveError::Damaged;
+            return DocumentFailure::Damaged;
         }
         return m_reader.Read(*found, bytes, error);
     }
@@ -228,30 +228,12 @@ private:
     QHash<QString, int> m_ordinals;
 };
 
-EpubBook Refused(EpubError error, QString message)
+EpubBook Refused(DocumentFailure error, QString message)
 {
     EpubBook book;
     book.error = error;
     book.message = std::move(message);
     return book;
-}
-
-EpubError EpubErrorOf(ArchiveError error)
-{
-    switch (error) {
-    case ArchiveError::None:
-        return EpubError::None;
-    case ArchiveError::CannotOpen:
-        return EpubError::CannotOpen;
-    case ArchiveError::TooLarge:
-        return EpubError::TooLarge;
-    case ArchiveError::Encrypted:
-        return EpubError::Protected;
-    case ArchiveError::NotAnArchive:
-    case ArchiveError::Damaged:
-        return EpubError::Damaged;
-    }
-    return EpubError::Damaged;
 }
 
 // The font obfuscations of the IDPF and of Adobe: they hide fonts, never the text.
@@ -323,35 +305,36 @@ EpubBook ReadEpub(const QString& path, const EpubReadOptions& options, ArchiveLi
 {
     EpubContainer container(path, limits);
     QString error;
-    if (const ArchiveError opened = container.Open(&error); opened != ArchiveError::None)
-        return Refused(EpubErrorOf(opened), error);
+    if (const DocumentFailure opened = container.Open(&error); opened != DocumentFailure::None)
+        return Refused(opened, error);
     const auto damaged = [&path](const QString& why) {
-        return Refused(EpubError::Damaged,
+        return Refused(DocumentFailure::Damaged,
                        QStringLiteral("%1 is damaged: %2; nothing was taken from it.").arg(path, why));
     };
 
     QByteArray bytes;
     if (container.Has(QStringLiteral("META-INF/encryption.xml"))) {
-        if (const ArchiveError read =
+        if (const DocumentFailure read =
                 container.Read(QStringLiteral("META-INF/encryption.xml"), &bytes, &error);
-            read != ArchiveError::None)
-            return Refused(EpubErrorOf(read), error);
+            read != DocumentFailure::None)
+            return Refused(read, error);
         if (EncryptsContent(bytes))
             return Refused(
-                EpubError::Protected,
+                DocumentFailure::Protected,
                 QStringLiteral("%1 is protected against copying (DRM); protected books are not taken in.")
                     .arg(path));
     }
     if (!container.Has(QStringLiteral("META-INF/container.xml")))
         return damaged(QStringLiteral("it has no META-INF/container.xml"));
-    if (const ArchiveError read = container.Read(QStringLiteral("META-INF/container.xml"), &bytes, &error);
-        read != ArchiveError::None)
-        return Refused(EpubErrorOf(read), error);
+    if (const DocumentFailure read = container.Read(QStringLiteral("META-INF/container.xml"), &bytes, &error);
+        read != DocumentFailure::None)
+        return Refused(read, error);
     const QString packagePath = RootFile(bytes);
     if (packagePath.isEmpty() || !container.Has(packagePath))
         return damaged(QStringLiteral("its container names no package document it holds"));
-    if (const ArchiveError read = container.Read(packagePath, &bytes, &error); read != ArchiveError::None)
-        return Refused(EpubErrorOf(read), error);
+    if (const DocumentFailure read = container.Read(packagePath, &bytes, &error);
+        read != DocumentFailure::None)
+        return Refused(read, error);
     Package package;
     if (!ReadPackage(bytes, packagePath, package))
         return damaged(QStringLiteral("its package document %1 cannot be read").arg(packagePath));
@@ -366,8 +349,9 @@ EpubBook ReadEpub(const QString& path, const EpubReadOptions& options, ArchiveLi
         const auto item = package.manifest.constFind(id);
         if (item == package.manifest.constEnd())
             return damaged(QStringLiteral("its reading order names %1, which it does not hold").arg(id));
-        if (const ArchiveError read = container.Read(item->path, &bytes, &error); read != ArchiveError::None)
-            return Refused(EpubErrorOf(read), error);
+        if (const DocumentFailure read = container.Read(item->path, &bytes, &error);
+            read != DocumentFailure::None)
+            return Refused(read, error);
         if (IsPictureType(item->mediaType)) {
             book.parts.push_back({{}, bytes, item->path});
             continue;
@@ -380,9 +364,9 @@ EpubBook ReadEpub(const QString& path, const EpubReadOptions& options, ArchiveLi
         if (const QString source = text.OnlyPicture(); !source.isEmpty()) {
             const QString picture = Resolved(item->path, source);
             if (container.Has(picture)) {
-                if (const ArchiveError read = container.Read(picture, &bytes, &error);
-                    read != ArchiveError::None)
-                    return Refused(EpubErrorOf(read), error);
+                if (const DocumentFailure read = container.Read(picture, &bytes, &error);
+                    read != DocumentFailure::None)
+                    return Refused(read, error);
                 book.parts.push_back({{}, bytes, picture});
                 continue;
             }

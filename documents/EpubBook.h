@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "documents/ArchiveReader.h"
+#include "documents/DocumentFailure.h"
 #include "settings/TextOptions.h"
 
 struct EpubReadOptions {
@@ -45,11 +46,9 @@ struct EpubPart {
     bool IsPicture() const { return !picture.isEmpty(); }
 };
 
-enum class EpubError { None, CannotOpen, Damaged, Protected, TooLarge };
-
 struct EpubBook {
-    EpubError error = EpubError::None;
-    QString message; // one sentence naming the file when error != None
+    DocumentFailure error = DocumentFailure::None; // CannotOpen, Damaged, Protected or TooLarge
+    QString message;                               // one sentence naming the file when error != None
     std::vector<EpubPart> parts;
 };
 

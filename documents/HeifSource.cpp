@@ -10,7 +10,7 @@ DocumentOpening HeifSource::Open(const QString& path)
     DocumentOpening opening;
     std::unique_ptr<OpenedFile> file = OpenedFile::Open(path, &opening.message);
     if (!file) {
-        opening.error = DocumentOpenError::CannotOpen;
+        opening.error = DocumentFailure::CannotOpen;
         return opening;
     }
     opening.message.clear();
@@ -23,12 +23,12 @@ DocumentPage HeifSource::LoadPage(int index, const StopRequest& stop)
 {
     DocumentPage result;
     if (index != 0) {
-        result.failure = PageFailure::Damaged;
+        result.failure = DocumentFailure::Damaged;
         result.error = QCoreApplication::translate("Documents", "%1 has no such page.").arg(m_path);
         return result;
     }
     if (stop && stop()) {
-        result.failure = PageFailure::Stopped;
+        result.failure = DocumentFailure::Stopped;
         return result;
     }
     QByteArray bytes;
@@ -36,15 +36,15 @@ DocumentPage HeifSource::LoadPage(int index, const StopRequest& stop)
     case WholeSourceRead::Read:
         if (m_file->Unchanged())
             break;
-        result.failure = PageFailure::Damaged;
+        result.failure = DocumentFailure::Damaged;
         result.error = ChangedWhileReadMessage(m_path);
         return result;
     case WholeSourceRead::TooLarge:
-        result.failure = PageFailure::TooLarge;
+        result.failure = DocumentFailure::TooLarge;
         return result;
     case WholeSourceRead::Failed:
     case WholeSourceRead::Changed:
-        result.failure = PageFailure::Damaged;
+        result.failure = DocumentFailure::Damaged;
         return result;
     }
     const RasterLoadError loaded = LoadHeifBytes(bytes, result.picture);

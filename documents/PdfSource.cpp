@@ -143,7 +143,7 @@ DocumentOpening PdfSource::Open(const QString& path, const DocumentOptions& opti
     DocumentOpening opening;
     std::unique_ptr<OpenedFile> file = OpenedFile::Open(path, &opening.message);
     if (!file) {
-        opening.error = DocumentOpenError::CannotOpen;
+        opening.error = DocumentFailure::CannotOpen;
         return opening;
     }
     return Open(std::move(file), options);
@@ -155,7 +155,7 @@ DocumentOpening PdfSource::Open(std::unique_ptr<OpenedFile> file, const Document
     const QString path = file->Path();
     std::unique_ptr<Reader> reader = LoadReader(*file);
     Poppler::Document* document = reader->document.get();
-    opening.error = DocumentOpenError::Damaged;
+    opening.error = DocumentFailure::Damaged;
     if (!document) {
         opening.message =
             QCoreApplication::translate("Documents", "%1 is damaged or is no PDF; nothing was taken from it.")
@@ -164,7 +164,7 @@ DocumentOpening PdfSource::Open(std::unique_ptr<OpenedFile> file, const Document
     }
     // A locked document is asked nothing more: poppler cannot even count its pages.
     if (document->isLocked()) {
-        opening.error = DocumentOpenError::Protected;
+        opening.error = DocumentFailure::Protected;
         opening.message = QCoreApplication::translate(
                               "Documents", "%1 is protected by a password; protected PDFs are not taken in.")
                               .arg(path);
@@ -173,7 +173,7 @@ DocumentOpening PdfSource::Open(std::unique_ptr<OpenedFile> file, const Document
     const int count = document->numPages();
     opening.documentPages = std::max(count, 0);
     if (count <= 0) {
-        opening.error = DocumentOpenError::Empty;
+        opening.error = DocumentFailure::NoPages;
         opening.message = QCoreApplication::translate("Documents", "%1 holds no pages.").arg(path);
         return opening;
     }
@@ -190,7 +190,7 @@ DocumentOpening PdfSource::Open(std::unique_ptr<OpenedFile> file, const Document
         }
     }
     if (options.pages.HighestPage() > count) {
-        opening.error = DocumentOpenError::PagesOutside;
+        opening.error = DocumentFailure::PagesOutside;
         opening.message = PagesOutsideMessage(path, options.pages, count);
         return opening;
     }
@@ -201,7 +201,7 @@ DocumentOpening PdfSource::Open(std::unique_ptr<OpenedFile> file, const Document
 
     std::unique_ptr<PdfSource> source(new PdfSource(std::move(file), options, options.pages.Select(count)));
     source->GiveBack(std::move(reader));
-    opening.error = DocumentOpenError::None;
+    opening.error = DocumentFailure::None;
     opening.source = std::move(source);
     return opening;
 }
@@ -247,19 +247,19 @@ DocumentPage PdfSource::LoadPage(int index, const StopRequest& stop)
     DocumentPage result;
     const auto stopping = [&stop] { return stop && stop(); };
     if (index < 0 || index >= PageCount()) {
-        result.failure = PageFailure::Damaged;
+        result.failure = DocumentFailure::Damaged;
         result.error = QCoreApplication::translate("Documents", "%1 has no such page.").arg(m_path);
         return result;
     }
     if (stopping()) {
-        result.failure = PageFailure::Stopped;
+        result.failure = DocumentFailure::Stopped;
         return result;
     }
     // Checked before and after: a page drawn while the file was rewritten may hold parts of both.
     const auto changed = [this, &result] {
         if (m_file->Unchanged())
             return false;
-        result.failure = PageFailure::Damaged;
+        result.failure = DocumentFailure::Damaged;
         result.error = ChangedWhileReadMessage(m_path);
         return true;
     };
@@ -267,7 +267,7 @@ DocumentPage PdfSource::LoadPage(int index, const StopRequest& stop)
         return result;
     std::unique_ptr<Reader> reader = TakeReader();
     if (!reader) {
-        result.failure = PageFailure::Damaged;
+        result.failure = DocumentFailure::Damaged;
         result.error = QCoreApplication::translate("Documents", "%1 can no longer be read.").arg(m_path);
         return result;
     }
@@ -303,13 +303,13 @@ DocumentPage PdfSource::LoadPage(int index, const StopRequest& stop)
     if (changed())
         return result;
     if (drawing.timedOut && !stopping()) {
-        result.failure = PageFailure::TooLarge;
+        result.failure = DocumentFailure::TooLarge;
         result.error = PageTooSlowMessage(m_pages.at(index) + 1, m_path, m_pageTimeBudget);
         return result;
     }
     if (image.isNull()) {
-        result.failure = stopping() ? PageFailure::Stopped : PageFailure::Damaged;
-        if (result.failure == PageFailure::Damaged)
+        result.failure = stopping() ? DocumentFailure::Stopped : DocumentFailure::Damaged;
+        if (result.failure == DocumentFailure::Damaged)
             result.error = QCoreApplication::translate("Documents", "Page %1 of %2 could not be drawn.")
                                .arg(m_pages.at(index) + 1)
                                .arg(m_path);

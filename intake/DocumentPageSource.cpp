@@ -35,11 +35,11 @@ SourceOutcome DocumentPageSource::Produce(PageSink& sink)
         if (!next)
             break;
         DocumentPage& page = next->page;
-        if (page.failure == PageFailure::Stopped)
+        if (page.failure == DocumentFailure::Stopped)
             return outcome;
-        if (page.failure != PageFailure::None) {
+        if (page.failure != DocumentFailure::None) {
             if (++failed == 1 && outcome.error.isEmpty()) {
-                outcome.refusal = RefusalOf(page.failure);
+                outcome.refusal = RefusalOf(page.failure, m_path, page.pictureError);
                 outcome.error = page.error;
             }
             continue;

@@ -1,33 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "intake/EpubPageSource.h"
 
-#include <QFileInfo>
-
 #include "documents/DocumentSource.h"
 #include "documents/EpubBook.h"
 #include "documents/PictureBytes.h"
 #include "text/TextPaginator.h"
-
-namespace {
-
-IntakeRefusal RefusalOf(EpubError error, const QString& path)
-{
-    switch (error) {
-    case EpubError::None:
-        return IntakeRefusal::None;
-    case EpubError::CannotOpen:
-        return QFileInfo(path).isDir() ? IntakeRefusal::Folder : IntakeRefusal::CannotRead;
-    case EpubError::Damaged:
-        return IntakeRefusal::Damaged;
-    case EpubError::Protected:
-        return IntakeRefusal::Protected;
-    case EpubError::TooLarge:
-        return IntakeRefusal::TooLarge;
-    }
-    return IntakeRefusal::Damaged;
-}
-
-} // namespace
 
 SourceOutcome EpubPageSource::Produce(PageSink& sink)
 {
@@ -35,7 +12,7 @@ SourceOutcome EpubPageSource::Produce(PageSink& sink)
     reading.ruby = m_options.ruby;
     // The whole book is read before any page is made, so a damaged one gives none.
     const EpubBook book = ReadEpub(m_path, reading);
-    if (book.error != EpubError::None)
+    if (book.error != DocumentFailure::None)
         return {RefusalOf(book.error, m_path), book.message};
     SourceOutcome outcome;
     for (const EpubPart& part : book.parts) {

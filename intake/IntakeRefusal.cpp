@@ -46,40 +46,28 @@ IntakeRefusal RefusalOf(const ConvertOutcome& outcome, const QString& sourcePath
     return IntakeRefusal::NotAPicture;
 }
 
-IntakeRefusal RefusalOf(DocumentOpenError error, const QString& path)
-{
-    switch (error) {
-    case DocumentOpenError::None:
-        return IntakeRefusal::None;
-    case DocumentOpenError::CannotOpen:
-        return QFileInfo(path).isDir() ? IntakeRefusal::Folder : IntakeRefusal::CannotRead;
-    case DocumentOpenError::Damaged:
-        return IntakeRefusal::Damaged;
-    case DocumentOpenError::Protected:
-        return IntakeRefusal::Protected;
-    case DocumentOpenError::TooLarge:
-        return IntakeRefusal::TooLarge;
-    case DocumentOpenError::Empty:
-    case DocumentOpenError::PagesOutside:
-        return IntakeRefusal::NoPages;
-    }
-    return IntakeRefusal::Damaged;
-}
-
-IntakeRefusal RefusalOf(PageFailure failure)
+IntakeRefusal RefusalOf(DocumentFailure failure, const QString& path, RasterLoadError picture)
 {
     switch (failure) {
-    case PageFailure::None:
+    case DocumentFailure::None:
         return IntakeRefusal::None;
-    case PageFailure::NotAPicture:
-        return IntakeRefusal::NotAPicture;
-    case PageFailure::Damaged:
+    case DocumentFailure::CannotOpen:
+        return QFileInfo(path).isDir() ? IntakeRefusal::Folder : IntakeRefusal::CannotRead;
+    case DocumentFailure::Damaged:
         return IntakeRefusal::Damaged;
-    case PageFailure::TooLarge:
-        return IntakeRefusal::TooLarge;
-    case PageFailure::Protected:
+    case DocumentFailure::Protected:
         return IntakeRefusal::Protected;
-    case PageFailure::Stopped:
+    case DocumentFailure::TooLarge:
+        return IntakeRefusal::TooLarge;
+    case DocumentFailure::NoPages:
+    case DocumentFailure::PagesOutside:
+        return IntakeRefusal::NoPages;
+    case DocumentFailure::PictureRefused:
+        // The picture came from the document's own bytes: what cannot be read of it is damage.
+        if (picture == RasterLoadError::CannotOpen || picture == RasterLoadError::NotAFile)
+            return IntakeRefusal::Damaged;
+        return RefusalOf(picture, path);
+    case DocumentFailure::Stopped:
         return IntakeRefusal::Stopped;
     }
     return IntakeRefusal::Damaged;

@@ -9,8 +9,8 @@
 #include <QString>
 
 #include "convert/PageConverter.h"
-#include "documents/DocumentOpening.h"
-#include "documents/DocumentSource.h"
+#include "documents/DocumentFailure.h"
+#include "imaging/RasterLoadError.h"
 
 enum class IntakeRefusal {
     None,        // every page it holds was written
@@ -28,7 +28,7 @@ enum class IntakeRefusal {
 
 // The reason for a converter's outcome; sourcePath tells a folder from a file that cannot be read.
 IntakeRefusal RefusalOf(const ConvertOutcome& outcome, const QString& sourcePath);
-// The reason for a document that could not be opened; path tells a folder from a file.
-IntakeRefusal RefusalOf(DocumentOpenError error, const QString& path);
-// The reason for a document's page that could not be made.
-IntakeRefusal RefusalOf(PageFailure failure);
+// The reason for a document that could not be opened, or a page of it that could not be made;
+// path tells a folder from a file, picture is the page's pictureError.
+IntakeRefusal RefusalOf(DocumentFailure failure, const QString& path,
+                        RasterLoadError picture = RasterLoadError::None);

@@ -100,7 +100,7 @@ QString PagesOutsideAnyDocument(const QStringList& paths, const DocumentOptions&
         if (!HasPages(kind))
             continue;
         const DocumentOpening opening = OpenDocumentSource(path, kind, documents);
-        if (opening.error == DocumentOpenError::PagesOutside)
+        if (opening.error == DocumentFailure::PagesOutside)
             return opening.message;
     }
     return {};

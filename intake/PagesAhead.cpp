@@ -70,7 +70,7 @@ void PagesAhead::RunHelper()
 
 PixelTicket PagesAhead::Reserve(const DocumentSource::Fetched& fetched, const StopRequest& stop)
 {
-    if (!m_reserve || fetched.failed.failure != PageFailure::None)
+    if (!m_reserve || fetched.failed.failure != DocumentFailure::None)
         return {};
     return m_reserve(fetched.bytes.isEmpty() ? kUnknownPictureBytes
                                              : DecodedBytesOf(fetched.bytes, kUnknownPictureBytes),
@@ -83,7 +83,7 @@ MadePage PagesAhead::Make(int index, DocumentSource::Fetched fetched, PixelTicke
     MadePage made;
     made.pixels = std::move(pixels);
     if (m_reserve && stop && stop()) {
-        made.page.failure = PageFailure::Stopped;
+        made.page.failure = DocumentFailure::Stopped;
         return made;
     }
     made.page = m_source.Finish(index, std::move(fetched), stop);

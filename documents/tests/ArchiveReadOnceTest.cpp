@@ -44,7 +44,7 @@ TEST_P(ArchiveReadOnce, EntriesStoredInReverseAreReadInAFewPasses)
     ArchiveLimits limits;
     limits.aheadBytes = total / GetParam().share;
     ArchiveReader reader(limits);
-    ASSERT_EQ(reader.Open(path), ArchiveError::None);
+    ASSERT_EQ(reader.Open(path), DocumentFailure::None);
     ASSERT_EQ(int(reader.Entries().size()), kEntries);
     std::vector<int> order; // e0, e1, ...: the last stored first
     order.reserve(kEntries);
@@ -54,7 +54,8 @@ TEST_P(ArchiveReadOnce, EntriesStoredInReverseAreReadInAFewPasses)
     for (int i = 0; i < kEntries; ++i) {
         QByteArray bytes;
         QString error;
-        ASSERT_EQ(reader.Read(order[size_t(i)], &bytes, &error), ArchiveError::None) << error.toStdString();
+        ASSERT_EQ(reader.Read(order[size_t(i)], &bytes, &error), DocumentFailure::None)
+            << error.toStdString();
         ASSERT_EQ(bytes, Content(i)) << i;
     }
     // The listing, then one pass for each budget's worth, and one for rounding.
@@ -80,7 +81,7 @@ TEST(ArchiveReadOnce, AnArchivesPagesStoredInReverseTakeOnePass)
     const QString path = folder.filePath("reversed.cbz");
     ASSERT_TRUE(WriteArchive(path, "zip", files));
     DocumentOpening opening = ArchiveSource::Open(path, DocumentOptions());
-    ASSERT_EQ(opening.error, DocumentOpenError::None) << opening.message.toStdString();
+    ASSERT_EQ(opening.error, DocumentFailure::None) << opening.message.toStdString();
     auto& source = static_cast<ArchiveSource&>(*opening.source);
     for (int i = 0; i < source.PageCount(); ++i) {
         const DocumentPage page = source.LoadPage(i, {});
@@ -100,11 +101,11 @@ TEST(ArchiveReadOnce, ReadsOutsideThePlanGiveTheRightEntries)
     const QString path = folder.filePath("a.zip");
     ASSERT_TRUE(WriteArchive(path, "zip", files));
     ArchiveReader reader;
-    ASSERT_EQ(reader.Open(path), ArchiveError::None);
+    ASSERT_EQ(reader.Open(path), DocumentFailure::None);
     reader.PlanReads({19, 18, 17, 16, 15});
     for (const int ordinal : {3, 19, 0, 17, 17, 5, 16, 18, 15, 12}) {
         QByteArray bytes;
-        ASSERT_EQ(reader.Read(ordinal, &bytes), ArchiveError::None);
+        ASSERT_EQ(reader.Read(ordinal, &bytes), DocumentFailure::None);
         EXPECT_EQ(bytes, Content(ordinal)) << ordinal;
     }
 }

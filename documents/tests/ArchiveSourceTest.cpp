@@ -71,7 +71,7 @@ TEST_P(ArchiveSourceTest, OnePagePerPictureInNaturalNameOrder)
                                   {".hidden.png", Picture(99)}},
                                  {"ch1/", "ch2/"}, GetParam() == QLatin1String("cb7") ? "7zip" : "zip");
     const DocumentOpening opening = ArchiveSource::Open(path, DocumentOptions());
-    ASSERT_EQ(opening.error, DocumentOpenError::None) << opening.message.toStdString();
+    ASSERT_EQ(opening.error, DocumentFailure::None) << opening.message.toStdString();
     const QStringList names = {"ch1/p9.png", "ch1/p10.png", "ch2/p1.png", "p1.PNG", "p2.png", "p10.png"};
     const int widths[] = {19, 20, 21, 1, 2, 10};
     ASSERT_EQ(opening.source->PageCount(), names.size());
@@ -93,7 +93,7 @@ TEST_F(ArchiveRefusalTest, PagesReadBackwardsAreTheSamePictures)
     const QString path =
         Archive("three.cbz", {{"a.png", Picture(3)}, {"b.png", Picture(4)}, {"c.png", Picture(5)}});
     const DocumentOpening opening = ArchiveSource::Open(path, DocumentOptions());
-    ASSERT_EQ(opening.error, DocumentOpenError::None);
+    ASSERT_EQ(opening.error, DocumentFailure::None);
     for (int i = 2; i >= 0; --i)
         EXPECT_EQ(opening.source->LoadPage(i, {}).picture.Width(), 3 + i);
 }
@@ -104,7 +104,7 @@ TEST_F(ArchiveRefusalTest, APictureInsideIsPutUprightByItsOrientationTag)
     const QString path = Archive(
         "photos.cbz", {{"a.jpg", JpegWithOrientation(stored, 6)}, {"b.jpg", JpegWithOrientation(stored, 1)}});
     const DocumentOpening opening = ArchiveSource::Open(path, DocumentOptions());
-    ASSERT_EQ(opening.error, DocumentOpenError::None);
+    ASSERT_EQ(opening.error, DocumentFailure::None);
     EXPECT_EQ(opening.source->LoadPage(0, {}).picture.Image().size(), QSize(20, 40));
     EXPECT_EQ(opening.source->LoadPage(1, {}).picture.Image().size(), QSize(40, 20));
 }
@@ -117,13 +117,13 @@ TEST_F(ArchiveRefusalTest, APageRangeTakesThosePictures)
     DocumentOptions options;
     options.pages = *PageRanges::Parse("2,4");
     const DocumentOpening opening = ArchiveSource::Open(path, options);
-    ASSERT_EQ(opening.error, DocumentOpenError::None);
+    ASSERT_EQ(opening.error, DocumentFailure::None);
     ASSERT_EQ(opening.source->PageCount(), 2);
     EXPECT_EQ(opening.source->LoadPage(1, {}).picture.Width(), 4);
 
     options.pages = *PageRanges::Parse("5");
     const DocumentOpening outside = ArchiveSource::Open(path, options);
-    EXPECT_EQ(outside.error, DocumentOpenError::PagesOutside);
+    EXPECT_EQ(outside.error, DocumentFailure::PagesOutside);
     EXPECT_TRUE(outside.message.contains("4 pages")) << outside.message.toStdString();
 }
 
@@ -135,14 +135,14 @@ TEST_F(ArchiveRefusalTest, AnArchiveBombIsRefusedBeforeAnyPage)
     const QByteArray zeros(qsizetype(2) * 1024 * 1024, '\0');
     const QString big = Archive("big.cbz", {{"p1.png", Picture(1)}, {"p2.png", zeros}});
     const DocumentOpening entry = ArchiveSource::Open(big, DocumentOptions(), limits);
-    EXPECT_EQ(entry.error, DocumentOpenError::TooLarge);
+    EXPECT_EQ(entry.error, DocumentFailure::TooLarge);
     EXPECT_TRUE(entry.message.contains("p2.png")) << entry.message.toStdString();
 
     const QByteArray most(qsizetype(900) * 1024, '\0');
     const QString many =
         Archive("many.cbz", {{"1.png", most}, {"2.png", most}, {"3.png", most}, {"4.png", most}});
     const DocumentOpening total = ArchiveSource::Open(many, DocumentOptions(), limits);
-    EXPECT_EQ(total.error, DocumentOpenError::TooLarge);
+    EXPECT_EQ(total.error, DocumentFailure::TooLarge);
     EXPECT_TRUE(total.message.contains("unpack")) << total.message.toStdString();
 }
 
@@ -153,15 +153,15 @@ TEST_F(ArchiveRefusalTest, ReadsStopAtTheTotalLimitWhateverTheHeadersClaim)
     ArchiveLimits limits;
     limits.totalBytes = qint64(1024) * 1024;
     ArchiveReader reader(limits);
-    ASSERT_EQ(reader.Open(path), ArchiveError::None);
+    ASSERT_EQ(reader.Open(path), DocumentFailure::None);
     QByteArray bytes;
-    EXPECT_EQ(reader.Read(0, &bytes), ArchiveError::None);
+    EXPECT_EQ(reader.Read(0, &bytes), DocumentFailure::None);
     EXPECT_EQ(bytes.size(), most.size());
     QString error;
-    EXPECT_EQ(reader.Read(1, &bytes, &error), ArchiveError::TooLarge);
+    EXPECT_EQ(reader.Read(1, &bytes, &error), DocumentFailure::TooLarge);
     EXPECT_TRUE(bytes.isEmpty());
     EXPECT_FALSE(error.isEmpty());
-    EXPECT_EQ(reader.Read(0, &bytes), ArchiveError::TooLarge);
+    EXPECT_EQ(reader.Read(0, &bytes), DocumentFailure::TooLarge);
 }
 
 TEST_F(ArchiveRefusalTest, DamagedArchivesAndArchivesWithoutPicturesAreRefused)
@@ -175,20 +175,20 @@ TEST_F(ArchiveRefusalTest, DamagedArchivesAndArchivesWithoutPicturesAreRefused)
         ASSERT_TRUE(WriteFile(path, damaged[i]));
         const DocumentOpening opening = ArchiveSource::Open(path, DocumentOptions());
         // A cut archive may still list its first entries; what it gives then fails by entry.
-        if (opening.error == DocumentOpenError::None) {
+        if (opening.error == DocumentFailure::None) {
             for (int page = 0; page < opening.source->PageCount(); ++page) {
                 const DocumentPage loaded = opening.source->LoadPage(page, {});
                 EXPECT_TRUE(loaded.picture.IsNull() == !loaded.error.isEmpty());
             }
             continue;
         }
-        EXPECT_EQ(opening.error, DocumentOpenError::Damaged) << i;
+        EXPECT_EQ(opening.error, DocumentFailure::Damaged) << i;
         EXPECT_FALSE(opening.message.isEmpty());
     }
 
     const DocumentOpening none =
         ArchiveSource::Open(Archive("text.zip", {{"a.txt", "words"}}), DocumentOptions());
-    EXPECT_EQ(none.error, DocumentOpenError::Empty);
+    EXPECT_EQ(none.error, DocumentFailure::NoPages);
     EXPECT_TRUE(none.message.contains("no pictures"));
 }
 
@@ -196,10 +196,11 @@ TEST_F(ArchiveRefusalTest, AnEntryThatIsNoPictureIsNamed)
 {
     const QString path = Archive("odd.cbz", {{"p1.jpg", "not really a jpeg"}, {"p2.png", Picture(2)}});
     const DocumentOpening opening = ArchiveSource::Open(path, DocumentOptions());
-    ASSERT_EQ(opening.error, DocumentOpenError::None);
+    ASSERT_EQ(opening.error, DocumentFailure::None);
     const DocumentPage bad = opening.source->LoadPage(0, {});
     EXPECT_TRUE(bad.picture.IsNull());
-    EXPECT_EQ(bad.failure, PageFailure::NotAPicture);
+    EXPECT_EQ(bad.failure, DocumentFailure::PictureRefused);
+    EXPECT_EQ(bad.pictureError, RasterLoadError::NotAPicture);
     EXPECT_TRUE(bad.error.contains("p1.jpg")) << bad.error.toStdString();
     EXPECT_FALSE(opening.source->LoadPage(1, {}).picture.IsNull());
 }
@@ -210,7 +211,7 @@ TEST_F(ArchiveRefusalTest, APasswordProtectedArchiveIsRefusedSayingSo)
     if (!WriteArchive(path, "zip", {{"p1.png", Picture(1)}}, {}, "secret"))
         GTEST_SKIP() << "this libarchive cannot write protected zips";
     const DocumentOpening opening = ArchiveSource::Open(path, DocumentOptions());
-    EXPECT_EQ(opening.error, DocumentOpenError::Protected);
+    EXPECT_EQ(opening.error, DocumentFailure::Protected);
     EXPECT_TRUE(opening.message.contains("password")) << opening.message.toStdString();
 }
 
@@ -219,7 +220,7 @@ TEST_F(ArchiveRefusalTest, AnEntryThatClimbsOutIsLeftOutSayingWhy)
 {
     const QString path = Archive("climbs.cbz", {{"../p1.png", Picture(1)}, {"p2.png", Picture(2)}});
     const DocumentOpening opening = ArchiveSource::Open(path, DocumentOptions());
-    ASSERT_EQ(opening.error, DocumentOpenError::None) << opening.message.toStdString();
+    ASSERT_EQ(opening.error, DocumentFailure::None) << opening.message.toStdString();
     EXPECT_EQ(opening.source->PageCount(), 1);
     EXPECT_EQ(opening.source->Skipped(), QStringList({"../p1.png (its name leads out of the archive)"}));
 }
@@ -230,7 +231,7 @@ TEST_F(ArchiveRefusalTest, A7zWithAnEncryptedListingIsRefusedAsProtected)
     const QString path = m_folder.filePath("locked.cb7");
     ASSERT_TRUE(WriteFile(path, EncryptedListing7z()));
     const DocumentOpening opening = ArchiveSource::Open(path, DocumentOptions());
-    EXPECT_EQ(opening.error, DocumentOpenError::Protected);
+    EXPECT_EQ(opening.error, DocumentFailure::Protected);
     EXPECT_TRUE(opening.message.contains("password")) << opening.message.toStdString();
 }
 
@@ -244,7 +245,7 @@ TEST_F(ArchiveRefusalTest, EntryNamesAreNeverUsedAsPaths)
                               {"/absolute.png", Picture(2)},
                               {"../../inner/../x.png", Picture(3)}}));
     const DocumentOpening opening = ArchiveSource::Open(path, DocumentOptions());
-    ASSERT_EQ(opening.error, DocumentOpenError::None);
+    ASSERT_EQ(opening.error, DocumentFailure::None);
     for (int i = 0; i < opening.source->PageCount(); ++i)
         EXPECT_FALSE(opening.source->LoadPage(i, {}).picture.IsNull());
     EXPECT_EQ(QDir(outer.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList({"inner"}));

@@ -69,7 +69,7 @@ protected:
 TEST_F(EpubBookTest, TheSpineIsReadInOrderWithPicturesInTheirPlace)
 {
     const EpubBook book = ReadEpub(Write("book.epub", Book()));
-    ASSERT_EQ(book.error, EpubError::None) << book.message.toStdString();
+    ASSERT_EQ(book.error, DocumentFailure::None) << book.message.toStdString();
     ASSERT_EQ(book.parts.size(), 4u);
     EXPECT_TRUE(book.parts[0].IsPicture());
     EXPECT_EQ(book.parts[0].name, "OEBPS/images/cover.png");
@@ -89,7 +89,7 @@ TEST_F(EpubBookTest, RubyDroppedAndNoChapterBreaks)
     options.ruby = RubyMode::Drop;
     options.chapterBreaks = false;
     const EpubBook book = ReadEpub(Write("book.epub", Book()), options);
-    ASSERT_EQ(book.error, EpubError::None) << book.message.toStdString();
+    ASSERT_EQ(book.error, DocumentFailure::None) << book.message.toStdString();
     ASSERT_EQ(book.parts.size(), 4u);
     EXPECT_EQ(book.parts[1].text.lines.last(), "漢字を読む&書く");
     EXPECT_TRUE(book.parts[1].text.pageBreaks.empty());
@@ -104,7 +104,7 @@ TEST_F(EpubBookTest, ABookProtectedAgainstCopyingIsRefused)
  <enc:EncryptionMethod Algorithm="http://www.w3.org/2001/04/xmlenc#aes128-cbc"/>
  <enc:CipherData><enc:CipherReference URI="OEBPS/text/one.xhtml"/></enc:CipherData></enc:EncryptedData></encryption>)"});
     const EpubBook book = ReadEpub(Write("drm.epub", files));
-    EXPECT_EQ(book.error, EpubError::Protected);
+    EXPECT_EQ(book.error, DocumentFailure::Protected);
     EXPECT_TRUE(book.message.contains("DRM")) << book.message.toStdString();
     EXPECT_TRUE(book.parts.empty());
 }
@@ -117,7 +117,7 @@ TEST_F(EpubBookTest, ObfuscatedFontsAreNoProtection)
  xmlns:enc="http://www.w3.org/2001/04/xmlenc#"><enc:EncryptedData>
  <enc:EncryptionMethod Algorithm="http://www.idpf.org/2008/embedding"/>
  <enc:CipherData><enc:CipherReference URI="OEBPS/fonts/a.otf"/></enc:CipherData></enc:EncryptedData></encryption>)"});
-    EXPECT_EQ(ReadEpub(Write("fonts.epub", files)).error, EpubError::None);
+    EXPECT_EQ(ReadEpub(Write("fonts.epub", files)).error, DocumentFailure::None);
 }
 
 TEST_F(EpubBookTest, ADamagedBookIsRefusedWhole)
@@ -140,7 +140,7 @@ TEST_F(EpubBookTest, ADamagedBookIsRefusedWhole)
     };
     for (const QList<ArchiveFile>& files : damaged) {
         const EpubBook book = ReadEpub(Write("damaged.epub", files));
-        EXPECT_EQ(book.error, EpubError::Damaged) << book.message.toStdString();
+        EXPECT_EQ(book.error, DocumentFailure::Damaged) << book.message.toStdString();
         EXPECT_TRUE(book.parts.empty());
     }
 }

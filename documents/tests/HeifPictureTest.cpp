@@ -141,13 +141,13 @@ TEST(DocumentSources, APipeOrADeviceIsNeverOpened)
         if (kind == DocumentKind::None)
             continue;
         const DocumentOpening opening = OpenDocumentSource(path, kind, DocumentOptions());
-        EXPECT_EQ(opening.error, DocumentOpenError::CannotOpen) << name;
+        EXPECT_EQ(opening.error, DocumentFailure::CannotOpen) << name;
         EXPECT_TRUE(opening.message.contains("not a regular file")) << opening.message.toStdString();
     }
     EXPECT_EQ(OpenDocumentSource("/dev/zero", DocumentKind::Pdf, DocumentOptions()).error,
-              DocumentOpenError::CannotOpen);
+              DocumentFailure::CannotOpen);
     EXPECT_EQ(OpenDocumentSource("/dev/zero", DocumentKind::Archive, DocumentOptions()).error,
-              DocumentOpenError::CannotOpen);
+              DocumentFailure::CannotOpen);
     Raster raster;
     EXPECT_EQ(LoadHeifFile("/dev/zero", raster), RasterLoadError::CannotOpen);
 }

@@ -73,7 +73,7 @@ TEST_P(OpenedOnceTest, APdfGivesTheOpenedDocumentsPagesOrARefusal)
     DocumentOptions keepMargins;
     keepMargins.trimMargins = false;
     const DocumentOpening opening = PdfSource::Open(path, keepMargins);
-    ASSERT_EQ(opening.error, DocumentOpenError::None) << opening.message.toStdString();
+    ASSERT_EQ(opening.error, DocumentFailure::None) << opening.message.toStdString();
     // One page drawn before, so that poppler holds what it read of the first file.
     const DocumentPage before = opening.source->LoadPage(0, {});
     ASSERT_FALSE(before.picture.IsNull());
@@ -85,7 +85,7 @@ TEST_P(OpenedOnceTest, APdfGivesTheOpenedDocumentsPagesOrARefusal)
         const DocumentPage page = opening.source->LoadPage(i, {});
         if (page.picture.IsNull()) {
             ++refused;
-            EXPECT_EQ(page.failure, PageFailure::Damaged);
+            EXPECT_EQ(page.failure, DocumentFailure::Damaged);
             EXPECT_TRUE(page.error.contains("changed")) << page.error.toStdString();
             continue;
         }
@@ -111,7 +111,7 @@ TEST_P(OpenedOnceTest, AnArchiveGivesTheOpenedArchivesPicturesOrARefusal)
     ASSERT_TRUE(WriteArchive(path, "zip", pictures(10)));
     ASSERT_TRUE(WriteArchive(otherPath, "zip", pictures(50)));
     const DocumentOpening opening = ArchiveSource::Open(path, DocumentOptions());
-    ASSERT_EQ(opening.error, DocumentOpenError::None) << opening.message.toStdString();
+    ASSERT_EQ(opening.error, DocumentFailure::None) << opening.message.toStdString();
     ChangeFile(path, ReadFile(otherPath));
     for (int i = 0; i < 4; ++i) {
         const DocumentPage page = opening.source->LoadPage(i, {});
@@ -133,7 +133,7 @@ TEST_P(OpenedOnceTest, AHeifPhotoIsTheOpenedPhoto)
     const QString path = m_folder.filePath("photo.heic");
     ASSERT_TRUE(WriteFile(path, photo));
     const DocumentOpening opening = HeifSource::Open(path);
-    ASSERT_EQ(opening.error, DocumentOpenError::None);
+    ASSERT_EQ(opening.error, DocumentFailure::None);
     ChangeFile(path, HeifBytes(UniformPicture(32, 80, qRgb(30, 30, 200)), false));
     const DocumentPage page = opening.source->LoadPage(0, {});
     if (GetParam() == Change::ReplacedByRename) {

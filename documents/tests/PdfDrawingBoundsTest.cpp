@@ -30,7 +30,7 @@ protected:
 TEST_F(PdfDrawingBoundsTest, TrimmingMagnifiesASpeckAtMostFourTimes)
 {
     const DocumentOpening opening = PdfSource::Open(File("speck.pdf", SpeckPdf(1)), DocumentOptions());
-    ASSERT_EQ(opening.error, DocumentOpenError::None) << opening.message.toStdString();
+    ASSERT_EQ(opening.error, DocumentFailure::None) << opening.message.toStdString();
     const DocumentPage page = opening.source->LoadPage(0, {});
     ASSERT_FALSE(page.picture.IsNull()) << page.error.toStdString();
     const QRect dark = DarkBounds(page.picture.Image());
@@ -57,10 +57,10 @@ TEST_F(PdfDrawingBoundsTest, APageBeyondItsTimeBudgetIsRefusedAndTheNextIsDrawn)
     DocumentOptions options;
     options.pageTimeBudget = std::chrono::milliseconds(300);
     const DocumentOpening opening = PdfSource::Open(File("forms.pdf", NestedFormsPdf(9, 10)), options);
-    ASSERT_EQ(opening.error, DocumentOpenError::None) << opening.message.toStdString();
+    ASSERT_EQ(opening.error, DocumentFailure::None) << opening.message.toStdString();
     const DocumentPage slow = opening.source->LoadPage(0, {});
     EXPECT_TRUE(slow.picture.IsNull());
-    EXPECT_EQ(slow.failure, PageFailure::TooLarge);
+    EXPECT_EQ(slow.failure, DocumentFailure::TooLarge);
     EXPECT_TRUE(slow.error.contains("took longer than 0.3 seconds")) << slow.error.toStdString();
     const DocumentPage next = opening.source->LoadPage(1, {});
     ASSERT_FALSE(next.picture.IsNull()) << next.error.toStdString();
@@ -71,7 +71,7 @@ TEST_F(PdfDrawingBoundsTest, AStopIsHeardInsideNestedForms)
 {
     const DocumentOpening opening =
         PdfSource::Open(File("forms.pdf", NestedFormsPdf(9, 10)), DocumentOptions());
-    ASSERT_EQ(opening.error, DocumentOpenError::None);
+    ASSERT_EQ(opening.error, DocumentFailure::None);
     std::atomic<bool> stop = false;
     std::thread stopper([&stop] {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -79,7 +79,7 @@ TEST_F(PdfDrawingBoundsTest, AStopIsHeardInsideNestedForms)
     });
     const DocumentPage page = opening.source->LoadPage(0, [&stop] { return stop.load(); });
     stopper.join();
-    EXPECT_EQ(page.failure, PageFailure::Stopped);
+    EXPECT_EQ(page.failure, DocumentFailure::Stopped);
     EXPECT_TRUE(page.picture.IsNull());
 }
 

@@ -84,7 +84,7 @@ TEST_P(PdfPictureFault, ThePageIsKeptAndSaidToBeIncomplete)
     const QString path = folder.filePath("picture.pdf");
     ASSERT_TRUE(WriteFile(path, ImagePdf(GetParam().entries, GetParam().data)));
     const DocumentOpening opening = PdfSource::Open(path, DocumentOptions());
-    ASSERT_EQ(opening.error, DocumentOpenError::None) << opening.message.toStdString();
+    ASSERT_EQ(opening.error, DocumentFailure::None) << opening.message.toStdString();
 
     const QString captured = folder.filePath("stderr.txt");
     CapturedStandardError capture(captured);
@@ -93,7 +93,7 @@ TEST_P(PdfPictureFault, ThePageIsKeptAndSaidToBeIncomplete)
     capture.Restore();
 
     ASSERT_FALSE(page.picture.IsNull());
-    EXPECT_EQ(page.failure, PageFailure::None);
+    EXPECT_EQ(page.failure, DocumentFailure::None);
     const QString said = QString::fromLatin1(GetParam().said);
     if (said.isEmpty()) {
         EXPECT_TRUE(page.error.isEmpty()) << page.error.toStdString();

@@ -70,7 +70,7 @@ TEST_F(PdfSourceTest, EveryPageInPageOrder)
         DocumentOptions options;
         options.trimMargins = trim;
         const DocumentOpening opening = PdfSource::Open(path, options);
-        ASSERT_EQ(opening.error, DocumentOpenError::None) << opening.message.toStdString();
+        ASSERT_EQ(opening.error, DocumentFailure::None) << opening.message.toStdString();
         ASSERT_EQ(opening.source->PageCount(), 4);
         EXPECT_EQ(opening.documentPages, 4);
         for (int i = 0; i < 4; ++i) {
@@ -85,7 +85,7 @@ TEST_F(PdfSourceTest, EveryPageInPageOrder)
 TEST_F(PdfSourceTest, APageIsDrawnAtTheSizeItIsFittedTo)
 {
     const DocumentOpening opening = PdfSource::Open(Pdf("a4.pdf", {BarsPage(1)}), KeepMargins());
-    ASSERT_EQ(opening.error, DocumentOpenError::None);
+    ASSERT_EQ(opening.error, DocumentFailure::None);
     const DocumentPage page = opening.source->LoadPage(0, {});
     EXPECT_EQ(page.picture.Image().size(), QSize(494, 700));
     EXPECT_EQ(page.picture.BitsPerPixel(), 24);
@@ -98,7 +98,7 @@ TEST_F(PdfSourceTest, ALandscapePageIsTurnedAnticlockwiseLikeAPicture)
                                                     painter.fillRect(QRectF(0, 0, 100, 100), Qt::black);
                                                 }}});
     const DocumentOpening opening = PdfSource::Open(path, KeepMargins());
-    ASSERT_EQ(opening.error, DocumentOpenError::None);
+    ASSERT_EQ(opening.error, DocumentFailure::None);
     const DocumentPage page = opening.source->LoadPage(0, {});
     ASSERT_EQ(page.picture.Image().size(), QSize(700, 494));
     EXPECT_TRUE(IsDark(page.picture.Image(), 5, 5));
@@ -120,7 +120,7 @@ TEST_F(PdfSourceTest, APageTurnedByItsRotateEntryIsTakenAsShown)
     // media box's lower-left corner is shown at the top-left.
     const DocumentOpening opening =
         PdfSource::Open(File("rotated.pdf", RotatedPdf(QSizeF(400, 200), 90)), KeepMargins());
-    ASSERT_EQ(opening.error, DocumentOpenError::None) << opening.message.toStdString();
+    ASSERT_EQ(opening.error, DocumentFailure::None) << opening.message.toStdString();
     const QImage page = opening.source->LoadPage(0, {}).picture.Image();
     EXPECT_EQ(page.size(), QSize(350, 700));
     EXPECT_TRUE(IsDark(page, 5, 5));
@@ -142,7 +142,7 @@ TEST_F(PdfSourceTest, TrimmingKeepsEveryContentPixelAndDropsTheMargins)
 
     const DocumentOpening untrimmed = PdfSource::Open(path, KeepMargins());
     const DocumentOpening trimmed = PdfSource::Open(path, DocumentOptions());
-    ASSERT_EQ(trimmed.error, DocumentOpenError::None);
+    ASSERT_EQ(trimmed.error, DocumentFailure::None);
     const QImage whole = untrimmed.source->LoadPage(0, {}).picture.Image();
     const QImage cut = trimmed.source->LoadPage(0, {}).picture.Image();
     ASSERT_FALSE(cut.isNull());
@@ -181,7 +181,7 @@ TEST_F(PdfSourceTest, AScannedPageWhosePaperIsNoOneColourIsTrimmedToo)
     const QString path = Pdf("scan.pdf", {{kA4, draw}});
     const QImage whole = PdfSource::Open(path, KeepMargins()).source->LoadPage(0, {}).picture.Image();
     const DocumentOpening trimmed = PdfSource::Open(path, DocumentOptions());
-    ASSERT_EQ(trimmed.error, DocumentOpenError::None);
+    ASSERT_EQ(trimmed.error, DocumentFailure::None);
     const QImage cut = trimmed.source->LoadPage(0, {}).picture.Image();
     ASSERT_FALSE(cut.isNull());
     EXPECT_LT(DarkBounds(whole).height(), 0.5 * whole.height());
@@ -197,7 +197,7 @@ TEST_F(PdfSourceTest, AScannedPageWhosePaperIsNoOneColourIsTrimmedToo)
 TEST_F(PdfSourceTest, ABlankPageStaysABlankPage)
 {
     const DocumentOpening opening = PdfSource::Open(Pdf("blank.pdf", {{kA4, nullptr}}), DocumentOptions());
-    ASSERT_EQ(opening.error, DocumentOpenError::None) << opening.message.toStdString();
+    ASSERT_EQ(opening.error, DocumentFailure::None) << opening.message.toStdString();
     ASSERT_EQ(opening.source->PageCount(), 1);
     const QImage page = opening.source->LoadPage(0, {}).picture.Image();
     EXPECT_EQ(page.size(), QSize(494, 700));
@@ -221,7 +221,7 @@ TEST_F(PdfSourceTest, APageRangeTakesThosePagesInOrder)
     DocumentOptions options;
     options.pages = *PageRanges::Parse("5,2-3");
     const DocumentOpening opening = PdfSource::Open(path, options);
-    ASSERT_EQ(opening.error, DocumentOpenError::None);
+    ASSERT_EQ(opening.error, DocumentFailure::None);
     ASSERT_EQ(opening.source->PageCount(), 3);
     const int expected[] = {2, 3, 5};
     for (int i = 0; i < 3; ++i) {
@@ -236,7 +236,7 @@ TEST_F(PdfSourceTest, ARangeBeyondTheLastPageNamesThePageCount)
     DocumentOptions options;
     options.pages = *PageRanges::Parse("2-4");
     const DocumentOpening opening = PdfSource::Open(path, options);
-    EXPECT_EQ(opening.error, DocumentOpenError::PagesOutside);
+    EXPECT_EQ(opening.error, DocumentFailure::PagesOutside);
     EXPECT_FALSE(opening.source);
     EXPECT_EQ(opening.documentPages, 3);
     EXPECT_TRUE(opening.message.contains("3 pages")) << opening.message.toStdString();
@@ -245,7 +245,7 @@ TEST_F(PdfSourceTest, ARangeBeyondTheLastPageNamesThePageCount)
 TEST_F(PdfSourceTest, APasswordProtectedPdfIsRefusedSayingSo)
 {
     const DocumentOpening opening = PdfSource::Open(File("locked.pdf", LockedPdf()), DocumentOptions());
-    EXPECT_EQ(opening.error, DocumentOpenError::Protected);
+    EXPECT_EQ(opening.error, DocumentFailure::Protected);
     EXPECT_FALSE(opening.source);
     EXPECT_TRUE(opening.message.contains("password")) << opening.message.toStdString();
 }
@@ -259,7 +259,7 @@ TEST_F(PdfSourceTest, DamagedPdfsAreRefused)
     for (qsizetype i = 0; i < damaged.size(); ++i) {
         const DocumentOpening opening =
             PdfSource::Open(File(QStringLiteral("damaged%1.pdf").arg(i), damaged[i]), DocumentOptions());
-        EXPECT_EQ(opening.error, DocumentOpenError::Damaged) << i;
+        EXPECT_EQ(opening.error, DocumentFailure::Damaged) << i;
         EXPECT_FALSE(opening.source);
         EXPECT_FALSE(opening.message.isEmpty());
     }
@@ -268,8 +268,8 @@ TEST_F(PdfSourceTest, DamagedPdfsAreRefused)
 TEST_F(PdfSourceTest, AMissingFileOrAFolderCannotBeOpened)
 {
     EXPECT_EQ(PdfSource::Open(m_folder.filePath("none.pdf"), DocumentOptions()).error,
-              DocumentOpenError::CannotOpen);
-    EXPECT_EQ(PdfSource::Open(m_folder.path(), DocumentOptions()).error, DocumentOpenError::CannotOpen);
+              DocumentFailure::CannotOpen);
+    EXPECT_EQ(PdfSource::Open(m_folder.path(), DocumentOptions()).error, DocumentFailure::CannotOpen);
 }
 
 TEST_F(PdfSourceTest, PagesDrawnInParallelAreThePagesDrawnOneByOne)
@@ -278,7 +278,7 @@ TEST_F(PdfSourceTest, PagesDrawnInParallelAreThePagesDrawnOneByOne)
     for (int i = 1; i <= 8; ++i)
         pages.append(BarsPage(i));
     const DocumentOpening opening = PdfSource::Open(Pdf("eight.pdf", pages), DocumentOptions());
-    ASSERT_EQ(opening.error, DocumentOpenError::None);
+    ASSERT_EQ(opening.error, DocumentFailure::None);
     QList<QImage> serial;
     for (int i = 0; i < 8; ++i)
         serial.append(opening.source->LoadPage(i, {}).picture.Image());
@@ -304,7 +304,7 @@ TEST_F(PdfSourceTest, ACancelledPageIsNotDrawn)
 {
     const DocumentOpening opening = PdfSource::Open(Pdf("one.pdf", {BarsPage(1)}), DocumentOptions());
     const DocumentPage page = opening.source->LoadPage(0, [] { return true; });
-    EXPECT_EQ(page.failure, PageFailure::Stopped);
+    EXPECT_EQ(page.failure, DocumentFailure::Stopped);
     EXPECT_TRUE(page.picture.IsNull());
 }
 

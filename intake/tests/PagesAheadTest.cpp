@@ -31,7 +31,7 @@ public:
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
         DocumentPage page;
         if (stop && stop()) {
-            page.failure = PageFailure::Stopped;
+            page.failure = DocumentFailure::Stopped;
         } else {
             page.picture.Create(index + 1, 1, 24);
         }
@@ -102,7 +102,7 @@ TEST_P(PagesAheadTest, AStopEndsTheHandingOn)
     {
         PagesAhead pages(source, GetParam());
         while (const std::optional<MadePage> page = pages.Next([&stop] { return stop.load(); })) {
-            if (page->page.failure == PageFailure::Stopped)
+            if (page->page.failure == DocumentFailure::Stopped)
                 break;
             if (++handed == 5)
                 stop = true;
