@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "intake/BatchIntake.h"
 
-#include <QCoreApplication>
-
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -19,6 +17,7 @@
 #include "convert/PagePipeline.h"
 #include "intake/BatchItems.h"
 #include "intake/IntakeLeftovers.h"
+#include "intake/IntakeMessages.h"
 #include "intake/IntakeRouting.h"
 #include "pagefolder/NextPageWriter.h"
 #include "pagefolder/PageListing.h"
@@ -250,9 +249,7 @@ void RunWorker(Shared& shared)
         try {
             outcome = source.Produce(sink);
         } catch (const std::bad_alloc&) {
-            outcome = {IntakeRefusal::TooLarge,
-                       QCoreApplication::translate("Intake", "%1 is too large for the memory available.")
-                           .arg(item.entry.sourcePath)};
+            outcome = {IntakeRefusal::TooLarge, TooLargeForMemoryMessage(item.entry.sourcePath)};
         }
 
         QStringList skipped = source.Skipped();
@@ -319,7 +316,7 @@ void NotePageFailure(IntakeEntry& entry, int failures, const QString& error)
     if (entry.route == IntakeRoute::Picture) {
         entry.error = error;
     } else if (failures == 1) {
-        entry.error = QCoreApplication::translate("Intake", "A page could not be written: %1").arg(error);
+        entry.error = PageNotWrittenMessage(error);
     }
     entry.refusal = IntakeRefusal::CannotWrite;
 }
@@ -380,9 +377,7 @@ IntakeReport TakeInBatch(const QStringList& paths, const PageSettings& settings,
         QString failure;
         const int started = workers.Start(jobs, &failure);
         if (started == 0) {
-            report.error =
-                QCoreApplication::translate("Intake", "No thread could be started to take the files in: %1.")
-                    .arg(failure);
+            report.error = NoThreadMessage(failure);
         }
         {
             const std::lock_guard lock(shared.mutex);
@@ -443,22 +438,19 @@ IntakeReport TakeInBatch(const QStringList& paths, const PageSettings& settings,
                 if (item.entry.pagesWritten.isEmpty())
                     break;
                 item.entry.refusal = IntakeRefusal::Stopped;
-                item.entry.error =
-                    QCoreApplication::translate("Intake", "%1 was stopped before all of its pages were made.")
-                        .arg(item.entry.sourcePath);
+                item.entry.error = StoppedBeforeAllPagesMessage(item.entry.sourcePath);
             } else if (!item.pageFailure.Written()) {
                 item.entry.refusal = RefusalOf(item.pageFailure, item.entry.sourcePath);
                 item.entry.error = item.entry.route == IntakeRoute::Picture
                                        ? item.pageFailure.message
-                                       : QCoreApplication::translate("Intake", "A page could not be made: %1")
-                                             .arg(item.pageFailure.message);
+                                       : PageNotMadeMessage(item.pageFailure.message);
             } else if (item.outcome.refusal != IntakeRefusal::None &&
                        item.entry.refusal == IntakeRefusal::None) {
                 item.entry.refusal = item.outcome.refusal;
                 item.entry.error = item.outcome.error;
             }
             if (failures > 1 && item.entry.route != IntakeRoute::Picture)
-                item.entry.error += QStringLiteral(" %1 pages in all could not be written.").arg(failures);
+                item.entry.error += u' ' + PagesNotWrittenInAllMessage(failures);
             item.entry.skipped = item.skipped;
             item.entry.guessedEncoding = item.outcome.guessedEncoding;
             lock.unlock();

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "intake/BatchItems.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
 
+#include "intake/IntakeMessages.h"
 #include "plainlist/CPlainList.h"
 #include "plainlist/NameSort.h"
 
@@ -53,9 +53,7 @@ std::vector<BatchItem> BatchItemsOf(const QStringList& paths, const std::atomic_
             continue;
         }
         if (!info.isReadable() || !info.isExecutable()) {
-            items.push_back(
-                {path, IntakeRefusal::CannotRead,
-                 QCoreApplication::translate("Intake", "The folder %1 cannot be read.").arg(path)});
+            items.push_back({path, IntakeRefusal::CannotRead, FolderUnreadableMessage(path)});
             continue;
         }
         const QDir folder(path);
@@ -68,9 +66,7 @@ std::vector<BatchItem> BatchItemsOf(const QStringList& paths, const std::atomic_
         if (Stopped(stop))
             break;
         if (files.isEmpty()) {
-            items.push_back({path, IntakeRefusal::Folder,
-                             QCoreApplication::translate("Intake", "The folder %1 holds no files to take in.")
-                                 .arg(path)});
+            items.push_back({path, IntakeRefusal::Folder, FolderEmptyMessage(path)});
             continue;
         }
         for (const QString& file : SortedPaths(files))

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "intake/DocumentPageSource.h"
 
+#include "intake/IntakeMessages.h"
 #include "intake/PagesAhead.h"
 
 namespace {
@@ -53,10 +54,7 @@ SourceOutcome DocumentPageSource::Produce(PageSink& sink)
             return outcome;
     }
     if (failed > 1)
-        outcome.error =
-            Sentence(outcome.error) + QStringLiteral(" %1 of the %2 pages of %3 could not be made.")
-                                          .arg(failed)
-                                          .arg(document.PageCount())
-                                          .arg(m_path);
+        outcome.error = Sentence(outcome.error) + u' ' +
+                        DocumentPagesNotMadeMessage(failed, document.PageCount(), m_path);
     return outcome;
 }

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "intake/IntakeRouting.h"
 
-#include <QCoreApplication>
-
 #include <algorithm>
 
 #include "fileio/SourceFile.h"
@@ -10,6 +8,7 @@
 #include "intake/DocumentPageSource.h"
 #include "intake/EpubPageSource.h"
 #include "intake/FileSources.h"
+#include "intake/IntakeMessages.h"
 
 namespace {
 
@@ -48,10 +47,7 @@ std::unique_ptr<PageSource> SourceFor(IntakeEntry& entry, const PageSettings& se
     // forever, and a device never ends.
     if (routing.route != IntakeRoute::Skipped && IsSpecialFile(entry.sourcePath)) {
         entry.refusal = IntakeRefusal::CannotRead;
-        entry.error =
-            QCoreApplication::translate(
-                "Intake", "%1 is not a regular file (a pipe, socket or device), so it was not read.")
-                .arg(entry.sourcePath);
+        entry.error = NotRegularFileMessage(entry.sourcePath);
         return nullptr;
     }
     if (options.sources) {
@@ -80,7 +76,7 @@ std::unique_ptr<PageSource> SourceFor(IntakeEntry& entry, const PageSettings& se
         break;
     }
     entry.refusal = IntakeRefusal::NoExtension;
-    entry.error = QCoreApplication::translate("Intake", "The name has no extension, so it was not taken in.");
+    entry.error = NoExtensionMessage();
     return nullptr;
 }
 

@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "intake/PastedIntake.h"
 
-#include <QCoreApplication>
-
 #include <new>
 
 #include "convert/PagePipeline.h"
 #include "fileio/TemporaryFile.h"
 #include "imaging/Raster.h"
 #include "intake/IntakeLeftovers.h"
+#include "intake/IntakeMessages.h"
 #include "pagefolder/NextPageWriter.h"
 #include "pagefolder/PageListing.h"
 
@@ -64,8 +63,7 @@ IntakeReport TakeInPastedTextAsBatch(const QString& text, const PageSettings& se
         IntakeEntry entry;
         entry.route = IntakeRoute::Text;
         entry.sourcePath = file.Path();
-        entry.error =
-            QCoreApplication::translate("Intake", "The pasted text cannot be written: %1").arg(error);
+        entry.error = PastedTextNotWrittenMessage(error);
         entry.refusal = IntakeRefusal::CannotWrite;
         report.entries << entry;
         report.listing = ListPages(folder.Path());
@@ -81,27 +79,26 @@ IntakeEntry TakeInPastedImage(const QImage& image, const PageSettings& settings,
     IntakeEntry entry;
     entry.route = IntakeRoute::Picture;
     if (image.isNull()) {
-        entry.error = QCoreApplication::translate("Intake", "The pasted picture is empty.");
+        entry.error = PastedPictureEmptyMessage();
         return entry;
     }
 
     // Alpha dropped, colours as stored: go through the non-premultiplied form first.
     const QImage picture = image.convertToFormat(QImage::Format_ARGB32).convertToFormat(QImage::Format_RGB32);
     if (picture.isNull()) {
-        entry.error = QCoreApplication::translate("Intake", "The pasted picture is too large to take in.");
+        entry.error = PastedPictureTooLargeMessage();
         return entry;
     }
     const QByteArray png = EncodePng(picture, true);
     if (png.isEmpty()) {
-        entry.error = QCoreApplication::translate("Intake", "The pasted picture cannot be encoded.");
+        entry.error = PastedPictureNotEncodedMessage();
         return entry;
     }
     QString error;
     TemporaryFile file(folder.Path(), kPastedImagePrefix, kPastedImageSuffix, &error);
     entry.sourcePath = file.Path();
     if (!file.IsOpen() || !file.Replace(png, &error)) {
-        entry.error =
-            QCoreApplication::translate("Intake", "The pasted picture cannot be written: %1").arg(error);
+        entry.error = PastedPictureNotWrittenMessage(error);
         return entry;
     }
     TakeInPicture(entry, settings, folder, processing);
