@@ -44,13 +44,15 @@ bool SameFile(const struct stat& left, const struct stat& right)
     return left.st_dev == right.st_dev && left.st_ino == right.st_ino;
 }
 
-// The hand-over files the intake makes through TemporaryFile: exactly our own tags, so that
-// another program's "~name.<hex>.ext" in the folder is never touched.
-const QRegularExpression& HandOverName()
+// The names TemporaryFile gives the kinds of hand-over file in kinds, and no others.
+QRegularExpression HandOverNames(const std::vector<TemporaryKind>& kinds)
 {
-    static const QRegularExpression pattern(
-        QStringLiteral("^~(txt\\.[0-9a-f]{16}\\.(txt|png)|bmp\\.[0-9a-f]{16}\\.png)$"));
-    return pattern;
+    QStringList names;
+    for (const TemporaryKind& kind : kinds) {
+        names.append(QRegularExpression::escape(kind.prefix) + QStringLiteral("\\.[0-9a-f]{16}") +
+                     QRegularExpression::escape(kind.suffix));
+    }
+    return QRegularExpression(QStringLiteral("^(?:%1)$").arg(names.join(u'|')));
 }
 
 // The hidden file of a page write (PreparedNewFile's "page.bmp", WriteNewFile's page names), and
@@ -170,8 +172,20 @@ void TemporaryFile::Remove()
     m_path.clear();
 }
 
-int RemoveStaleTemporaries(const QString& folder, const QStringList& olderNames)
+int RemoveStaleTemporaries(const QString& folder, const std::vector<TemporaryKind>& handOvers,
+                           const QStringList& olderNames)
 {
+    const QRegularExpression handOverName = HandOverNames(handOvers);
+    // The first characters our names can have: the hidden files', the kinds' and the older names'.
+    QString firsts = QStringLiteral(".");
+    for (const TemporaryKind& kind : handOvers) {
+        if (!kind.prefix.isEmpty())
+            firsts += kind.prefix.front();
+    }
+    for (const QString& older : olderNames) {
+        if (!older.isEmpty())
+            firsts += older.front();
+    }
     const int directory = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (directory < 0)
         return 0;
@@ -184,11 +198,13 @@ int RemoveStaleTemporaries(const QString& folder, const QStringList& olderNames)
     while (const dirent* entry = ::readdir(entries)) {
         if (entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN)
             continue;
-        if (entry->d_name[0] != '~' && entry->d_name[0] != '.')
-            continue;
         const QString name = QFile::decodeName(entry->d_name);
-        if (!HandOverName().match(name).hasMatch() && !PartName().match(name).hasMatch() &&
-            !olderNames.contains(name))
+        // Most entries are pages: passed over before any pattern is tried.
+        if (name.isEmpty() || !firsts.contains(name.front()))
+            continue;
+        const bool ours =
+            PartName().match(name).hasMatch() || (!handOvers.empty() && handOverName.match(name).hasMatch());
+        if (!ours && !olderNames.contains(name))
             continue;
         if (RemoveWhenStale(::dirfd(entries), entry->d_name))
             ++removed;

@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <vector>
 
 #include "fileio/UniqueFd.h"
 
@@ -51,10 +52,19 @@ private:
 // lock while it lives; RemoveStaleTemporaries removes only unlocked ones.
 bool HoldNewFile(int fd);
 
+// The names of one kind of hand-over file that a caller makes with TemporaryFile: prefix + "." +
+// 16 hexadecimal digits + suffix.
+struct TemporaryKind {
+    QString prefix;
+    QString suffix;
+};
+
 // Removes what runs of ours that ended early left in folder: hand-over files made by
-// TemporaryFile ("~txt.<16 hex>.txt", "~txt.<16 hex>.png", "~bmp.<16 hex>.png"), the hidden files
-// of a page write that never finished (".page.bmp.<8 hex>.part", ".<digits>.bmp.<8 hex>.part"),
-// and the exact names in olderNames (which earlier versions used; each begins with "~"). Only regular files
-// are removed, only when no live run holds them (no flock) and when untouched for a minute (a file being made
-// has no lock yet for a moment). Links, folders and anything else stay. Returns the number of files removed.
-int RemoveStaleTemporaries(const QString& folder, const QStringList& olderNames = {});
+// TemporaryFile of the kinds the caller names (exactly those: another program's "~name.<hex>.ext"
+// is never taken), the hidden files of a page write that never finished (".page.bmp.<8 hex>.part",
+// ".<digits>.bmp.<8 hex>.part"), and the exact names in olderNames. Only regular files are removed,
+// only when no live run holds them (no flock) and when untouched for a minute (a file being made
+// has no lock yet for a moment). Links, folders and anything else stay. Returns the number of
+// files removed.
+int RemoveStaleTemporaries(const QString& folder, const std::vector<TemporaryKind>& handOvers = {},
+                           const QStringList& olderNames = {});

@@ -5,7 +5,13 @@
 
 int RemoveIntakeLeftovers(const WorkFolder& folder)
 {
-    return RemoveStaleTemporaries(folder.Path(), {QString::fromLatin1(kOlderTextPageFileName),
-                                                  QString::fromLatin1(kOlderPastedTextFileName),
-                                                  QString::fromLatin1(kOlderPastedImageFileName)});
+    const std::vector<TemporaryKind> handOvers = {
+        {QString::fromUtf16(kPastedTextPrefix), QString::fromUtf16(kPastedTextSuffix)},
+        {QString::fromUtf16(kPastedImagePrefix), QString::fromUtf16(kPastedImageSuffix)},
+        {QString::fromUtf16(kPastedTextPrefix), QString::fromUtf16(kOlderTextPageSuffix)},
+    };
+    return RemoveStaleTemporaries(folder.Path(), handOvers,
+                                  {QString::fromLatin1(kOlderTextPageFileName),
+                                   QString::fromLatin1(kOlderPastedTextFileName),
+                                   QString::fromLatin1(kOlderPastedImageFileName)});
 }

@@ -17,6 +17,8 @@ inline constexpr const char16_t* kPastedTextPrefix = u"~txt";
 inline constexpr const char16_t* kPastedTextSuffix = u".txt";
 inline constexpr const char16_t* kPastedImagePrefix = u"~bmp";
 inline constexpr const char16_t* kPastedImageSuffix = u".png";
+// A text page of earlier versions, "~txt.<hex>.png".
+inline constexpr const char16_t* kOlderTextPageSuffix = u".png";
 // The fixed names earlier versions used.
 inline constexpr const char* kOlderPastedTextFileName = "~txt.txt";
 inline constexpr const char* kOlderPastedImageFileName = "~bmp.png";

@@ -170,7 +170,10 @@ TEST_P(RemoveStaleTemporariesTest, OnlyOurAbandonedFilesGo)
         ASSERT_EQ(::flock(holder, LOCK_EX), 0);
     }
 
-    const int removed = RemoveStaleTemporaries(dir.path(), {QStringLiteral("~txt.png")});
+    const int removed = RemoveStaleTemporaries(
+        dir.path(),
+        {{QStringLiteral("~txt"), QStringLiteral(".png")}, {QStringLiteral("~bmp"), QStringLiteral(".png")}},
+        {QStringLiteral("~txt.png")});
     if (holder >= 0)
         ::close(holder);
     EXPECT_EQ(removed, c.removed ? 1 : 0);
@@ -190,6 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
         StaleCase{"PreparedPageInUse", ".page.bmp.1a2b3c4d.part", Kind::Regular, true, true, false},
         StaleCase{"AnotherProgramsPart", ".notes.txt.1a2b3c4d.part", Kind::Regular, true, false, false},
         StaleCase{"AnotherProgramsTildeFile", "~doc.0123456789abcdef.tmp", Kind::Regular, true, false, false},
+        StaleCase{"AKindNotNamed", "~bmp.0123456789abcdef.txt", Kind::Regular, true, false, false},
         StaleCase{"OlderNameAbandoned", "~txt.png", Kind::Regular, true, false, true},
         StaleCase{"OlderNameIsALink", "~txt.png", Kind::Link, true, false, false},
         StaleCase{"HandOverNameIsALink", "~txt.0123456789abcdef.png", Kind::Link, true, false, false},
