@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "testsupport/UDisksVolume.h"
 
+#include "testsupport/PrivateBus.h"
 #include "testsupport/TestVolume.h"
 
 #include <QDeadlineTimer>
@@ -224,8 +225,7 @@ struct UDisksVolume::Parts {
     QString whyNot;
     std::optional<MachineLock> lock;
     QTemporaryDir scratch;
-    Daemon bus;
-    QString busAddress;
+    PrivateBus bus{PrivateBus::Kind::System};
     LoopDevice loop;
     Daemon udev; // only when no udev daemon answered before
     Daemon udisks;
@@ -234,7 +234,7 @@ struct UDisksVolume::Parts {
     QProcessEnvironment BusEnvironment() const
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), busAddress);
+        environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), bus.Address());
         return environment;
     }
     bool SetUp(VolumeFileSystem fileSystem);
@@ -277,32 +277,10 @@ bool UDisksVolume::Parts::SetUp(VolumeFileSystem fileSystem)
         return false;
     }
 
-    // The private system bus: anyone on it may own a name and call anything.
-    const QString config = scratch.filePath(QStringLiteral("system-bus.conf"));
-    QFile configFile(config);
-    if (!configFile.open(QIODevice::WriteOnly) ||
-        configFile.write(QStringLiteral("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus "
-                                        "Configuration 1.0//EN\" "
-                                        "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                                        "<busconfig><type>system</type><listen>unix:dir=%1</listen>"
-                                        "<auth>EXTERNAL</auth><policy context=\"default\">"
-                                        "<allow user=\"*\"/><allow own=\"*\"/><allow send_destination=\"*\"/>"
-                                        "<allow receive_sender=\"*\"/></policy></busconfig>\n")
-                             .arg(scratch.path())
-                             .toUtf8()) < 0) {
-        whyNot = QStringLiteral("cannot write the private bus's configuration");
-        return false;
-    }
-    configFile.close();
-    if (!bus.Start(QStringLiteral("dbus-daemon"),
-                   {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
-                    QStringLiteral("--print-address=1")},
-                   QProcessEnvironment::systemEnvironment()) ||
-        !bus.Process().waitForReadyRead(5000)) {
+    if (bus.Address().isEmpty()) {
         whyNot = QStringLiteral("dbus-daemon did not start a private system bus");
         return false;
     }
-    busAddress = QString::fromUtf8(bus.Process().readLine()).trimmed();
 
     const QString image = scratch.filePath(QStringLiteral("device.img"));
     QFile imageFile(image);
@@ -418,7 +396,7 @@ const QString& UDisksVolume::WhyNot() const
 
 QString UDisksVolume::BusAddress() const
 {
-    return m_parts->busAddress;
+    return m_parts->bus.Address();
 }
 
 QString UDisksVolume::Root() const

@@ -8,46 +8,21 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <ostream>
 
 #include "testsupport/CompanionRunner.h"
+#include "testsupport/PrivateBus.h"
 #include "testsupport/TestVolume.h"
 #include "testsupport/UDisksVolume.h"
 
+// The file system's name in the test's name and its messages.
+void PrintTo(VolumeFileSystem fileSystem, std::ostream* out)
+{
+    *out << (fileSystem == VolumeFileSystem::Fat ? "FAT" : "ext4");
+}
+
 namespace {
-
-// A private message bus, started for the test and stopped with it.
-class PrivateBus {
-public:
-    PrivateBus()
-    {
-        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-        if (daemon.isEmpty())
-            return;
-        m_process.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                                 QStringLiteral("--print-address=1")});
-        if (!m_process.waitForStarted(5000) || !m_process.waitForReadyRead(5000))
-            return;
-        m_address = QString::fromUtf8(m_process.readLine()).trimmed();
-    }
-    ~PrivateBus()
-    {
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000))
-            m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-    PrivateBus(const PrivateBus&) = delete;
-    PrivateBus& operator=(const PrivateBus&) = delete;
-
-    QString Address() const { return m_address; }
-
-private:
-    QProcess m_process;
-    QString m_address;
-};
 
 class EjectCommandTest : public testing::Test {
 protected:
