@@ -19,14 +19,14 @@ QStringList ApplicationBusAdaptor::LocalPaths(const QStringList& uris)
     return paths;
 }
 
-void ApplicationBusAdaptor::Activate(const QVariantMap& /*platformData*/)
+void ApplicationBusAdaptor::Activate(const QVariantMap& platformData)
 {
-    emit FilesArrived({});
+    emit FilesArrived({}, platformData);
 }
 
-void ApplicationBusAdaptor::Open(const QStringList& uris, const QVariantMap& /*platformData*/)
+void ApplicationBusAdaptor::Open(const QStringList& uris, const QVariantMap& platformData)
 {
-    emit FilesArrived(LocalPaths(uris));
+    emit FilesArrived(LocalPaths(uris), platformData);
 }
 
 void ApplicationBusAdaptor::ActivateAction(const QString& /*actionName*/, const QVariantList& /*parameter*/,

@@ -2,8 +2,9 @@
 #pragma once
 // ApplicationBusAdaptor: the desktop's interface to a running application on the session bus,
 // org.freedesktop.Application. A launcher or a file manager (and a later start of ours) calls it
-// on the window's bus name: Activate raises the window, Open hands files over as a drop does.
-// Named actions are not offered, so ActivateAction does nothing.
+// on the window's bus name: Activate raises the window, Open hands files over as a drop does;
+// both pass on the caller's platform data, whose activation token raises the window the
+// desktop's way (LaunchActivation.h). Named actions are not offered, so ActivateAction does nothing.
 
 #include <QDBusAbstractAdaptor>
 #include <QStringList>
@@ -27,6 +28,6 @@ public slots:
                         const QVariantMap& platformData);
 
 signals:
-    // Possibly none: the window is only to be shown.
-    void FilesArrived(const QStringList& files);
+    // Possibly none: the window is only to be shown. platformData: the caller's.
+    void FilesArrived(const QStringList& files, const QVariantMap& platformData);
 };

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "gui/CVellumoDlg.h"
+#include "gui/LaunchActivation.h"
 #include "gui/SingleInstance.h"
 #include "gui/TerminationSignals.h"
 #include "gui/UiFont.h"
@@ -125,11 +126,11 @@ bool CVellumoApp::InitInstance(const QStringList& files)
     RecoverPageReorder(m_workFolder.Path());
     RemoveIntakeLeftovers(m_workFolder);
     CVellumoDlg dialog(m_workFolder, DefaultSettingsFolder());
-    connect(&instance, &SingleInstance::FilesArrived, &dialog, [this, &dialog](const QStringList& handed) {
-        dialog.raise();
-        dialog.activateWindow();
-        TakeInWhenIdle(dialog, handed);
-    });
+    connect(&instance, &SingleInstance::FilesArrived, &dialog,
+            [this, &dialog](const QStringList& handed, const QVariantMap& platformData) {
+                RaiseForLaunch(dialog, LaunchTokenFromPlatformData(platformData));
+                TakeInWhenIdle(dialog, handed);
+            });
     // The session may be ended without waiting for the window: the settings are written first.
     const auto session = connect(this, &QGuiApplication::commitDataRequest, &dialog, [this, &dialog] {
         dialog.SaveState();

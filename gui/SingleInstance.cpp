@@ -406,7 +406,7 @@ void SingleInstance::ReadFrom(Connection* connection)
             QStringList files;
             stream >> magic >> files;
             if (stream.status() == QDataStream::Ok && magic == kMagic) {
-                emit FilesArrived(files);
+                emit FilesArrived(files, {});
             }
             return;
         }

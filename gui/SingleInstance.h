@@ -25,6 +25,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <QVariantMap>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -75,7 +76,9 @@ public:
 
 signals:
     // A later start handed over these files (possibly none: it only asked to be shown).
-    void FilesArrived(const QStringList& files);
+    // platformData: the launcher's, as org.freedesktop.Application passes it (its activation
+    // token); empty over the socket.
+    void FilesArrived(const QStringList& files, const QVariantMap& platformData);
 
 private:
     struct Connection;
