@@ -12,7 +12,6 @@
 #include <random>
 #include <vector>
 
-#include <jpeglib.h>
 #include <png.h>
 
 #include "convert/PagePipeline.h"
@@ -21,6 +20,7 @@
 #include "imaging/PngDecoding.h"
 #include "imaging/QtPictureLoading.h"
 #include "imaging/Raster.h"
+#include "testsupport/JpegWriting.h"
 #include "testsupport/TestPictures.h"
 
 namespace {
@@ -105,12 +105,7 @@ struct JpegKind {
     const char* name;
     int width;
     int height;
-    int quality;
-    int hSampling; // of the luma component; chroma 1 x 1
-    int vSampling;
-    bool progressive;
-    bool grey;
-    int restartRows;
+    JpegForm form;
 };
 
 void PrintTo(const JpegKind& kind, std::ostream* out)
@@ -118,49 +113,34 @@ void PrintTo(const JpegKind& kind, std::ostream* out)
     *out << kind.name;
 }
 
-QByteArray WriteJpeg(const QImage& picture, const JpegKind& kind)
+JpegForm Sampled(int quality, int hSampling, int vSampling)
 {
-    jpeg_compress_struct info;
-    jpeg_error_mgr errors;
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* memory = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &memory, &size);
-    info.image_width = JDIMENSION(picture.width());
-    info.image_height = JDIMENSION(picture.height());
-    info.input_components = kind.grey ? 1 : 3;
-    info.in_color_space = kind.grey ? JCS_GRAYSCALE : JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, kind.quality, TRUE);
-    if (!kind.grey) {
-        info.comp_info[0].h_samp_factor = kind.hSampling;
-        info.comp_info[0].v_samp_factor = kind.vSampling;
-    }
-    if (kind.progressive)
-        jpeg_simple_progression(&info);
-    info.restart_in_rows = kind.restartRows;
-    jpeg_start_compress(&info, TRUE);
-    std::vector<uchar> row(size_t(picture.width()) * 3);
-    while (info.next_scanline < info.image_height) {
-        const auto* in = reinterpret_cast<const QRgb*>(picture.constScanLine(int(info.next_scanline)));
-        for (int x = 0; x < picture.width(); ++x) {
-            if (kind.grey) {
-                row[size_t(x)] = uchar(qGray(in[x]));
-            } else {
-                row[3 * size_t(x)] = uchar(qRed(in[x]));
-                row[3 * size_t(x) + 1] = uchar(qGreen(in[x]));
-                row[3 * size_t(x) + 2] = uchar(qBlue(in[x]));
-            }
-        }
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&info, rows, 1);
-    }
-    jpeg_finish_compress(&info);
-    QByteArray bytes(reinterpret_cast<const char*>(memory), qsizetype(size));
-    jpeg_destroy_compress(&info);
-    std::free(memory);
-    return bytes;
+    JpegForm form;
+    form.quality = quality;
+    form.hSampling = hSampling;
+    form.vSampling = vSampling;
+    return form;
+}
+
+JpegForm Progressive(int quality)
+{
+    JpegForm form = Sampled(quality, 2, 2);
+    form.progressive = true;
+    return form;
+}
+
+JpegForm Grey(int quality)
+{
+    JpegForm form = Sampled(quality, 1, 1);
+    form.colour = JpegColour::Grey;
+    return form;
+}
+
+JpegForm WithRestarts(int quality, int rows)
+{
+    JpegForm form = Sampled(quality, 2, 2);
+    form.restartRows = rows;
+    return form;
 }
 
 class JpegKindTest : public testing::TestWithParam<JpegKind> {};
@@ -168,27 +148,27 @@ class JpegKindTest : public testing::TestWithParam<JpegKind> {};
 TEST_P(JpegKindTest, GivesQtsPixels)
 {
     const JpegKind& kind = GetParam();
-    const QByteArray jpeg = WriteJpeg(Photo(kind.width, kind.height, unsigned(kind.width)), kind);
+    const QByteArray jpeg = WriteJpeg(Photo(kind.width, kind.height, unsigned(kind.width)), kind.form);
     ExpectSamePixels(ThroughQt(jpeg), Direct(jpeg));
 }
 
 TEST_P(JpegKindTest, StreamedPageIsTheWholePicturesPage)
 {
     const JpegKind& kind = GetParam();
-    ExpectStreamedPageIsTheWholePicturesPage(WriteJpeg(Photo(kind.width, kind.height, 3), kind), "jpg");
+    ExpectStreamedPageIsTheWholePicturesPage(WriteJpeg(Photo(kind.width, kind.height, 3), kind.form), "jpg");
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, JpegKindTest,
-                         testing::Values(JpegKind{"subsampled_420", 203, 157, 90, 2, 2, false, false, 0},
-                                         JpegKind{"subsampled_422", 131, 97, 85, 2, 1, false, false, 0},
-                                         JpegKind{"subsampled_440", 77, 121, 85, 1, 2, false, false, 0},
-                                         JpegKind{"full_444", 99, 65, 100, 1, 1, false, false, 0},
-                                         JpegKind{"low_quality", 160, 120, 20, 2, 2, false, false, 0},
-                                         JpegKind{"progressive", 181, 133, 92, 2, 2, true, false, 0},
-                                         JpegKind{"grey", 151, 103, 88, 1, 1, false, true, 0},
-                                         JpegKind{"restart_markers", 129, 111, 80, 2, 2, false, false, 1},
-                                         JpegKind{"one_pixel", 1, 1, 90, 2, 2, false, false, 0},
-                                         JpegKind{"photo_640x480", 640, 480, 92, 2, 2, false, false, 0}));
+                         testing::Values(JpegKind{"subsampled_420", 203, 157, Sampled(90, 2, 2)},
+                                         JpegKind{"subsampled_422", 131, 97, Sampled(85, 2, 1)},
+                                         JpegKind{"subsampled_440", 77, 121, Sampled(85, 1, 2)},
+                                         JpegKind{"full_444", 99, 65, Sampled(100, 1, 1)},
+                                         JpegKind{"low_quality", 160, 120, Sampled(20, 2, 2)},
+                                         JpegKind{"progressive", 181, 133, Progressive(92)},
+                                         JpegKind{"grey", 151, 103, Grey(88)},
+                                         JpegKind{"restart_markers", 129, 111, WithRestarts(80, 1)},
+                                         JpegKind{"one_pixel", 1, 1, Sampled(90, 2, 2)},
+                                         JpegKind{"photo_640x480", 640, 480, Sampled(92, 2, 2)}));
 
 TEST(JpegDecodingTest, QtsOwnJpegsGiveQtsPixels)
 {
@@ -203,8 +183,7 @@ TEST(JpegDecodingTest, QtsOwnJpegsGiveQtsPixels)
 
 TEST(JpegDecodingTest, AFileThatEndsEarlyIsDamaged)
 {
-    const JpegKind kind{"cut", 320, 240, 90, 2, 2, false, false, 0};
-    const QByteArray jpeg = WriteJpeg(Photo(320, 240, 5), kind);
+    const QByteArray jpeg = WriteJpeg(Photo(320, 240, 5), JpegForm{});
     for (const double share : {0.25, 0.5, 0.9}) {
         Raster raster;
         EXPECT_EQ(raster.LoadBytes(jpeg.left(qsizetype(double(jpeg.size()) * share))),
@@ -218,7 +197,7 @@ TEST(JpegDecodingTest, AFileThatEndsEarlyIsDamaged)
 
 TEST(JpegDecodingTest, AHeaderCutShortIsNoPicture)
 {
-    const QByteArray jpeg = WriteJpeg(Photo(64, 48, 1), JpegKind{"head", 64, 48, 90, 2, 2, false, false, 0});
+    const QByteArray jpeg = WriteJpeg(Photo(64, 48, 1), JpegForm{});
     Raster raster;
     EXPECT_EQ(raster.LoadBytes(jpeg.left(40)), RasterLoadError::NotAPicture);
 }
@@ -419,7 +398,7 @@ TEST(DirectDecodingTest, AJpegNamedPngLoadsAsTheJpegItIs)
 {
     ConversionFolder folder;
     const QString path = folder.Path(QStringLiteral("photo.png"));
-    const QByteArray jpeg = WriteJpeg(Photo(50, 30, 2), JpegKind{"j", 50, 30, 90, 2, 2, false, false, 0});
+    const QByteArray jpeg = WriteJpeg(Photo(50, 30, 2), JpegForm{});
     ASSERT_TRUE(WriteFile(path, jpeg));
     Raster raster;
     ASSERT_EQ(raster.Load(path), RasterLoadError::None);
@@ -428,8 +407,7 @@ TEST(DirectDecodingTest, AJpegNamedPngLoadsAsTheJpegItIs)
 
 TEST(DirectDecodingTest, AStreamedFileThatEndsEarlyGivesNoPage)
 {
-    const QByteArray jpeg =
-        WriteJpeg(Photo(1600, 1200, 5), JpegKind{"cut", 1600, 1200, 90, 2, 2, false, false, 0});
+    const QByteArray jpeg = WriteJpeg(Photo(1600, 1200, 5), JpegForm{});
     ConversionFolder folder;
     const QString path = folder.Path(QStringLiteral("cut.jpg"));
     for (const double share : {0.3, 0.7, 0.999}) {

@@ -6,12 +6,10 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <cstdlib>
-#include <vector>
-
-#include <jpeglib.h>
 
 #include "imaging/Raster.h"
 #include "testsupport/FileSizeLimit.h"
+#include "testsupport/JpegWriting.h"
 #include "testsupport/TaggedJpeg.h"
 #include "testsupport/TestPictures.h"
 
@@ -107,41 +105,11 @@ const QByteArray kThumbnailOnlyTag = QByteArray::fromHex("49492a0008000000"
 // A CMYK JPEG (which Qt's reader decodes) with an Exif segment holding tiff.
 QByteArray CmykJpeg(const QImage& picture, const QByteArray& tiff)
 {
-    jpeg_compress_struct info;
-    jpeg_error_mgr errors;
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* memory = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &memory, &size);
-    info.image_width = JDIMENSION(picture.width());
-    info.image_height = JDIMENSION(picture.height());
-    info.input_components = 4;
-    info.in_color_space = JCS_CMYK;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 95, TRUE);
-    jpeg_start_compress(&info, TRUE);
-    const QByteArray exif = QByteArray("Exif\0\0", 6) + tiff;
-    jpeg_write_marker(&info, JPEG_APP0 + 1, reinterpret_cast<const JOCTET*>(exif.constData()),
-                      unsigned(exif.size()));
-    std::vector<JSAMPLE> row(size_t(picture.width()) * 4);
-    while (info.next_scanline < info.image_height) {
-        for (int x = 0; x < picture.width(); ++x) {
-            const QRgb pixel = picture.pixel(x, int(info.next_scanline));
-            // Inverted CMYK, as Adobe's writers store it and Qt's reader takes it: no black ink.
-            row[4 * size_t(x)] = JSAMPLE(qRed(pixel));
-            row[4 * size_t(x) + 1] = JSAMPLE(qGreen(pixel));
-            row[4 * size_t(x) + 2] = JSAMPLE(qBlue(pixel));
-            row[4 * size_t(x) + 3] = 255;
-        }
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&info, rows, 1);
-    }
-    jpeg_finish_compress(&info);
-    QByteArray bytes(reinterpret_cast<const char*>(memory), qsizetype(size));
-    jpeg_destroy_compress(&info);
-    std::free(memory);
-    return bytes;
+    JpegForm form;
+    form.quality = 95;
+    form.colour = JpegColour::Cmyk;
+    form.exifTiff = tiff;
+    return WriteJpeg(picture, form);
 }
 
 // The thumbnail's directory (IFD1) may carry its own orientation; only the picture's own
