@@ -3,7 +3,6 @@
 // session ends: whatever is open over it is dismissed, a running intake is cancelled with its
 // pages kept, and the changed settings are written.
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
@@ -19,6 +18,7 @@
 #include "gui/CVellumoApp.h"
 #include "gui/CVellumoDlg.h"
 #include "settings/SettingsFile.h"
+#include "testsupport/RunUntil.h"
 #include "testsupport/ScratchHome.h"
 #include "testsupport/TestMain.h"
 
@@ -26,17 +26,6 @@ namespace {
 
 QTemporaryDir* g_home = nullptr;
 CVellumoApp* g_application = nullptr;
-
-bool RunUntil(const std::function<bool()>& done)
-{
-    const QDeadlineTimer deadline(60000);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
 
 // Pages that take their time, until the intake is cancelled.
 class EndlessSource : public PageSource {

@@ -2,19 +2,18 @@
 // Files handed over by a later start wait while the window asks something, and are taken in as a
 // drop once it is idle again: a hand-over never lands inside another command.
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QImage>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
 #include "gui/CVellumoApp.h"
 #include "gui/CVellumoDlg.h"
 #include "gui/SingleInstance.h"
+#include "testsupport/RunUntil.h"
 #include "testsupport/ScratchHome.h"
 #include "testsupport/TestMain.h"
 
@@ -22,19 +21,6 @@ namespace {
 
 QTemporaryDir* g_home = nullptr;
 CVellumoApp* g_application = nullptr;
-
-// Lets the application run until done() holds; false when it did not within a minute.
-bool RunUntil(const std::function<bool()>& done)
-{
-    const QDeadlineTimer deadline(60000);
-    while (!done()) {
-        if (deadline.hasExpired()) {
-            return false;
-        }
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
 
 TEST(HandOver, WaitsWhileTheWindowAsksAndIsTakenInAfterwards)
 {

@@ -4,7 +4,6 @@
 
 #include <QCoreApplication>
 #include <QDataStream>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QLocalSocket>
 #include <QLockFile>
@@ -14,7 +13,6 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <functional>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -24,6 +22,7 @@
 #include <vector>
 
 #include "fileio/UniqueFd.h"
+#include "testsupport/RunUntil.h"
 
 namespace {
 
@@ -48,18 +47,6 @@ protected:
 
     QTemporaryDir m_folder;
 };
-
-// Lets the events run until done() holds; false when it did not within a minute.
-bool RunUntil(const std::function<bool()>& done)
-{
-    const QDeadlineTimer deadline(60000);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
 
 // The soft limit on descriptors, lowered for a test and given back after.
 class DescriptorLimit {
