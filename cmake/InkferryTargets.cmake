@@ -52,14 +52,22 @@ function(inkferry_test name)
     PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen RUN_SERIAL ${serial})
 endfunction()
 
-# inkferry_benchmark(name SOURCES ... LIBS ...): a Google Benchmark binary in build/bench.
+# inkferry_benchmark(name SOURCES ... LIBS ... [APPLICATION core|gui|widgets]): a Google Benchmark
+# binary in build/bench. With APPLICATION its main() is bench/BenchMain.cpp, which makes that
+# application object around the benchmarks; without, the sources bring their own.
 function(inkferry_benchmark name)
   if(NOT INKFERRY_BUILD_BENCHMARKS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "APPLICATION" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
+  if(ARG_APPLICATION)
+    if(NOT ARG_APPLICATION MATCHES "^(core|gui|widgets)$")
+      message(FATAL_ERROR "inkferry_benchmark(${name}): APPLICATION must be core, gui or widgets")
+    endif()
+    target_link_libraries(${name} PRIVATE inkferry_benchmain_${ARG_APPLICATION})
+  endif()
   inkferry_warnings(${name})
 endfunction()
