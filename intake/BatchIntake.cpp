@@ -25,7 +25,9 @@
 
 namespace {
 
-// Finished pages of one source that may wait to be written before it has to wait too.
+// Pages of one source that may be queued (being converted, or waiting to be written) before it
+// has to wait too. The item being written may queue one more a worker besides, so that a single
+// long archive or text keeps every core converting; the ones behind it need only a few.
 constexpr size_t kPagesQueuedPerSource = 4;
 // How far ahead of the item being written the workers may start items, per worker.
 constexpr int kLookaheadPerWorker = 2;
@@ -76,6 +78,7 @@ struct Shared {
     int nextToStart = 0;
     int writing = 0; // index of the item whose pages are being written
     int lookahead = 1;
+    int workers = 1; // started
     bool stop = false;
     const std::atomic_bool* cancel = nullptr;
     int dither = 0;
@@ -202,7 +205,9 @@ private:
         for (;;) {
             if (m_shared.stop || m_shared.Cancelled())
                 return false;
-            if (item.pages.size() < kPagesQueuedPerSource)
+            const size_t room =
+                kPagesQueuedPerSource + (m_index == m_shared.writing ? size_t(m_shared.workers) : 0);
+            if (item.pages.size() < room)
                 return true;
             if (!RunOneTask(m_shared, lock))
                 m_shared.spaceFreed.wait_for(lock, kCancelPoll);
@@ -382,6 +387,7 @@ IntakeReport TakeInBatch(const QStringList& paths, const PageSettings& settings,
         {
             const std::lock_guard lock(shared.mutex);
             shared.lookahead = started * kLookaheadPerWorker;
+            shared.workers = started;
         }
         for (int index = 0; started > 0 && index < itemCount && !report.cancelled; ++index) {
             std::unique_lock lock(shared.mutex);

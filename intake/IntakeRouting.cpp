@@ -12,10 +12,7 @@
 
 namespace {
 
-// Pages of one document made at once: a long PDF or archive uses several cores, while the memory
-// it holds stays a few pages.
-constexpr int kPageJobsPerDocument = 4;
-// A PDF page is drawn at its small fitted size, so a PDF may make more of them at once.
+// Pages of one PDF drawn at once; each is drawn at its small fitted size.
 constexpr int kPageJobsPerPdf = 8;
 
 bool HasPages(DocumentKind kind)
@@ -65,10 +62,13 @@ std::unique_ptr<PageSource> SourceFor(IntakeEntry& entry, const PageSettings& se
     case IntakeRoute::Document: {
         if (routing.epub)
             return std::make_unique<EpubPageSource>(entry.sourcePath, settings, options.processing.text);
-        const int pageJobs = routing.document == DocumentKind::Pdf ? kPageJobsPerPdf : kPageJobsPerDocument;
+        // An archive's pictures are decoded on every worker: decoding is most of a page's work, and
+        // the batch's pixel budget, not the helpers, bounds the pictures held at once.
+        const int pageJobs =
+            routing.document == DocumentKind::Pdf ? std::min(options.jobs, kPageJobsPerPdf) : options.jobs;
         return std::make_unique<DocumentPageSource>(
             entry.sourcePath, routing.document, options.documents ? *options.documents : DocumentOptions{},
-            std::clamp(options.jobs, 1, pageJobs));
+            std::max(pageJobs, 1));
     }
     case IntakeRoute::Picture:
         return std::make_unique<PictureFileSource>(entry.sourcePath, settings.Dither, options.processing);

@@ -8,9 +8,10 @@
 // the work folder strictly in the batch's order. A source never names or writes a page file.
 //
 // Threads: Produce runs on a worker thread with no event loop; it must not touch widgets or
-// anything another source uses. Memory: TakePicture returns only once the page is converted
-// and queued, and waits while too many pages of this source are waiting to be written, so a
-// long document holds about one page in memory at a time.
+// anything another source uses. Memory: TakePicture returns once the picture is queued to be
+// converted, and waits while too many pages of this source are queued (a few, and one more per
+// worker for the item being written), so a long document holds a few pages per worker at most,
+// their pictures within the batch's pixel budget.
 
 #include <QByteArray>
 #include <QString>

@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <thread>
+#include <utility>
 
 #include "intake/BatchIntake.h"
 #include "intake/BatchItems.h"
@@ -344,6 +345,61 @@ TEST_F(BatchIntakeTest, AStopBeforeTheFirstPageEndsTheListingAndTheRouting)
 TEST_F(BatchIntakeTest, DefaultJobsFollowTheProcessorsThisProcessMayUse)
 {
     EXPECT_GE(DefaultBatchJobs(), 1);
+}
+
+// A source that counts the pictures the batch has taken from it.
+class HandingSource final : public PageSource {
+public:
+    HandingSource(int count, std::atomic_int& handed) : m_count(count), m_handed(handed) {}
+    SourceOutcome Produce(PageSink& sink) override
+    {
+        for (int i = 0; i < m_count; ++i) {
+            Raster picture;
+            if (!picture.Create(20 + i, 30, 24))
+                return {IntakeRefusal::TooLarge, QStringLiteral("no memory")};
+            picture.Image().fill(qRgb(7 * i, 60, 120));
+            if (!sink.TakePicture(picture))
+                return {};
+            ++m_handed;
+        }
+        return {};
+    }
+
+private:
+    int m_count;
+    std::atomic_int& m_handed;
+};
+
+// One long source alone keeps every worker converting: while its first page is being written,
+// it may hand over a picture for each worker and more, not only a fixed few.
+TEST_F(BatchIntakeTest, TheItemBeingWrittenHandsOverAPictureForEveryWorker)
+{
+    static constexpr int kJobs = 8;
+    static constexpr int kPictures = 40;
+    std::atomic_int handed{0};
+    bool first = true;
+    int handedThen = 0;
+    BatchOptions options;
+    options.jobs = kJobs;
+    options.sources.push_back([&handed](const QString& path) -> std::unique_ptr<PageSource> {
+        return path.endsWith(QLatin1String(".long")) ? std::make_unique<HandingSource>(kPictures, handed)
+                                                     : nullptr;
+    });
+    options.pageWritten = [&](const IntakeEntry&, const QString&) {
+        if (!std::exchange(first, false))
+            return;
+        // The writer holds here after the first page; the source goes on meanwhile.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (handed.load() < kJobs + 2 && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        handedThen = handed.load();
+    };
+    const IntakeReport report =
+        Take({WriteFile(QStringLiteral("a.long"), "x")}, m_dir.filePath(QStringLiteral("work")), options);
+
+    EXPECT_GE(handedThen, kJobs + 2) << "pictures handed over while the first page was written";
+    ASSERT_EQ(report.entries.size(), 1);
+    EXPECT_EQ(report.entries.at(0).pagesWritten.size(), kPictures);
 }
 
 // A source that gives one page once the test lets it go: an item slow to make, so that the
