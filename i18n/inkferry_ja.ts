@@ -426,6 +426,14 @@
         <source>No thread could be started to take the files in: %1.</source>
         <translation>ファイルを取り込むためのスレッドを始められませんでした（%1）。</translation>
     </message>
+    <message>
+        <source>%1 has no extension, so it would not be taken in.</source>
+        <translation>%1 には拡張子がないため、取り込まれません。</translation>
+    </message>
+    <message>
+        <source>%1 is laid out as text, which the page processing leaves as it is.</source>
+        <translation>%1 はテキストとして組まれるため、ページ処理はかかりません。</translation>
+    </message>
 </context>
 <context>
     <name>PageFolder</name>

@@ -25,6 +25,19 @@ QString NoExtensionMessage()
     return QCoreApplication::translate("Intake", "The name has no extension, so it was not taken in.");
 }
 
+QString PreviewNoExtensionMessage(const QString& path)
+{
+    return QCoreApplication::translate("Intake", "%1 has no extension, so it would not be taken in.")
+        .arg(path);
+}
+
+QString PreviewOfTextMessage(const QString& path)
+{
+    return QCoreApplication::translate("Intake",
+                                       "%1 is laid out as text, which the page processing leaves as it is.")
+        .arg(path);
+}
+
 QString TooLargeForMemoryMessage(const QString& path)
 {
     return QCoreApplication::translate("Intake", "%1 is too large for the memory available.").arg(path);

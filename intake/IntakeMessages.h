@@ -16,6 +16,10 @@ QString FolderEmptyMessage(const QString& folder);
 QString NotRegularFileMessage(const QString& path);
 QString NoExtensionMessage();
 
+// The page processing preview (PreviewPicture.h), of a file it would not take as a picture.
+QString PreviewNoExtensionMessage(const QString& path);
+QString PreviewOfTextMessage(const QString& path);
+
 // The batch.
 QString TooLargeForMemoryMessage(const QString& path);
 QString NoThreadMessage(const QString& failure);
