@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QScreen>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -22,6 +24,7 @@
 #include <utility>
 
 #include "gui/FontChooserDlg.h"
+#include "gui/PagePreviewPane.h"
 #include "text/PageFont.h"
 #include "ui_CSettingDlg.h"
 
@@ -93,26 +96,27 @@ CSettingDlg::CSettingDlg(QWidget* parent)
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     // The template's page is the first tab, as it always was. OK and Cancel stay on the dialog,
     // over the pages where the template puts them, so that they serve both tabs.
-    auto* tabs = new QTabBar(this);
-    tabs->setObjectName(QStringLiteral("settingsTabs"));
-    tabs->addTab(tr("基本"));
-    tabs->addTab(tr("ページ処理"));
-    const QSize pageSize = m_ui->settingsPage->size();
-    const int barHeight = tabs->sizeHint().height();
-    tabs->setGeometry(0, 0, pageSize.width(), barHeight);
-    auto* pages = new QStackedWidget(this);
-    pages->setObjectName(QStringLiteral("settingsPages"));
-    pages->addWidget(m_ui->settingsPage);
-    pages->addWidget(BuildProcessingPage());
-    pages->setGeometry(QRect(QPoint(0, barHeight), pageSize));
-    connect(tabs, &QTabBar::currentChanged, pages, &QStackedWidget::setCurrentIndex);
+    m_tabs = new QTabBar(this);
+    m_tabs->setObjectName(QStringLiteral("settingsTabs"));
+    m_tabs->addTab(tr("基本"));
+    m_tabs->addTab(tr("ページ処理"));
+    m_templateSize = m_ui->settingsPage->size();
+    m_tabs->resize(m_templateSize.width(), m_tabs->sizeHint().height());
+    m_pages = new QStackedWidget(this);
+    m_pages->setObjectName(QStringLiteral("settingsPages"));
+    m_pages->addWidget(m_ui->settingsPage);
+    m_pages->addWidget(BuildProcessingPage());
+    connect(m_tabs, &QTabBar::currentChanged, this, &CSettingDlg::ShowTab);
     for (QPushButton* button : {m_ui->cancelButton, m_ui->okButton}) {
-        button->move(button->pos() + QPoint(0, barHeight));
+        m_cornerButtons.emplace_back(button,
+                                     QPoint(m_templateSize.width(), m_templateSize.height()) - button->pos());
         button->raise();
     }
-    setFixedSize(pageSize.width(), pageSize.height() + barHeight);
+    ShowTab(0);
+    ArrangeOverPages();
     // Moving the page into the stack moved its fields in the focus chain: the template's order
     // again, then the tabs and the second page.
+    QWidget* const chooseSample = m_preview->findChild<QWidget*>(QStringLiteral("previewChooseButton"));
     QWidget* const order[] = {
         m_ui->okButton,         m_ui->cancelButton,
         m_ui->leftMarginEdit,   m_ui->rightMarginEdit,
@@ -120,7 +124,7 @@ CSettingDlg::CSettingDlg(QWidget* parent)
         m_ui->lineSpacingEdit,  m_ui->charSizeEdit,
         m_ui->tabCountEdit,     m_ui->faceNameEdit,
         m_ui->browseFontButton, m_ui->largeItemsCheck,
-        m_ui->ditherCheck,      tabs,
+        m_ui->ditherCheck,      m_tabs,
         m_processing.order,     m_processing.spreads,
         m_processing.crop,      m_processing.cropStrength,
         m_processing.strips,    m_processing.gamma,
@@ -128,6 +132,7 @@ CSettingDlg::CSettingDlg(QWidget* parent)
         m_processing.kernel,    m_processing.serpentine,
         m_processing.aozora,    m_processing.ruby,
         m_processing.vertical,  m_processing.kinsoku,
+        chooseSample,
     };
     for (std::size_t i = 1; i < std::size(order); ++i) {
         setTabOrder(order[i - 1], order[i]);
@@ -147,6 +152,20 @@ CSettingDlg::CSettingDlg(QWidget* parent)
     connect(m_ui->okButton, &QPushButton::clicked, this, &CSettingDlg::accept);
     connect(m_ui->cancelButton, &QPushButton::clicked, this, &CSettingDlg::reject);
     connect(m_ui->browseFontButton, &QPushButton::clicked, this, &CSettingDlg::OnBrowseFont);
+    // What changes a picture's page redraws the preview; the text options do not.
+    const auto redraw = [this] { RedrawPreview(); };
+    for (QComboBox* box :
+         {m_processing.order, m_processing.spreads, m_processing.crop, m_processing.kernel}) {
+        connect(box, &QComboBox::currentIndexChanged, this, redraw);
+    }
+    for (QSpinBox* box : {m_processing.cropStrength, m_processing.contrast}) {
+        connect(box, &QSpinBox::valueChanged, this, redraw);
+    }
+    connect(m_processing.gamma, &QDoubleSpinBox::valueChanged, this, redraw);
+    for (QCheckBox* check :
+         {m_processing.strips, m_processing.autolevel, m_processing.serpentine, m_ui->ditherCheck}) {
+        connect(check, &QCheckBox::toggled, this, redraw);
+    }
 }
 
 CSettingDlg::~CSettingDlg() = default;
@@ -155,6 +174,7 @@ namespace {
 
 // Room left under the second tab's controls for OK and Cancel, which sit over both pages.
 constexpr int kButtonRowHeight = 48;
+constexpr int kPageMargin = 8;
 
 QComboBox* ChoiceBox(std::initializer_list<std::pair<QString, int>> choices)
 {
@@ -262,10 +282,18 @@ QWidget* CSettingDlg::BuildProcessingPage()
         box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         box->setMinimumContentsLength(5);
     }
+    // The options keep the template's width; the preview takes the rest.
+    auto* options = new QWidget;
+    options->setFixedWidth(m_templateSize.width() - 2 * kPageMargin);
+    auto* optionColumns = new QHBoxLayout(options);
+    optionColumns->setContentsMargins(0, 0, 0, 0);
+    optionColumns->addWidget(pictures, 1, Qt::AlignTop);
+    optionColumns->addWidget(texts, 0, Qt::AlignTop);
+    m_preview = new PagePreviewPane;
     auto* columns = new QHBoxLayout(page);
-    columns->setContentsMargins(8, 8, 8, kButtonRowHeight);
-    columns->addWidget(pictures, 1);
-    columns->addWidget(texts, 0, Qt::AlignTop);
+    columns->setContentsMargins(kPageMargin, kPageMargin, kPageMargin, kButtonRowHeight);
+    columns->addWidget(options, 0, Qt::AlignTop);
+    columns->addWidget(m_preview, 1);
     return page;
 }
 
@@ -289,9 +317,9 @@ void CSettingDlg::ShowProcessing()
     Choose(c.kinsoku, !o.text.kinsoku ? kKinsokuFollows : *o.text.kinsoku ? kKinsokuOn : kKinsokuOff);
 }
 
-void CSettingDlg::TakeProcessing()
+ProcessingOptions CSettingDlg::ShownProcessing() const
 {
-    ProcessingOptions& o = Processing;
+    ProcessingOptions o = Processing;
     const auto& c = m_processing;
     o.order = static_cast<ReadingOrder>(ChoiceOf(c.order));
     o.spreads = static_cast<SpreadHandling>(ChoiceOf(c.spreads));
@@ -319,6 +347,73 @@ void CSettingDlg::TakeProcessing()
         break;
     default:
         o.text.kinsoku.reset();
+    }
+    return o;
+}
+
+void CSettingDlg::RedrawPreview()
+{
+    m_preview->Redraw(m_ui->ditherCheck->isChecked() ? 1 : 0, ShownProcessing());
+}
+
+void CSettingDlg::SetPreviewSource(const QString& path)
+{
+    m_preview->SetSource(path);
+}
+
+QString CSettingDlg::PreviewSource() const
+{
+    return m_preview->Source();
+}
+
+void CSettingDlg::ShowTab(int index)
+{
+    if (m_pages->currentIndex() == 1 && index != 1) {
+        m_processingSize = size();
+    }
+    m_pages->setCurrentIndex(index);
+    const QSize bar(0, m_tabs->height());
+    if (index != 1) {
+        setFixedSize(m_templateSize + bar);
+        return;
+    }
+    // Wide and tall enough for a page at 1:1 beside the options, as far as the screen allows; the
+    // user may widen it for a split's second page.
+    const QSize least(m_templateSize.width() * 3 / 2, m_templateSize.height() + bar.height());
+    QSize wanted = (m_processingSize.isValid() ? m_processingSize : m_pages->widget(1)->sizeHint() + bar)
+                       .expandedTo(least);
+    const QScreen* const shown = screen();
+    const QRect room = shown ? shown->availableGeometry() : QRect();
+    const QSize frame = isVisible() ? frameGeometry().size() - size() : QSize(0, 0);
+    if (shown) {
+        wanted = wanted.boundedTo(room.size() - frame).expandedTo(least);
+    }
+    setMinimumSize(least);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    resize(wanted);
+    // Grown to the right and down: moved back within the screen.
+    if (shown && isVisible()) {
+        const QRect grown(frameGeometry().topLeft(), wanted + frame);
+        move(std::clamp(grown.left(), room.left(), std::max(room.left(), room.right() + 1 - grown.width())),
+             std::clamp(grown.top(), room.top(), std::max(room.top(), room.bottom() + 1 - grown.height())));
+    }
+}
+
+void CSettingDlg::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    ArrangeOverPages();
+}
+
+void CSettingDlg::ArrangeOverPages()
+{
+    const int bar = m_tabs->height();
+    m_tabs->resize(width(), bar);
+    m_pages->setGeometry(0, bar, width(), height() - bar);
+    // OK and Cancel keep the template's place from the page's lower right corner: on the first
+    // tab exactly where the template puts them.
+    for (const auto& [button, fromCorner] : m_cornerButtons) {
+        button->move(QPoint(width(), height()) - fromCorner);
     }
 }
 
@@ -443,7 +538,7 @@ bool CSettingDlg::UpdateData(bool saveAndValidate)
     FaceName = m_ui->faceNameEdit->text();
     LargeItems = m_ui->largeItemsCheck->isChecked() ? 1 : 0;
     Dither = m_ui->ditherCheck->isChecked() ? 1 : 0;
-    TakeProcessing();
+    Processing = ShownProcessing();
     return true;
 }
 

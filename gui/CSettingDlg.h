@@ -12,17 +12,25 @@
 // the close box discard everything.
 //
 // A second tab ("ページ処理") edits a copy of the page processing options (Processing), exchanged
-// by UpdateData with the rest; the first keeps the template's fields where it puts them.
+// by UpdateData with the rest; the first keeps the template's fields where it puts them. Beside
+// its options the second tab previews the pages a source becomes (PagePreviewPane), redrawn as
+// its picture options or the dither switch change; the preview changes no member. The dialog is
+// the template's size on the first tab; on the second it grows to show a page at 1:1, and may
+// be made larger.
 //
 // The font chooser and the message box sit behind replaceable hooks so that tests never block.
 
 #include <QDialog>
 #include <QFont>
+#include <QPoint>
+#include <QSize>
 #include <QString>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "settings/PageSettings.h"
 #include "settings/ProcessingOptions.h"
@@ -34,8 +42,12 @@ class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
 class QLineEdit;
+class QPushButton;
 class QSpinBox;
+class QStackedWidget;
+class QTabBar;
 class QWidget;
+class PagePreviewPane;
 
 // QFont -> font record for what the chooser returns: face, weight (100..900), italic, character
 // set (128 for a face that writes Japanese, else 0) and pitch and family. Height, width,
@@ -83,6 +95,9 @@ public:
 
     void SetFontChooser(FontChooser chooser);
     void SetWarner(Warner warner);
+    // The file the second tab's preview starts with (empty: none); it may pick another.
+    void SetPreviewSource(const QString& path);
+    QString PreviewSource() const;
 
     void accept() override;
 
@@ -91,6 +106,7 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     struct NumberField {
@@ -103,7 +119,12 @@ private:
     bool ExchangeNumber(const NumberField& field, std::uint32_t& value);
     QWidget* BuildProcessingPage();
     void ShowProcessing();
-    void TakeProcessing();
+    // Processing as the second tab's controls show it.
+    ProcessingOptions ShownProcessing() const;
+    void RedrawPreview();
+    void ShowTab(int index);
+    // The tabs, the pages and OK and Cancel over them, for the dialog's size.
+    void ArrangeOverPages();
 
     // The second tab's controls, owned by its page.
     struct ProcessingControls {
@@ -125,6 +146,13 @@ private:
 
     std::unique_ptr<Ui::CSettingDlg> m_ui;
     ProcessingControls m_processing;
+    PagePreviewPane* m_preview = nullptr;
+    QTabBar* m_tabs = nullptr;
+    QStackedWidget* m_pages = nullptr;
+    QSize m_templateSize;   // the template's page: the first tab, and the dialog on it
+    QSize m_processingSize; // the dialog on the second tab, as the user last left it
+    // OK and Cancel, each with its place measured from the lower right corner of the template.
+    std::vector<std::pair<QPushButton*, QPoint>> m_cornerButtons;
     FontChooser m_fontChooser;
     Warner m_warner;
 };

@@ -667,6 +667,45 @@ Replace it?</translation>
     </message>
 </context>
 <context>
+    <name>PagePreviewPane</name>
+    <message>
+        <source>見本を選ぶ</source>
+        <translation>Choose a sample</translation>
+    </message>
+    <message>
+        <source>画像と文書</source>
+        <translation>Pictures and documents</translation>
+    </message>
+    <message>
+        <source>すべてのファイル</source>
+        <translation>All files</translation>
+    </message>
+    <message>
+        <source>ファイルを選ぶ...</source>
+        <translation>Choose a file...</translation>
+    </message>
+    <message>
+        <source>見本: %1</source>
+        <translation>Sample: %1</translation>
+    </message>
+    <message>
+        <source>なし</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>取り込んだ画像や文書はまだありません。「ファイルを選ぶ...」で見本を選んでください。</source>
+        <translation>No picture or document has been taken in yet. Choose a sample with “Choose a file...”.</translation>
+    </message>
+    <message>
+        <source>読み込み中...</source>
+        <translation>Loading...</translation>
+    </message>
+    <message>
+        <source>この見本はプレビューできません。</source>
+        <translation>This sample cannot be previewed.</translation>
+    </message>
+</context>
+<context>
     <name>SystemError</name>
     <message>
         <source>読み取り専用のファイルシステムです</source>
