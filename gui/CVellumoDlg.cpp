@@ -620,6 +620,7 @@ void CVellumoDlg::OnSettings()
     CSettingDlg dialog(this);
     dialog.CopyFrom(m_settings);
     dialog.Processing = m_processing;
+    dialog.SetPreviewSource(m_previewSource);
     if (m_settingsRunner(dialog) != QDialog::Accepted) {
         return;
     }
@@ -726,6 +727,15 @@ void CVellumoDlg::TakeIn(const IntakeJob& job, bool pasted)
         return;
     }
     RefreshPageList(report.listing);
+    // The settings' preview starts from the last picture or document taken in from a file.
+    const auto lastPicture =
+        std::find_if(report.entries.crbegin(), report.entries.crend(), [](const IntakeEntry& entry) {
+            return (entry.route == IntakeRoute::Picture || entry.route == IntakeRoute::Document) &&
+                   !entry.pagesWritten.isEmpty();
+        });
+    if (!pasted && lastPicture != report.entries.crend()) {
+        m_previewSource = lastPicture->sourcePath;
+    }
     // The new pages, not the top of the list.
     for (const IntakeEntry& entry : report.entries) {
         if (!entry.pagesWritten.isEmpty()) {

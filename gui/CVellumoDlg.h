@@ -180,6 +180,7 @@ private:
     QString m_settingsFolder;
     PageSettings m_settings;
     ProcessingOptions m_processing; // from inkferry.conf beside the settings file
+    QString m_previewSource;        // the last picture or document taken in, for the settings' preview
     std::unique_ptr<PageList> m_pageList;
     std::unique_ptr<TemplateStretch> m_stretch;
     QSize m_shownSize; // the size the window was first shown at

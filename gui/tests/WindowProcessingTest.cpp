@@ -123,6 +123,35 @@ TEST_F(WindowProcessingTest, TheSettingsDialogWritesTheOptionsFileOnlyWhenConfir
     EXPECT_EQ(Pages().size(), 2);
 }
 
+// The second tab's preview starts from the last picture or document dropped; a paste or a text
+// leaves it where it was.
+TEST_F(WindowProcessingTest, TheSettingsPreviewStartsFromTheLastPictureTakenIn)
+{
+    Start({});
+    QString previewed = QStringLiteral("not asked");
+    window->SetSettingsRunner([&previewed](CSettingDlg& dialog) {
+        previewed = dialog.PreviewSource();
+        return int(QDialog::Rejected);
+    });
+    window->OnSettings();
+    EXPECT_EQ(previewed, QString());
+
+    const QString first = folders.root.filePath(QStringLiteral("a.png"));
+    const QString second = folders.root.filePath(QStringLiteral("b.png"));
+    const QString text = folders.root.filePath(QStringLiteral("c.txt"));
+    ASSERT_TRUE(HalfBlackSpread().save(first));
+    ASSERT_TRUE(HalfBlackSpread().save(second));
+    ASSERT_TRUE(WriteFile(text, "text"));
+    window->OnDropFiles({second, first, text});
+    window->OnSettings();
+    EXPECT_EQ(previewed, second) << "the last taken in name order";
+    QGuiApplication::clipboard()->setImage(HalfBlackSpread());
+    window->OnPaste();
+    window->OnDropFiles({text});
+    window->OnSettings();
+    EXPECT_EQ(previewed, second);
+}
+
 } // namespace
 
 namespace {
