@@ -8,51 +8,9 @@
 #include "settings/PageSettings.h"
 #include "text/Kinsoku.h"
 #include "text/TextLayout.h"
+#include "text/tests/RecordingTarget.h"
 
 namespace {
-
-struct Placement {
-    int page;
-    std::int64_t x;
-    std::int64_t y;
-    QString text;
-    PieceKind kind;
-    bool operator==(const Placement&) const = default;
-};
-
-void PrintTo(const Placement& p, std::ostream* out)
-{
-    *out << "{page " << p.page << ", " << p.x << ", " << p.y << ", '" << p.text.toStdString() << "', kind "
-         << int(p.kind) << "}";
-}
-
-// Records the layout's calls; widths come from a table (default 10 a character).
-class RecordingTarget : public LayoutTarget {
-public:
-    QHash<QString, int> widths;
-    QList<Placement> placements;
-    int pagesBegun = 0;
-    int pagesSaved = 0;
-
-    int Measure(QStringView character) override { return widths.value(character.toString(), 10); }
-    void DrawCharacter(std::int64_t x, std::int64_t y, QStringView character) override
-    {
-        Record(x, y, character, PieceKind::Upright);
-    }
-    void DrawPiece(std::int64_t x, std::int64_t y, QStringView text, PieceKind kind) override
-    {
-        Record(x, y, text, kind);
-    }
-    void NewTextPage() override { ++pagesBegun; }
-    void SaveTextPage() override { ++pagesSaved; }
-
-private:
-    void Record(std::int64_t x, std::int64_t y, QStringView text, PieceKind kind)
-    {
-        EXPECT_EQ(pagesBegun, pagesSaved + 1) << "drawing with no page open";
-        placements.append({pagesBegun, x, y, text.toString(), kind});
-    }
-};
 
 TextFlow FlowOf(QStringList lines, std::vector<qsizetype> breaks = {})
 {

@@ -7,44 +7,9 @@
 
 #include "settings/PageSettings.h"
 #include "text/TextLayout.h"
+#include "text/tests/RecordingTarget.h"
 
 namespace {
-
-struct Placement {
-    int page;
-    std::int64_t x;
-    std::int64_t y;
-    QString character;
-    bool operator==(const Placement&) const = default;
-};
-
-void PrintTo(const Placement& p, std::ostream* out)
-{
-    *out << "{page " << p.page << ", " << p.x << ", " << p.y << ", '" << p.character.toStdString() << "'}";
-}
-
-// Records the layout's calls; widths come from a table (default 10 a character).
-class RecordingTarget : public LayoutTarget {
-public:
-    QHash<QString, int> widths;
-    QList<Placement> placements;
-    int pagesBegun = 0;
-    int pagesSaved = 0;
-    QList<int> measuredCount; // number of Measure calls
-
-    int Measure(QStringView character) override
-    {
-        measuredCount.append(1);
-        return widths.value(character.toString(), 10);
-    }
-    void DrawCharacter(std::int64_t x, std::int64_t y, QStringView character) override
-    {
-        EXPECT_EQ(pagesBegun, pagesSaved + 1) << "drawing with no page open";
-        placements.append({pagesBegun, x, y, character.toString()});
-    }
-    void NewTextPage() override { ++pagesBegun; }
-    void SaveTextPage() override { ++pagesSaved; }
-};
 
 LayoutRules DefaultRules()
 {
@@ -289,7 +254,7 @@ TEST(LayOutLines, CharacterWiderThanTheAreaIsDrawnAtTheMarginAfterOneWrap)
     LayOutLines({"aW", "b"}, rules, target);
     const QList<Placement> expected{{1, 4, 4, "a"}, {1, 4, 24, "W"}, {1, 4, 44, "b"}};
     EXPECT_EQ(target.placements, expected);
-    EXPECT_EQ(target.measuredCount.size(), 3); // measured once, not again after the wrap
+    EXPECT_EQ(target.measured, 3); // measured once, not again after the wrap
 }
 
 TEST(LayOutLines, TabsMoveWithoutDrawingAndWrapOnlyAtTheNextCharacter)
