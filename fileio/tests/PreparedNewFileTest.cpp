@@ -7,6 +7,7 @@
 
 #include "fileio/PreparedNewFile.h"
 #include "fileio/TemporaryFile.h"
+#include "testsupport/TestFiles.h"
 
 #include <ctime>
 #include <fcntl.h>
@@ -15,12 +16,6 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray Read(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QStringList Everything(const QString& folder)
 {
@@ -40,11 +35,11 @@ TEST(PreparedNewFileTest, APreparedFileTakesAFreeNameAndMovesOnFromATakenOne)
     PreparedNewFile page = PreparedNewFile::Prepare(folder.path(), QByteArray("ours"), &reason);
     ASSERT_TRUE(page.IsReady()) << reason.toStdString();
     EXPECT_EQ(page.Publish(taken), NewFileWrite::NameTaken);
-    EXPECT_EQ(Read(taken), QByteArray("theirs"));
+    EXPECT_EQ(ReadFile(taken), QByteArray("theirs"));
     EXPECT_TRUE(page.IsReady());
     EXPECT_EQ(page.Publish(folder.filePath(QStringLiteral("00002.bmp"))), NewFileWrite::Written);
     EXPECT_FALSE(page.IsReady());
-    EXPECT_EQ(Read(folder.filePath(QStringLiteral("00002.bmp"))), QByteArray("ours"));
+    EXPECT_EQ(ReadFile(folder.filePath(QStringLiteral("00002.bmp"))), QByteArray("ours"));
     EXPECT_EQ(Everything(folder.path()), (QStringList{"00001.bmp", "00002.bmp"}));
 }
 
@@ -91,7 +86,7 @@ TEST(PreparedNewFileTest, APreparedFileIsHeldUntilItIsPublished)
     EXPECT_EQ(page.Publish(folder.filePath(QStringLiteral("00001.bmp"))), NewFileWrite::Written);
     EXPECT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0); // released with its name
     ::close(other);
-    EXPECT_EQ(Read(folder.filePath(QStringLiteral("00001.bmp"))), QByteArray("page"));
+    EXPECT_EQ(ReadFile(folder.filePath(QStringLiteral("00001.bmp"))), QByteArray("page"));
 }
 
 } // namespace

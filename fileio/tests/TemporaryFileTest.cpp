@@ -16,20 +16,9 @@
 #include <utime.h>
 
 #include "fileio/TemporaryFile.h"
+#include "testsupport/TestFiles.h"
 
 namespace {
-
-QByteArray Read(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool Write(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 void MakeOld(const QString& path)
 {
@@ -73,9 +62,9 @@ TEST(TemporaryFileTest, ReplaceMakesTheBytesTheWholeContent)
     QTemporaryDir dir;
     TemporaryFile file(dir.path(), u"~bmp", u".png");
     ASSERT_TRUE(file.Replace("a longer first content"));
-    EXPECT_EQ(Read(file.Path()), "a longer first content");
+    EXPECT_EQ(ReadFile(file.Path()), "a longer first content");
     ASSERT_TRUE(file.Replace("short"));
-    EXPECT_EQ(Read(file.Path()), "short");
+    EXPECT_EQ(ReadFile(file.Path()), "short");
 }
 
 TEST(TemporaryFileTest, AFileThatTookTheNameMeanwhileStays)
@@ -86,10 +75,10 @@ TEST(TemporaryFileTest, AFileThatTookTheNameMeanwhileStays)
     {
         const TemporaryFile file(dir.path(), u"~txt", u".txt");
         path = file.Path();
-        ASSERT_TRUE(Write(other, "someone else's"));
+        ASSERT_TRUE(WriteFile(other, "someone else's"));
         ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()), 0);
     }
-    EXPECT_EQ(Read(path), "someone else's");
+    EXPECT_EQ(ReadFile(path), "someone else's");
 }
 
 TEST(TemporaryFileTest, NoFolderGivesASentenceWithTheSystemsReason)
@@ -146,10 +135,10 @@ TEST_P(RemoveStaleTemporariesTest, OnlyOurAbandonedFilesGo)
     QTemporaryDir dir;
     const QString path = dir.filePath(QString::fromUtf8(c.name));
     const QString target = dir.filePath("target");
-    ASSERT_TRUE(Write(target, "the user's file"));
+    ASSERT_TRUE(WriteFile(target, "the user's file"));
     switch (c.kind) {
     case Kind::Regular:
-        ASSERT_TRUE(Write(path, "left over"));
+        ASSERT_TRUE(WriteFile(path, "left over"));
         break;
     case Kind::Link:
         ASSERT_TRUE(QFile::link(target, path));
@@ -178,7 +167,7 @@ TEST_P(RemoveStaleTemporariesTest, OnlyOurAbandonedFilesGo)
         ::close(holder);
     EXPECT_EQ(removed, c.removed ? 1 : 0);
     EXPECT_EQ(QFileInfo(path).exists() || QFileInfo(path).isSymLink(), !c.removed);
-    EXPECT_EQ(Read(target), "the user's file");
+    EXPECT_EQ(ReadFile(target), "the user's file");
 }
 
 INSTANTIATE_TEST_SUITE_P(

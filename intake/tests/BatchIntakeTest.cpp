@@ -19,14 +19,9 @@
 #include "intake/PastedIntake.h"
 #include "pagefolder/PageListing.h"
 #include "settings/PageSettings.h"
+#include "testsupport/TestFiles.h"
 
 namespace {
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // A source of a made-up kind: count pictures of growing width, so each page differs.
 class CountingSource final : public PageSource {
@@ -133,7 +128,7 @@ TEST_F(BatchIntakeTest, ManyWorkersGiveTheSamePagesNumbersAndReportAsOne)
             for (qsizetype p = 0; p < a.pagesWritten.size(); ++p) {
                 EXPECT_EQ(QFileInfo(a.pagesWritten.at(p)).fileName(),
                           QFileInfo(b.pagesWritten.at(p)).fileName());
-                EXPECT_EQ(ReadAll(a.pagesWritten.at(p)), ReadAll(b.pagesWritten.at(p)));
+                EXPECT_EQ(ReadFile(a.pagesWritten.at(p)), ReadFile(b.pagesWritten.at(p)));
             }
         }
         EXPECT_EQ(one.listing.names, many.listing.names);

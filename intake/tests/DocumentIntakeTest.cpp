@@ -208,10 +208,7 @@ TEST_F(DocumentIntakeTest, APdfRewrittenDuringTheBatchIsRefusedAndKeepsOnlyItsOw
     }
     const QString path = Pdf("book.pdf", pages);
     const QString other = Pdf("other.pdf", others);
-    const QByteArray otherBytes = [&other] {
-        QFile file(other);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }();
+    const QByteArray otherBytes = ReadFile(other);
     ASSERT_FALSE(otherBytes.isEmpty());
 
     // The pages the document gives unchanged, to compare with.

@@ -12,14 +12,9 @@
 #include "pagefolder/PageListing.h"
 #include "processing/PageShaping.h"
 #include "settings/PageSettings.h"
+#include "testsupport/TestFiles.h"
 
 namespace {
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // A double page: textured halves of different colours and a white gutter off the middle.
 QImage Spread(int seed)
@@ -109,7 +104,7 @@ TEST_F(ProcessedIntakeTest, SplitSpreadsTakeTheirPlaceInTheOrderOnEveryCore)
         std::vector<QByteArray> got;
         for (const IntakeEntry& entry : report.entries)
             for (const QString& page : entry.pagesWritten)
-                got.push_back(ReadAll(page));
+                got.push_back(ReadFile(page));
         EXPECT_TRUE(got == expected) << jobs;
     }
 }
@@ -130,8 +125,8 @@ TEST_F(ProcessedIntakeTest, TextPagesKeepThePageRule)
     const IntakeReport toned = Take({text}, QStringLiteral("toned"), processed);
     ASSERT_EQ(plain.entries.at(0).pagesWritten.size(), 1);
     ASSERT_EQ(toned.entries.at(0).pagesWritten.size(), 1);
-    EXPECT_EQ(ReadAll(plain.entries.at(0).pagesWritten.at(0)),
-              ReadAll(toned.entries.at(0).pagesWritten.at(0)));
+    EXPECT_EQ(ReadFile(plain.entries.at(0).pagesWritten.at(0)),
+              ReadFile(toned.entries.at(0).pagesWritten.at(0)));
 }
 
 } // namespace

@@ -15,20 +15,9 @@
 #include "intake/BatchIntake.h"
 #include "pagefolder/WorkFolder.h"
 #include "settings/PageSettings.h"
+#include "testsupport/TestFiles.h"
 
 namespace {
-
-QByteArray Contents(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool Write(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 bool IsBlank(const QString& pagePath)
 {
@@ -49,7 +38,7 @@ protected:
     QString WriteSource(const QString& name, const QByteArray& bytes) const
     {
         QString path = m_dir.filePath(name);
-        EXPECT_TRUE(Write(path, bytes));
+        EXPECT_TRUE(WriteFile(path, bytes));
         return path;
     }
 
@@ -81,7 +70,7 @@ TEST_F(TextIntakeTest, DitherSwitchReachesTheConverter)
     ASSERT_EQ(TakeInBatch({source}, m_settings, folder).entries.value(0).pagesWritten.size(), 1);
     m_settings.Dither = 1;
     ASSERT_EQ(TakeInBatch({source}, m_settings, folder).entries.value(0).pagesWritten.size(), 1);
-    EXPECT_NE(Contents(folder.PagePath(1)), Contents(folder.PagePath(2)));
+    EXPECT_NE(ReadFile(folder.PagePath(1)), ReadFile(folder.PagePath(2)));
 }
 
 enum class Planted { LinkToAFile, DanglingLink, Fifo, Folder, RegularFile };
@@ -108,7 +97,7 @@ TEST_P(PlantedHandOverTest, NothingOutsideTheFolderIsWrittenAndNothingWaits)
     const QString work = dir.filePath("work");
     ASSERT_TRUE(QDir().mkpath(work));
     const QString outside = dir.filePath("outside.txt");
-    ASSERT_TRUE(Write(outside, "fourteen bytes"));
+    ASSERT_TRUE(WriteFile(outside, "fourteen bytes"));
     const QString planted = work + "/~txt.png";
     const QByteArray name = QFile::encodeName(planted);
     switch (GetParam().planted) {
@@ -125,11 +114,11 @@ TEST_P(PlantedHandOverTest, NothingOutsideTheFolderIsWrittenAndNothingWaits)
         ASSERT_TRUE(QDir().mkdir(planted));
         break;
     case Planted::RegularFile:
-        ASSERT_TRUE(Write(planted, "someone's"));
+        ASSERT_TRUE(WriteFile(planted, "someone's"));
         break;
     }
     const QString source = dir.filePath("note.txt");
-    ASSERT_TRUE(Write(source, QByteArray("line\n").repeated(40)));
+    ASSERT_TRUE(WriteFile(source, QByteArray("line\n").repeated(40)));
 
     WorkFolder folder(work);
     const IntakeReport report = TakeInBatch({source}, DefaultPageSettings(), folder);
@@ -137,12 +126,12 @@ TEST_P(PlantedHandOverTest, NothingOutsideTheFolderIsWrittenAndNothingWaits)
     const IntakeEntry& entry = report.entries[0];
     EXPECT_EQ(entry.pagesWritten.size(), 2) << entry.error.toStdString();
     EXPECT_TRUE(entry.error.isEmpty()) << entry.error.toStdString();
-    EXPECT_EQ(Contents(outside), "fourteen bytes");
+    EXPECT_EQ(ReadFile(outside), "fourteen bytes");
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("nowhere.png")));
     const QFileInfo after(planted);
     EXPECT_TRUE(after.exists() || after.isSymLink()); // left as it stands
     if (GetParam().planted == Planted::RegularFile) {
-        EXPECT_EQ(Contents(planted), "someone's");
+        EXPECT_EQ(ReadFile(planted), "someone's");
     }
     // No hand-over file of ours is left.
     EXPECT_EQ(QDir(work).entryList({"~txt.*"}, QDir::AllEntries | QDir::System | QDir::Hidden),

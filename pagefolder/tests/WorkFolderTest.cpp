@@ -11,6 +11,7 @@
 #include <climits>
 
 #include "pagefolder/PageListing.h"
+#include "testsupport/TestFiles.h"
 
 namespace {
 
@@ -25,12 +26,6 @@ protected:
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
         file.write(bytes);
-    }
-
-    static QByteArray Read(const QString& path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
     QTemporaryDir m_root;
@@ -51,7 +46,7 @@ TEST_F(WorkFolderTest, FirstStartCreatesTheFolderSecondLeavesItAlone)
 
     Touch(folder.FilePath(QStringLiteral("00001.bmp")), "first");
     EXPECT_TRUE(folder.EnsureExists());
-    EXPECT_EQ(Read(folder.FilePath(QStringLiteral("00001.bmp"))), "first");
+    EXPECT_EQ(ReadFile(folder.FilePath(QStringLiteral("00001.bmp"))), "first");
     EXPECT_EQ(QDir(folder.Path()).entryList(QDir::Files), QStringList{QStringLiteral("00001.bmp")});
 }
 
@@ -60,7 +55,7 @@ TEST_F(WorkFolderTest, AFileInTheFolderPlaceIsNotReplaced)
     Touch(Folder(), "mine");
     const WorkFolder folder(Folder());
     EXPECT_FALSE(folder.EnsureExists());
-    EXPECT_EQ(Read(Folder()), "mine");
+    EXPECT_EQ(ReadFile(Folder()), "mine");
 }
 
 // (PageCounter, name of the next page, its number)
@@ -111,7 +106,7 @@ TEST_F(WorkFolderTest, NextPageSkipsTakenNamesAndNeverReplacesAFile)
     EXPECT_EQ(slot.number, 6);
     EXPECT_EQ(slot.path, folder.PagePath(6));
     EXPECT_EQ(folder.PageCounter(), 2);
-    EXPECT_EQ(Read(folder.PagePath(3)), "three");
+    EXPECT_EQ(ReadFile(folder.PagePath(3)), "three");
 }
 
 TEST_F(WorkFolderTest, CounterMovesOnlyWhenAPageWasWritten)
