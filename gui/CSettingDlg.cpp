@@ -175,6 +175,7 @@ namespace {
 // Room left under the second tab's controls for OK and Cancel, which sit over both pages.
 constexpr int kButtonRowHeight = 48;
 constexpr int kPageMargin = 8;
+constexpr int kGripRoom = 8;
 
 QComboBox* ChoiceBox(std::initializer_list<std::pair<QString, int>> choices)
 {
@@ -384,7 +385,9 @@ void CSettingDlg::ShowTab(int index)
                        .expandedTo(least);
     const QScreen* const shown = screen();
     const QRect room = shown ? shown->availableGeometry() : QRect();
-    const QSize frame = isVisible() ? frameGeometry().size() - size() : QSize(0, 0);
+    // The frame as it is now, and room for more: a window manager may give a window that can be
+    // resized a grip along its bottom.
+    const QSize frame = (isVisible() ? frameGeometry().size() - size() : QSize(0, 0)) + QSize(0, kGripRoom);
     if (shown) {
         wanted = wanted.boundedTo(room.size() - frame).expandedTo(least);
     }

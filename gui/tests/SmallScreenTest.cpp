@@ -3,19 +3,22 @@
 // 200 % (640 x 512 logical pixels) by default, or the screen and scale the environment names
 // (INKFERRY_REAL_SCREEN, INKFERRY_TEST_SCALE), such as 1366 x 768 at 125 %. It opens within the
 // screen with its bottom row in sight, a real click reaches 閉じる, and it can be made smaller
-// down to its minimum, the list taking what room there is.
+// down to its minimum, the list taking what room there is; the settings dialog grows for its
+// preview within the screen.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
 
 #include "RealDisplay.h"
+#include "gui/CSettingDlg.h"
 #include "gui/CVellumoDlg.h"
 #include "testsupport/TestMain.h"
 
@@ -100,6 +103,31 @@ TEST_F(SmallScreen, TheWindowShrinksToItsMinimumWithTheListTakingTheRoom)
                     << control->objectName().toStdString() << " and " << other->objectName().toStdString();
             }
         }
+    }
+}
+
+// The settings dialog grows for its preview's page, but within the screen: OK and Cancel and the
+// preview stay in sight.
+TEST_F(SmallScreen, TheSettingsPreviewTabGrowsWithinTheScreen)
+{
+    const QRect screen = window->screen()->availableGeometry();
+    CSettingDlg dialog(window.get());
+    dialog.CopyFrom(DefaultPageSettings());
+    dialog.UpdateData(false);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QTest::qWait(300);
+    const QSize first = dialog.size();
+    dialog.findChild<QTabBar*>(QStringLiteral("settingsTabs"))->setCurrentIndex(1);
+    QTest::qWait(300);
+    EXPECT_GT(dialog.width(), first.width());
+    EXPECT_TRUE(screen.contains(dialog.frameGeometry()))
+        << dialog.frameGeometry().x() << ", " << dialog.frameGeometry().y() << ", "
+        << dialog.frameGeometry().width() << " x " << dialog.frameGeometry().height();
+    for (const char* name : {"okButton", "cancelButton", "previewArea", "previewChooseButton"}) {
+        const auto* control = dialog.findChild<QWidget*>(QString::fromLatin1(name));
+        ASSERT_NE(control, nullptr) << name;
+        EXPECT_TRUE(screen.contains(GlobalRect(control))) << name;
     }
 }
 
