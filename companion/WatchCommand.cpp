@@ -33,6 +33,7 @@
 #include "fileio/ErrorText.h"
 #include "fileio/UniqueFd.h"
 #include "fileio/WriteAll.h"
+#include "i18n/SystemErrorText.h"
 #include "intake/BatchIntake.h"
 #include "pagefolder/PageListing.h"
 #include "pagefolder/WorkFolder.h"
@@ -356,14 +357,14 @@ int RunWatch(int argc, char** argv)
     const UniqueFd notify(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
     if (!notify.IsOpen() || !stopSignals.IsOpen()) {
         PrintError(QCoreApplication::translate("inkferry-pages", "inkferry-pages watch: cannot watch %1: %2")
-                       .arg(setup.folder, ErrnoText(errno)));
+                       .arg(setup.folder, SystemErrorText(errno)));
         return kExitFailure;
     }
     const QByteArray encoded = QFile::encodeName(setup.folder);
     if (::inotify_add_watch(notify.Get(), encoded.constData(),
                             IN_CLOSE_WRITE | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR) < 0) {
         PrintError(QCoreApplication::translate("inkferry-pages", "inkferry-pages watch: cannot watch %1: %2")
-                       .arg(setup.folder, ErrnoText(errno)));
+                       .arg(setup.folder, SystemErrorText(errno)));
         return kExitFailure;
     }
     MountTableWatch mounts;
@@ -399,7 +400,7 @@ int RunWatch(int argc, char** argv)
         const nfds_t count = setup.send && mounts.IsOpen() ? 3 : 2;
         if (::poll(fds, count, timeout) < 0 && errno != EINTR) {
             PrintError(QCoreApplication::translate("inkferry-pages", "inkferry-pages watch: %1")
-                           .arg(ErrnoText(errno)));
+                           .arg(SystemErrorText(errno)));
             return kExitFailure;
         }
         if (g_stop.load())

@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "fileio/ErrorText.h"
+#include "i18n/SystemErrorText.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ FailedPage DeviceFailure(const QString& name, int error, const char* action)
                           QCoreApplication::translate("CopyFailure", "The device is full.")};
     return FailedPage{name, CopyFailure::CannotWrite, error,
                       QCoreApplication::translate("CopyFailure", "Cannot %1 on the device: %2.")
-                          .arg(QCoreApplication::translate("CopyFailure", action), ErrnoText(error))};
+                          .arg(QCoreApplication::translate("CopyFailure", action), SystemErrorText(error))};
 }
 
 FailedPage ReadFailure(const QString& name, int error)
@@ -36,7 +37,7 @@ FailedPage ReadFailure(const QString& name, int error)
     return FailedPage{
         name, CopyFailure::CannotRead, error,
         QCoreApplication::translate("CopyFailure", "Cannot read the page in the work folder: %1.")
-            .arg(ErrnoText(error))};
+            .arg(SystemErrorText(error))};
 }
 
 std::optional<FailedPage> NotAPage(const QString& name, const struct stat& info)

@@ -23,6 +23,7 @@
 #include "fileio/ErrorText.h"
 #include "fileio/UniqueFd.h"
 #include "fileio/WriteAll.h"
+#include "i18n/SystemErrorText.h"
 
 // The send itself: each page is looked up in IMPORT (the replace question), copied to its
 // temporary name and handed to the batch, which makes it durable and names it (PageBatch.h).
@@ -146,9 +147,9 @@ private:
     {
         if (IsGoneError(error))
             return Refuse(SendStop::DeviceGone, error,
-                          QStringLiteral("The device is no longer there: %1.").arg(ErrnoText(error)));
+                          QStringLiteral("The device is no longer there: %1.").arg(SystemErrorText(error)));
         return Refuse(SendStop::ImportUnusable, error,
-                      QStringLiteral("Cannot %1: %2.").arg(QLatin1String(action), ErrnoText(error)));
+                      QStringLiteral("Cannot %1: %2.").arg(QLatin1String(action), SystemErrorText(error)));
     }
 
     bool Refuse(SendStop stop, int error, const QString& reason)

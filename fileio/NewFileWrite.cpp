@@ -17,6 +17,7 @@
 #include "fileio/TemporaryName.h"
 #include "fileio/UniqueFd.h"
 #include "fileio/WriteAll.h"
+#include "i18n/SystemErrorText.h"
 
 namespace {
 
@@ -95,8 +96,9 @@ NewFileWrite WriteNewFile(const QString& path, const QByteArray& bytes, QString*
             file.Reset();
     }
     if (!file.IsOpen()) {
-        SetError(error,
-                 QCoreApplication::translate("Files", "Cannot write %1: %2.").arg(path, ErrnoText(errno)));
+        SetError(
+            error,
+            QCoreApplication::translate("Files", "Cannot write %1: %2.").arg(path, SystemErrorText(errno)));
         return NewFileWrite::Failed;
     }
 
@@ -107,9 +109,8 @@ NewFileWrite WriteNewFile(const QString& path, const QByteArray& bytes, QString*
         writeError = errno;
     if (writeError != 0) {
         ::unlink(temporary.constData());
-        SetError(
-            error,
-            QCoreApplication::translate("Files", "Cannot write %1: %2.").arg(path, ErrnoText(writeError)));
+        SetError(error, QCoreApplication::translate("Files", "Cannot write %1: %2.")
+                            .arg(path, SystemErrorText(writeError)));
         return NewFileWrite::Failed;
     }
 
@@ -122,8 +123,7 @@ NewFileWrite WriteNewFile(const QString& path, const QByteArray& bytes, QString*
         SetError(error,
                  QCoreApplication::translate("Files", "%1 already exists; it was left as it is.").arg(path));
     else if (result == NewFileWrite::Failed)
-        SetError(
-            error,
-            QCoreApplication::translate("Files", "Cannot write %1: %2.").arg(path, ErrnoText(publishError)));
+        SetError(error, QCoreApplication::translate("Files", "Cannot write %1: %2.")
+                            .arg(path, SystemErrorText(publishError)));
     return result;
 }

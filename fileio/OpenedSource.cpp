@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 
 #include "fileio/ErrorText.h"
+#include "i18n/SystemErrorText.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -70,8 +71,9 @@ WholeSourceRead ReadWholeSource(int fd, const QString& path, qint64 maxBytes, QB
     bytes->clear();
     const std::optional<FileIdentity> before = IdentityOf(fd);
     if (!before) {
-        SetError(error,
-                 QCoreApplication::translate("Files", "%1 cannot be read: %2.").arg(path, ErrnoText(errno)));
+        SetError(
+            error,
+            QCoreApplication::translate("Files", "%1 cannot be read: %2.").arg(path, SystemErrorText(errno)));
         return WholeSourceRead::Failed;
     }
     if (maxBytes > 0 && before->size > maxBytes) {
@@ -87,9 +89,8 @@ WholeSourceRead ReadWholeSource(int fd, const QString& path, qint64 maxBytes, QB
         if (got < 0) {
             const int code = errno;
             bytes->clear();
-            SetError(
-                error,
-                QCoreApplication::translate("Files", "%1 cannot be read: %2.").arg(path, ErrnoText(code)));
+            SetError(error, QCoreApplication::translate("Files", "%1 cannot be read: %2.")
+                                .arg(path, SystemErrorText(code)));
             return WholeSourceRead::Failed;
         }
         if (got == 0)

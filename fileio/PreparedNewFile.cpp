@@ -16,6 +16,7 @@
 #include "fileio/TemporaryName.h"
 #include "fileio/UniqueFd.h"
 #include "fileio/WriteAll.h"
+#include "i18n/SystemErrorText.h"
 
 PreparedNewFile::PreparedNewFile(PreparedNewFile&& other) noexcept
     : m_temporary(std::exchange(other.m_temporary, QByteArray())), m_held(std::move(other.m_held))
@@ -65,7 +66,7 @@ PreparedNewFile PreparedNewFile::Prepare(const QString& folder, const QByteArray
             file.Reset();
     }
     if (!file.IsOpen()) {
-        SetError(reason, ErrnoText(errno));
+        SetError(reason, SystemErrorText(errno));
         return prepared;
     }
     // The data must be on the disk before a name points at it, or a power cut could leave an
@@ -75,7 +76,7 @@ PreparedNewFile PreparedNewFile::Prepare(const QString& folder, const QByteArray
         writeError = errno;
     if (writeError != 0) {
         ::unlink(temporary.constData());
-        SetError(reason, ErrnoText(writeError));
+        SetError(reason, SystemErrorText(writeError));
         return prepared;
     }
     prepared.m_temporary = temporary;
@@ -103,9 +104,8 @@ NewFileWrite PreparedNewFile::Publish(const QString& path, QString* error)
         break;
     case NewFileWrite::Failed:
         Remove();
-        SetError(
-            error,
-            QCoreApplication::translate("Files", "Cannot write %1: %2.").arg(path, ErrnoText(publishError)));
+        SetError(error, QCoreApplication::translate("Files", "Cannot write %1: %2.")
+                            .arg(path, SystemErrorText(publishError)));
         break;
     }
     return result;

@@ -26,7 +26,7 @@ public:
     ~PreparedNewFile();
 
     // The bytes in a new hidden file of folder, on the disk. IsReady() false and reason set to
-    // what the system said (ErrnoText) when that failed; nothing is left then.
+    // what the system said (SystemErrorText) when that failed; nothing is left then.
     static PreparedNewFile Prepare(const QString& folder, const QByteArray& bytes, QString* reason = nullptr);
     bool IsReady() const { return !m_temporary.isEmpty(); }
 

@@ -5,6 +5,7 @@
 
 #include "fileio/ErrorText.h"
 #include "fileio/UniqueFd.h"
+#include "i18n/SystemErrorText.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -47,7 +48,7 @@ SourceOpen OpenFailure(const QString& path, int code, QString* error)
                           .arg(path));
     return Refuse(
         code == ENOENT || code == ENOTDIR ? SourceOpen::Missing : SourceOpen::CannotOpen, error,
-        QCoreApplication::translate("Files", "%1 cannot be opened: %2.").arg(path, ErrnoText(code)));
+        QCoreApplication::translate("Files", "%1 cannot be opened: %2.").arg(path, SystemErrorText(code)));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "fileio/TemporaryFile.h"
 
 #include "fileio/ErrorText.h"
+#include "i18n/SystemErrorText.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -108,8 +109,8 @@ TemporaryFile::TemporaryFile(const QString& folder, QStringView prefix, QStringV
         if (!file.IsOpen()) {
             if (errno == EEXIST)
                 continue;
-            SetError(error,
-                     QCoreApplication::translate("Files", "Cannot make %1: %2.").arg(path, ErrnoText(errno)));
+            SetError(error, QCoreApplication::translate("Files", "Cannot make %1: %2.")
+                                .arg(path, SystemErrorText(errno)));
             return;
         }
         if (!HoldNewFile(file.Get()))
@@ -151,8 +152,9 @@ bool TemporaryFile::Replace(const QByteArray& bytes, QString* error)
     }
     // Emptied first, so that a full disk has the old content's room for the new one.
     if (::ftruncate(m_file.Get(), 0) != 0 || !WriteAllAt(m_file.Get(), bytes.constData(), bytes.size())) {
-        SetError(error,
-                 QCoreApplication::translate("Files", "Cannot write %1: %2.").arg(m_path, ErrnoText(errno)));
+        SetError(
+            error,
+            QCoreApplication::translate("Files", "Cannot write %1: %2.").arg(m_path, SystemErrorText(errno)));
         return false;
     }
     return true;

@@ -2,6 +2,7 @@
 #include "fileio/WholeFileReplacement.h"
 
 #include "fileio/ErrorText.h"
+#include "i18n/SystemErrorText.h"
 
 #include <cerrno>
 
@@ -45,7 +46,7 @@ bool WholeFileReplacement::Fail()
     const int code = errno;
     m_reason = m_file.errorString();
     if ((m_reason.isEmpty() || m_reason == QLatin1String("Unknown error")) && code != 0)
-        m_reason = ErrnoText(code);
+        m_reason = SystemErrorText(code);
     return false;
 }
 

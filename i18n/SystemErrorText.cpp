@@ -3,46 +3,48 @@
 
 #include <QCoreApplication>
 #include <cerrno>
+#include <cstring>
 
 QString SystemErrorText(int errorNumber)
 {
-    // The English entries are the C library's own English texts.
     switch (errorNumber) {
     case EROFS:
-        return QCoreApplication::translate("SystemError", "読み取り専用のファイルシステムです");
+        return QCoreApplication::translate("SystemError", "Read-only file system");
     case ENOSPC:
-        return QCoreApplication::translate("SystemError", "デバイスに空き領域がありません");
+        return QCoreApplication::translate("SystemError", "No space left on device");
     case EDQUOT:
-        return QCoreApplication::translate("SystemError", "ディスク使用量の制限を超えました");
+        return QCoreApplication::translate("SystemError", "Disk quota exceeded");
     case EFBIG:
-        return QCoreApplication::translate("SystemError", "ファイルが大きすぎます");
+        return QCoreApplication::translate("SystemError", "File too large");
     case EACCES:
-        return QCoreApplication::translate("SystemError", "許可がありません");
+        return QCoreApplication::translate("SystemError", "Permission denied");
     case EPERM:
-        return QCoreApplication::translate("SystemError", "操作は許可されていません");
+        return QCoreApplication::translate("SystemError", "Operation not permitted");
     case ENOENT:
-        return QCoreApplication::translate("SystemError", "そのようなファイルやディレクトリはありません");
+        return QCoreApplication::translate("SystemError", "No such file or directory");
     case ENOTDIR:
-        return QCoreApplication::translate("SystemError", "ディレクトリではありません");
+        return QCoreApplication::translate("SystemError", "Not a directory");
     case EISDIR:
-        return QCoreApplication::translate("SystemError", "ディレクトリです");
+        return QCoreApplication::translate("SystemError", "Is a directory");
     case EEXIST:
-        return QCoreApplication::translate("SystemError", "ファイルが存在します");
+        return QCoreApplication::translate("SystemError", "File exists");
     case ENAMETOOLONG:
-        return QCoreApplication::translate("SystemError", "ファイル名が長すぎます");
+        return QCoreApplication::translate("SystemError", "File name too long");
     case EIO:
-        return QCoreApplication::translate("SystemError", "入出力エラーです");
+        return QCoreApplication::translate("SystemError", "Input/output error");
     case ENODEV:
-        return QCoreApplication::translate("SystemError", "そのようなデバイスはありません");
+        return QCoreApplication::translate("SystemError", "No such device");
     case ENXIO:
-        return QCoreApplication::translate("SystemError", "そのようなデバイスやアドレスはありません");
+        return QCoreApplication::translate("SystemError", "No such device or address");
     case EBUSY:
-        return QCoreApplication::translate("SystemError", "デバイスもしくはリソースが使用中です");
+        return QCoreApplication::translate("SystemError", "Device or resource busy");
     case EMFILE:
-        return QCoreApplication::translate("SystemError", "開いているファイルが多すぎます");
+        return QCoreApplication::translate("SystemError", "Too many open files");
     case ENOMEM:
-        return QCoreApplication::translate("SystemError", "メモリを確保できません");
+        return QCoreApplication::translate("SystemError", "Cannot allocate memory");
+    case ELOOP:
+        return QCoreApplication::translate("SystemError", "Too many levels of symbolic links");
     default:
-        return qt_error_string(errorNumber);
+        return QString::fromLocal8Bit(std::strerror(errorNumber));
     }
 }

@@ -185,78 +185,6 @@
 <context>
     <name>Files</name>
     <message>
-        <source>Read-only file system</source>
-        <translation>読み取り専用のファイルシステムです</translation>
-    </message>
-    <message>
-        <source>No space left on device</source>
-        <translation>デバイスに空き領域がありません</translation>
-    </message>
-    <message>
-        <source>Disk quota exceeded</source>
-        <translation>ディスク使用量の制限を超えました</translation>
-    </message>
-    <message>
-        <source>File too large</source>
-        <translation>ファイルが大きすぎます</translation>
-    </message>
-    <message>
-        <source>Permission denied</source>
-        <translation>許可がありません</translation>
-    </message>
-    <message>
-        <source>Operation not permitted</source>
-        <translation>操作は許可されていません</translation>
-    </message>
-    <message>
-        <source>No such file or directory</source>
-        <translation>そのようなファイルやディレクトリはありません</translation>
-    </message>
-    <message>
-        <source>Not a directory</source>
-        <translation>ディレクトリではありません</translation>
-    </message>
-    <message>
-        <source>Is a directory</source>
-        <translation>ディレクトリです</translation>
-    </message>
-    <message>
-        <source>File exists</source>
-        <translation>ファイルが存在します</translation>
-    </message>
-    <message>
-        <source>File name too long</source>
-        <translation>ファイル名が長すぎます</translation>
-    </message>
-    <message>
-        <source>Input/output error</source>
-        <translation>入出力エラーです</translation>
-    </message>
-    <message>
-        <source>No such device</source>
-        <translation>そのようなデバイスはありません</translation>
-    </message>
-    <message>
-        <source>No such device or address</source>
-        <translation>そのようなデバイスやアドレスはありません</translation>
-    </message>
-    <message>
-        <source>Device or resource busy</source>
-        <translation>デバイスもしくはリソースが使用中です</translation>
-    </message>
-    <message>
-        <source>Too many open files</source>
-        <translation>開いているファイルが多すぎます</translation>
-    </message>
-    <message>
-        <source>Cannot allocate memory</source>
-        <translation>メモリを確保できません</translation>
-    </message>
-    <message>
-        <source>Too many levels of symbolic links</source>
-        <translation>シンボリックリンクの階層が多すぎます</translation>
-    </message>
-    <message>
         <source>Cannot write %1: %2.</source>
         <translation>%1 を書き込めません（%2）。</translation>
     </message>
@@ -569,6 +497,81 @@
     <message>
         <source>The settings file %1 cannot be written: %2</source>
         <translation>設定ファイル %1 を書き込めません（%2）。</translation>
+    </message>
+</context>
+<context>
+    <name>SystemError</name>
+    <message>
+        <source>Read-only file system</source>
+        <translation>読み取り専用のファイルシステムです</translation>
+    </message>
+    <message>
+        <source>No space left on device</source>
+        <translation>デバイスに空き領域がありません</translation>
+    </message>
+    <message>
+        <source>Disk quota exceeded</source>
+        <translation>ディスク使用量の制限を超えました</translation>
+    </message>
+    <message>
+        <source>File too large</source>
+        <translation>ファイルが大きすぎます</translation>
+    </message>
+    <message>
+        <source>Permission denied</source>
+        <translation>許可がありません</translation>
+    </message>
+    <message>
+        <source>Operation not permitted</source>
+        <translation>操作は許可されていません</translation>
+    </message>
+    <message>
+        <source>No such file or directory</source>
+        <translation>そのようなファイルやディレクトリはありません</translation>
+    </message>
+    <message>
+        <source>Not a directory</source>
+        <translation>ディレクトリではありません</translation>
+    </message>
+    <message>
+        <source>Is a directory</source>
+        <translation>ディレクトリです</translation>
+    </message>
+    <message>
+        <source>File exists</source>
+        <translation>ファイルが存在します</translation>
+    </message>
+    <message>
+        <source>File name too long</source>
+        <translation>ファイル名が長すぎます</translation>
+    </message>
+    <message>
+        <source>Input/output error</source>
+        <translation>入出力エラーです</translation>
+    </message>
+    <message>
+        <source>No such device</source>
+        <translation>そのようなデバイスはありません</translation>
+    </message>
+    <message>
+        <source>No such device or address</source>
+        <translation>そのようなデバイスやアドレスはありません</translation>
+    </message>
+    <message>
+        <source>Device or resource busy</source>
+        <translation>デバイスもしくはリソースが使用中です</translation>
+    </message>
+    <message>
+        <source>Too many open files</source>
+        <translation>開いているファイルが多すぎます</translation>
+    </message>
+    <message>
+        <source>Cannot allocate memory</source>
+        <translation>メモリを確保できません</translation>
+    </message>
+    <message>
+        <source>Too many levels of symbolic links</source>
+        <translation>シンボリックリンクの階層が多すぎます</translation>
     </message>
 </context>
 <context>

@@ -24,6 +24,7 @@
 #include "fileio/UniqueFd.h"
 #include "fileio/WholeFileReplacement.h"
 #include "fileio/WriteAll.h"
+#include "i18n/SystemErrorText.h"
 #include "pagefolder/PageListing.h"
 #include "pagefolder/WorkFolder.h"
 
@@ -299,11 +300,11 @@ RecoveryOutcome RecoverLocked(const QString& folder, int folderFd)
     const std::vector<Rename> steps = StepsOf(*journal);
     const StepsRun run = RunSteps(folder, steps, *done, {});
     if (run.stoppedAt < steps.size()) {
-        return {RecoveryResult::Failed,
-                QCoreApplication::translate("PageFolder",
-                                            "An interrupted reorder in %1 cannot be finished: %2 "
-                                            "cannot be renamed to %3: %4.")
-                    .arg(folder, steps[run.stoppedAt].from, steps[run.stoppedAt].to, ErrnoText(run.error))};
+        return {
+            RecoveryResult::Failed,
+            QCoreApplication::translate("PageFolder", "An interrupted reorder in %1 cannot be finished: %2 "
+                                                      "cannot be renamed to %3: %4.")
+                .arg(folder, steps[run.stoppedAt].from, steps[run.stoppedAt].to, SystemErrorText(run.error))};
     }
     SyncFolder(folderFd);
     RemoveJournal(folder, folderFd);
@@ -315,7 +316,7 @@ QString LockFailure(const QString& folder, const FolderLock& lock)
     if (lock.Busy())
         return QCoreApplication::translate("PageFolder", "Another reorder of %1 is running.").arg(folder);
     return QCoreApplication::translate("PageFolder", "%1 cannot be opened: %2.")
-        .arg(folder, ErrnoText(lock.Error()));
+        .arg(folder, SystemErrorText(lock.Error()));
 }
 
 } // namespace
@@ -373,7 +374,7 @@ ReorderOutcome MovePage(const QString& workFolder, int from, int to, const Reord
         return {ReorderResult::Failed,
                 {},
                 QCoreApplication::translate("PageFolder", "%1 cannot be read: %2.")
-                    .arg(path(journal.chain.first()), ErrnoText(errno))};
+                    .arg(path(journal.chain.first()), SystemErrorText(errno))};
     }
     journal.moving = *moving;
 
@@ -419,7 +420,7 @@ ReorderOutcome MovePage(const QString& workFolder, int from, int to, const Reord
         }
         const QString failure =
             QCoreApplication::translate("PageFolder", "%1 cannot be renamed to %2: %3.")
-                .arg(steps[run.stoppedAt].from, steps[run.stoppedAt].to, ErrnoText(run.error));
+                .arg(steps[run.stoppedAt].from, steps[run.stoppedAt].to, SystemErrorText(run.error));
         // Undo what was done, newest first; each name it goes back to was freed by that step.
         std::vector<Rename> undo;
         for (std::size_t i = run.stoppedAt; i-- > 0;)

@@ -2,6 +2,7 @@
 #include "testsupport/TestVolume.h"
 
 #include "fileio/ErrorText.h"
+#include "i18n/SystemErrorText.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,7 +21,7 @@ TmpfsVolume::TmpfsVolume(qint64 sizeBytes)
     const QByteArray target = QFile::encodeName(m_mountPoint.path());
     if (::mount("inkferry-test", target.constData(), "tmpfs", MS_NOSUID | MS_NODEV, options.constData()) !=
         0) {
-        m_error = ErrnoText(errno);
+        m_error = SystemErrorText(errno);
         return;
     }
     m_mounted = true;

@@ -10,6 +10,7 @@
 
 #include "fileio/ErrorText.h"
 #include "fileio/UniqueFd.h"
+#include "i18n/SystemErrorText.h"
 #include "testsupport/FileSizeLimit.h"
 #include "testsupport/TestVolume.h"
 
@@ -72,7 +73,7 @@ TEST(UniqueFd, ClosesWhenItGoesAndHandsOverOnMove)
 
 TEST(ErrorText, NamesTheSystemsReasonAndStoresOnlyWhenAsked)
 {
-    EXPECT_EQ(ErrnoText(ENOSPC), QStringLiteral("No space left on device"));
+    EXPECT_EQ(SystemErrorText(ENOSPC), QStringLiteral("No space left on device"));
     SetError(nullptr, QStringLiteral("ignored"));
     QString error;
     SetError(&error, QStringLiteral("stored"));

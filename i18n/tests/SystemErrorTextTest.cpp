@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// System error texts: Japanese of our own for the errors a send meets, the C library's English
-// through the English catalogue, the C library's text for anything else.
+// System error texts: the C library's English of our own for the errors files and sends meet,
+// Japanese through the Japanese catalogue, the C library's text for anything else.
 #include "i18n/SystemErrorText.h"
 
 #include <QCoreApplication>
@@ -12,10 +12,32 @@
 namespace {
 
 const int kOwnTexts[] = {EROFS,  ENOSPC,       EDQUOT, EFBIG,  EACCES, EPERM, ENOENT, ENOTDIR, EISDIR,
-                         EEXIST, ENAMETOOLONG, EIO,    ENODEV, ENXIO,  EBUSY, EMFILE, ENOMEM};
+                         EEXIST, ENAMETOOLONG, EIO,    ENODEV, ENXIO,  EBUSY, EMFILE, ENOMEM,  ELOOP};
 
-TEST(SystemErrorText, IsJapaneseForTheErrorsOfASend)
+// Installs the catalogue for as long as it lives, on an application of its own.
+class Catalogue {
+public:
+    explicit Catalogue(const char* name) : m_application(m_argc, m_argv)
+    {
+        m_loaded = m_translator.load(QString::fromLatin1(name), QStringLiteral(":/i18n")) &&
+                   QCoreApplication::installTranslator(&m_translator);
+    }
+    ~Catalogue() { QCoreApplication::removeTranslator(&m_translator); }
+    bool Loaded() const { return m_loaded; }
+
+private:
+    int m_argc = 1;
+    char m_name[5] = "test";
+    char* m_argv[2] = {m_name, nullptr};
+    QCoreApplication m_application;
+    QTranslator m_translator;
+    bool m_loaded = false;
+};
+
+TEST(SystemErrorText, IsJapaneseThroughTheJapaneseCatalogue)
 {
+    const Catalogue japanese("inkferry_ja");
+    ASSERT_TRUE(japanese.Loaded());
     EXPECT_EQ(SystemErrorText(EROFS), QStringLiteral("読み取り専用のファイルシステムです"));
     EXPECT_EQ(SystemErrorText(ENOSPC), QStringLiteral("デバイスに空き領域がありません"));
     for (int error : kOwnTexts) {
@@ -23,20 +45,18 @@ TEST(SystemErrorText, IsJapaneseForTheErrorsOfASend)
     }
 }
 
-TEST(SystemErrorText, IsTheCLibrarysEnglishThroughTheEnglishCatalogue)
+// The tests run in the C locale, where strerror is the C library's English; the window in
+// English has the English catalogue, which leaves these texts as they are.
+TEST(SystemErrorText, IsTheCLibrarysEnglishWithoutTheJapaneseCatalogue)
 {
-    int argc = 1;
-    char name[] = "test";
-    char* argv[] = {name, nullptr};
-    QCoreApplication application(argc, argv);
-    QTranslator english;
-    ASSERT_TRUE(english.load(QStringLiteral("inkferry_en"), QStringLiteral(":/i18n")));
-    QCoreApplication::installTranslator(&english);
-    // The tests run in the C locale, where strerror is the C library's English.
     for (int error : kOwnTexts) {
         EXPECT_EQ(SystemErrorText(error), QString::fromLocal8Bit(std::strerror(error))) << error;
     }
-    QCoreApplication::removeTranslator(&english);
+    const Catalogue english("inkferry_en");
+    ASSERT_TRUE(english.Loaded());
+    for (int error : kOwnTexts) {
+        EXPECT_EQ(SystemErrorText(error), QString::fromLocal8Bit(std::strerror(error))) << error;
+    }
 }
 
 TEST(SystemErrorText, LeavesOtherErrorsToTheCLibrary)
