@@ -9,6 +9,7 @@
 // printed, and the exit status is 130 / 143.
 
 #include "companion/CommandLine.h"
+#include "companion/EntryReport.h"
 #include "companion/ProcessingFlags.h"
 #include "companion/Subcommand.h"
 #include "companion/WorkFolderRecovery.h"
@@ -124,17 +125,6 @@ private:
 QString CleanAbsolute(const QString& path)
 {
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-}
-
-// An archive may skip a hundred thousand entries: the first few are named, the rest counted.
-QString SkippedNames(const QStringList& names)
-{
-    constexpr qsizetype kShown = 10;
-    if (names.size() <= kShown)
-        return names.join(QStringLiteral(", "));
-    return QCoreApplication::translate("inkferry-pages", "%1 and %2 more")
-        .arg(names.mid(0, kShown).join(QStringLiteral(", ")))
-        .arg(names.size() - kShown);
 }
 
 } // namespace
@@ -381,28 +371,13 @@ int RunAdd(int argc, char** argv)
     options.processing = *processing;
     options.pageWritten = [](const IntakeEntry&, const QString& page) { PrintLine(page); };
     options.fileDone = [&](const IntakeEntry& entry) {
-        if (!entry.skipped.isEmpty()) {
-            progress.Clear();
-            PrintError(QCoreApplication::translate("inkferry-pages",
-                                                   "inkferry-pages add: %1: skipped, not pictures: %2")
-                           .arg(entry.sourcePath, SkippedNames(entry.skipped)));
-        }
-        if (!entry.guessedEncoding.isEmpty()) {
-            progress.Clear();
-            PrintError(QCoreApplication::translate("inkferry-pages",
-                                                   "inkferry-pages add: %1: read as %2, a guess that may be "
-                                                   "wrong (--encoding NAME reads it in another)")
-                           .arg(entry.sourcePath, entry.guessedEncoding));
-        }
-        if (entry.pagesWritten.isEmpty() || !entry.error.isEmpty()) {
+        const EntryReport report = ReportOfEntry("add", entry, GuessedEncodingNote::Told);
+        if (!report.gavePages)
             allGavePages = false;
-            const QString why = entry.error.isEmpty()
-                                    ? QCoreApplication::translate("inkferry-pages", "no page was written")
-                                    : entry.error;
+        if (!report.lines.isEmpty())
             progress.Clear();
-            PrintError(QCoreApplication::translate("inkferry-pages", "inkferry-pages add: %1: %2")
-                           .arg(entry.sourcePath, why));
-        }
+        for (const QString& line : report.lines)
+            PrintError(line);
     };
     options.progress = [&progress](const BatchProgress& step) { progress.Update(step); };
 

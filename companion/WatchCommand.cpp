@@ -8,6 +8,7 @@
 // whenever the device is mounted while pages wait.
 
 #include "companion/CommandLine.h"
+#include "companion/EntryReport.h"
 #include "companion/SendStopText.h"
 #include "companion/Subcommand.h"
 #include "companion/WorkFolderRecovery.h"
@@ -178,18 +179,12 @@ public:
             PrintLine(page);
         };
         options.fileDone = [this](const IntakeEntry& entry) {
-            if (!entry.skipped.isEmpty()) {
-                PrintError(QCoreApplication::translate("inkferry-pages",
-                                                       "inkferry-pages watch: %1: skipped, not pictures: %2")
-                               .arg(entry.sourcePath, entry.skipped.join(QStringLiteral(", "))));
-            }
-            if (entry.pagesWritten.isEmpty() || !entry.error.isEmpty()) {
+            // watch reads every text as its bytes say: there is no --encoding to offer.
+            const EntryReport report = ReportOfEntry("watch", entry, GuessedEncodingNote::Untold);
+            if (!report.gavePages)
                 m_allGavePages = false;
-                const QString why =
-                    entry.error.isEmpty() ? QStringLiteral("no page was written") : entry.error;
-                PrintError(QCoreApplication::translate("inkferry-pages", "inkferry-pages watch: %1: %2")
-                               .arg(entry.sourcePath, why));
-            }
+            for (const QString& line : report.lines)
+                PrintError(line);
         };
         TakeInBatch(paths, settings, m_work, options);
         if (written > 0 && m_setup.send)

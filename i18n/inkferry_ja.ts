@@ -652,10 +652,6 @@
         <translation>inkferry-pages add: --ruby には keep か drop を指定してください</translation>
     </message>
     <message>
-        <source>inkferry-pages add: %1: read as %2, a guess that may be wrong (--encoding NAME reads it in another)</source>
-        <translation>inkferry-pages add: %1: 文字コードを %2 と推測して読みました。違っているかもしれません（--encoding NAME で指定できます）</translation>
-    </message>
-    <message>
         <source>inkferry-pages add: --pages %1: %2</source>
         <translation>inkferry-pages add: --pages %1: %2</translation>
     </message>
@@ -676,16 +672,8 @@
         <translation>inkferry-pages add: ワークフォルダー %1 を作れません</translation>
     </message>
     <message>
-        <source>inkferry-pages add: %1: skipped, not pictures: %2</source>
-        <translation>inkferry-pages add: %1: 画像でないため飛ばしました: %2</translation>
-    </message>
-    <message>
         <source>no page was written</source>
         <translation>ページは書き込まれませんでした</translation>
-    </message>
-    <message>
-        <source>inkferry-pages add: %1: %2</source>
-        <translation>inkferry-pages add: %1: %2</translation>
     </message>
     <message>
         <source>inkferry-pages add: %1</source>
@@ -774,10 +762,6 @@
     <message>
         <source>inkferry-pages watch: the settings file %1 cannot be read%2</source>
         <translation>inkferry-pages watch: 設定ファイル %1 を読み込めません%2</translation>
-    </message>
-    <message>
-        <source>inkferry-pages watch: %1: skipped, not pictures: %2</source>
-        <translation>inkferry-pages watch: %1: 画像でないため飛ばしました: %2</translation>
     </message>
     <message>
         <source>inkferry-pages watch: %1: %2</source>
@@ -914,6 +898,14 @@
     <message>
         <source>inkferry-pages eject: %1 WG-N10 are mounted (%2); name one with --device</source>
         <translation>inkferry-pages eject: WG-N10 が %1 台マウントされています（%2）。--device でひとつ指定してください</translation>
+    </message>
+    <message>
+        <source>%1: skipped, not pictures: %2</source>
+        <translation>%1: 画像でないため飛ばしました: %2</translation>
+    </message>
+    <message>
+        <source>%1: read as %2, a guess that may be wrong (--encoding NAME reads it in another)</source>
+        <translation>%1: 文字コードを %2 と推測して読みました。違っているかもしれません（--encoding NAME で指定できます）</translation>
     </message>
 </context>
 </TS>
