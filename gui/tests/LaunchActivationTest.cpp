@@ -26,10 +26,10 @@ const PrivateBus& SessionBus()
 }
 
 // The token as the activation saw it, or nothing when the variable was unset.
-std::optional<QByteArray> TokenSeenByActivation(QWidget& window, const QString& token)
+std::optional<QByteArray> TokenSeenByActivation(QWidget& window, const LaunchToken& launch)
 {
     std::optional<QByteArray> seen;
-    RaiseForLaunch(window, token, [&seen](QWidget&) {
+    RaiseForLaunch(window, launch, [&seen](QWidget&) {
         if (qEnvironmentVariableIsSet("XDG_ACTIVATION_TOKEN"))
             seen = qgetenv("XDG_ACTIVATION_TOKEN");
     });
@@ -39,7 +39,7 @@ std::optional<QByteArray> TokenSeenByActivation(QWidget& window, const QString& 
 struct PlatformDataCase {
     const char* name;
     QVariantMap platformData;
-    QString token;
+    LaunchToken launch;
 };
 
 void PrintTo(const PlatformDataCase& item, std::ostream* out)
@@ -51,34 +51,60 @@ class LaunchTokenCases : public testing::TestWithParam<PlatformDataCase> {};
 
 TEST_P(LaunchTokenCases, IsTakenFromThePlatformData)
 {
-    EXPECT_EQ(LaunchTokenFromPlatformData(GetParam().platformData), GetParam().token);
+    EXPECT_EQ(LaunchTokenFromPlatformData(GetParam().platformData), GetParam().launch);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     PlatformData, LaunchTokenCases,
     testing::Values(
-        PlatformDataCase{"None", {}, QString()},
+        PlatformDataCase{"None", {}, {}},
         PlatformDataCase{"ActivationToken",
                          {{QStringLiteral("activation-token"), QStringLiteral("abc")}},
-                         QStringLiteral("abc")},
+                         {QStringLiteral("abc"), QString()}},
         // Launchers before the activation-token key sent the Wayland token as the startup id.
         PlatformDataCase{"StartupIdOnly",
                          {{QStringLiteral("desktop-startup-id"), QStringLiteral("kwin-1_TIME123")}},
-                         QStringLiteral("kwin-1_TIME123")},
+                         {QStringLiteral("kwin-1_TIME123"), QStringLiteral("kwin-1_TIME123")}},
         PlatformDataCase{"BothTheActivationTokenFirst",
                          {{QStringLiteral("desktop-startup-id"), QStringLiteral("old")},
                           {QStringLiteral("activation-token"), QStringLiteral("new")}},
-                         QStringLiteral("new")},
-        PlatformDataCase{
-            "NotAString", {{QStringLiteral("activation-token"), QVariant(QVariantList{})}}, QString()}),
+                         {QStringLiteral("new"), QStringLiteral("old")}},
+        PlatformDataCase{"NotAString", {{QStringLiteral("activation-token"), QVariant(QVariantList{})}}, {}}),
     [](const testing::TestParamInfo<PlatformDataCase>& info) { return std::string(info.param.name); });
+
+struct StartupIdCase {
+    const char* id;
+    quint32 time;
+};
+
+class StartupIdTimes : public testing::TestWithParam<StartupIdCase> {};
+
+TEST_P(StartupIdTimes, AreReadFromTheEndOfTheId)
+{
+    EXPECT_EQ(StartupIdTime(QString::fromUtf8(GetParam().id)), GetParam().time);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ids, StartupIdTimes,
+                         testing::Values(StartupIdCase{"nautilus-1234-host-inkferry-0_TIME98765", 98765},
+                                         StartupIdCase{"a_TIME1_TIME22", 22}, StartupIdCase{"no time", 0},
+                                         StartupIdCase{"x_TIME", 0}, StartupIdCase{"x_TIME12abc", 0},
+                                         StartupIdCase{"x_TIME4294967296", 0},
+                                         StartupIdCase{"x_TIME4294967295", 4294967295u}));
+
+TEST(StartupRemoveMessage, QuotesTheIdWithItsQuotesBackslashesAndBlanksEscaped)
+{
+    EXPECT_EQ(StartupRemoveMessage(QStringLiteral("dock-1_TIME5")),
+              QByteArray("remove: ID=\"dock-1_TIME5\""));
+    EXPECT_EQ(StartupRemoveMessage(QStringLiteral("a \"b\"\\c")),
+              QByteArray("remove: ID=\"a\\ \\\"b\\\"\\\\c\""));
+}
 
 TEST(RaiseForLaunch, TheTokenIsThereWhileTheWindowAsksForTheKeyboardAndGoneAfterwards)
 {
     QWidget window;
     window.show();
     qunsetenv("XDG_ACTIVATION_TOKEN");
-    EXPECT_EQ(TokenSeenByActivation(window, QStringLiteral("launch-1")), QByteArray("launch-1"));
+    EXPECT_EQ(TokenSeenByActivation(window, {QStringLiteral("launch-1"), QString()}), QByteArray("launch-1"));
     EXPECT_FALSE(qEnvironmentVariableIsSet("XDG_ACTIVATION_TOKEN"));
 }
 
@@ -87,7 +113,7 @@ TEST(RaiseForLaunch, WithoutATokenTheEnvironmentIsLeftAsItIs)
     QWidget window;
     window.show();
     qputenv("XDG_ACTIVATION_TOKEN", "the start's own");
-    EXPECT_EQ(TokenSeenByActivation(window, QString()), QByteArray("the start's own"));
+    EXPECT_EQ(TokenSeenByActivation(window, {}), QByteArray("the start's own"));
     EXPECT_EQ(qgetenv("XDG_ACTIVATION_TOKEN"), QByteArray("the start's own"));
     qunsetenv("XDG_ACTIVATION_TOKEN");
 }

@@ -16,12 +16,18 @@
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
+#include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <memory>
+
+#include <xcb/xcb.h>
 
 #include "RealDisplay.h"
 #include "gui/CSettingDlg.h"
 #include "gui/CVellumoDlg.h"
 #include "gui/DeviceCommands.h"
+#include "gui/LaunchActivation.h"
 #include "testsupport/PaintCounter.h"
 #include "testsupport/TestMain.h"
 #include "testsupport/TestVolume.h"
@@ -397,6 +403,72 @@ TEST(RealWindowEjectOffer, StacksOverTheWindowAndTakesTheKeyboard)
     EXPECT_TRUE(taken.inputSent);
     EXPECT_FALSE(taken.leftOpen);
     EXPECT_EQ(ejected, QStringList{device});
+}
+
+// A launch from an X11 desktop: the window comes to the front, and the launcher, which watches
+// the root window for startup messages as a dock does, is told that its id is done with.
+TEST(RealLaunchActivation, OnX11TheStartupIdIsDoneWithAndTheWindowComesToTheFront)
+{
+    if (!RealDisplay::Available())
+        GTEST_SKIP() << RealDisplay::WhyNot().toStdString();
+    QWidget launched;
+    QWidget other;
+    launched.resize(300, 200);
+    other.resize(300, 200);
+    launched.show();
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&launched));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+
+    using Connection = std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)>;
+    const Connection dock(xcb_connect(nullptr, nullptr), &xcb_disconnect);
+    ASSERT_EQ(xcb_connection_has_error(dock.get()), 0);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(dock.get())).data->root;
+    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(dock.get(), root, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(dock.get());
+    const auto atom = [&dock](const char* name) {
+        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+            xcb_intern_atom_reply(dock.get(),
+                                  xcb_intern_atom(dock.get(), 0, uint16_t(std::strlen(name)), name), nullptr),
+            &std::free);
+        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    };
+    const xcb_atom_t begin = atom("_NET_STARTUP_INFO_BEGIN");
+    const xcb_atom_t more = atom("_NET_STARTUP_INFO");
+
+    const QString startupId = QStringLiteral("dock-42 \"inkferry\"_TIME1234");
+    RaiseForLaunch(launched,
+                   LaunchTokenFromPlatformData({{QStringLiteral("desktop-startup-id"), startupId}}));
+
+    QByteArray message;
+    QElapsedTimer waited;
+    waited.start();
+    while (!message.endsWith('\0') && waited.elapsed() < 3000) {
+        std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> event(xcb_poll_for_event(dock.get()),
+                                                                         &std::free);
+        if (!event) {
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+            continue;
+        }
+        if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE)
+            continue;
+        const auto* piece = reinterpret_cast<const xcb_client_message_event_t*>(event.get());
+        if (piece->type == begin)
+            message.clear();
+        else if (piece->type != more)
+            continue;
+        const char* data = reinterpret_cast<const char*>(piece->data.data8);
+        message += QByteArray(data, qsizetype(qstrnlen(data, 20)));
+        if (qstrnlen(data, 20) < 20)
+            message += '\0';
+    }
+    EXPECT_EQ(message, StartupRemoveMessage(startupId) + '\0');
+    WaitUntil([&] { return QApplication::activeWindow() == &launched; }, 3000);
+    EXPECT_EQ(QApplication::activeWindow(), &launched);
+    EXPECT_FALSE(qEnvironmentVariableIsSet("XDG_ACTIVATION_TOKEN"));
 }
 
 } // namespace
