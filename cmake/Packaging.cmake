@@ -19,7 +19,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
   "qt6-image-formats-plugins, libqt6svg6, qt6-translations-l10n, fonts-ipafont-gothic, fontconfig")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, libc-l10n")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, libc-l10n, udisks2")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "bash-completion")
 # CPack puts the summary first and indents these lines itself (an empty line becomes " .").
 set(CPACK_PACKAGE_DESCRIPTION "Inkferry turns pictures, text files and documents into pages for the WG-N10
