@@ -28,6 +28,7 @@
 #include "pagefolder/PageListing.h"
 #include "pagefolder/WorkFolder.h"
 #include "settings/PageSettings.h"
+#include "settings/ProcessingOptionsFile.h"
 #include "settings/SettingsFile.h"
 #include "settings/TextOptions.h"
 #include "text/TextDecoding.h"
@@ -137,14 +138,22 @@ int RunAdd(int argc, char** argv)
     // folder may hold text, and a vector drawing (by its content, whatever its name) needs fonts
     // too. An option value that looks like a text file or a folder only costs an unneeded
     // offscreen platform.
-    const bool anyText = std::any_of(arguments.cbegin() + 1, arguments.cend(), [](const QString& argument) {
-        if (argument.startsWith(u'-') || argument.isEmpty())
-            return false;
-        const QString path = CleanAbsolute(argument);
-        const IntakeRoute route = RouteOf(path);
-        return route == IntakeRoute::Text || QFileInfo(path).isDir() ||
-               (route == IntakeRoute::Picture && PictureNeedsFonts(path));
-    });
+    // A PDF whose text is set anew, by the flag or the options file, needs them as well.
+    const auto reflowing = [&arguments] {
+        return !arguments.contains(QStringLiteral("--no-reflow")) &&
+               (arguments.contains(QStringLiteral("--reflow")) ||
+                LoadProcessingOptionsFile(ProcessingOptionsPath(DefaultSettingsFolder())).reflow);
+    };
+    const bool anyText =
+        std::any_of(arguments.cbegin() + 1, arguments.cend(), [&reflowing](const QString& argument) {
+            if (argument.startsWith(u'-') || argument.isEmpty())
+                return false;
+            const QString path = CleanAbsolute(argument);
+            const ItemRouting routing = RoutingOf(path);
+            return routing.route == IntakeRoute::Text || QFileInfo(path).isDir() ||
+                   (routing.route == IntakeRoute::Picture && PictureNeedsFonts(path)) ||
+                   (routing.document == DocumentKind::Pdf && reflowing());
+        });
     const auto application =
         anyText ? MakeOffscreenGuiApplication(argc, argv) : MakeCoreApplication(argc, argv);
 
@@ -223,8 +232,15 @@ int RunAdd(int argc, char** argv)
             "end (default: on with --vertical, off otherwise)."));
     const QCommandLineOption noKinsoku(QStringLiteral("no-kinsoku"),
                                        QStringLiteral("Break lines anywhere, also in vertical text."));
+    const QCommandLineOption reflow(
+        QStringLiteral("reflow"),
+        QStringLiteral("Set the text of PDFs anew as text pages, in reading order, with the settings' font, "
+                       "margins and spacing (and --vertical), running headers and footers left out; a "
+                       "page without text (a scan) is drawn in its place."));
+    const QCommandLineOption noReflow(QStringLiteral("no-reflow"),
+                                      QStringLiteral("Draw every PDF page as it is (the default)."));
     parser.addOptions({work, settingsFile, dither, noDither, jobs, keepMargins, pages, encoding, aozora, ruby,
-                       vertical, noVertical, kinsoku, noKinsoku});
+                       vertical, noVertical, kinsoku, noKinsoku, reflow, noReflow});
     parser.addOptions(ProcessingFlagOptions());
     parser.addPositionalArgument(QStringLiteral("PATH"),
                                  QStringLiteral("Pictures, text files, PDFs, archives and folders."),
@@ -244,6 +260,10 @@ int RunAdd(int argc, char** argv)
         return UsageError(parser, QCoreApplication::translate(
                                       "inkferry-pages",
                                       "inkferry-pages add: --kinsoku and --no-kinsoku exclude each other"));
+    if (parser.isSet(reflow) && parser.isSet(noReflow))
+        return UsageError(
+            parser, QCoreApplication::translate(
+                        "inkferry-pages", "inkferry-pages add: --reflow and --no-reflow exclude each other"));
     int jobCount = 0;
     if (parser.isSet(jobs)) {
         bool number = false;
@@ -308,6 +328,10 @@ int RunAdd(int argc, char** argv)
         text.kinsoku = true;
     if (parser.isSet(noKinsoku))
         text.kinsoku = false;
+    if (parser.isSet(reflow))
+        processing->reflow = true;
+    if (parser.isSet(noReflow))
+        processing->reflow = false;
     DocumentOptions documents;
     documents.trimMargins = !parser.isSet(keepMargins);
     if (parser.isSet(pages)) {

@@ -299,6 +299,10 @@
 <context>
     <name>Intake</name>
     <message>
+        <source>The text of %1 cannot be read; nothing was taken from it.</source>
+        <translation>%1 のテキストを読み取れないため、何も取り込みませんでした。</translation>
+    </message>
+    <message>
         <source>%1 is too large for the memory available.</source>
         <translation>%1 は使えるメモリに対して大きすぎます。</translation>
     </message>
@@ -642,6 +646,10 @@
     <message>
         <source>inkferry-pages add: --kinsoku and --no-kinsoku exclude each other</source>
         <translation>inkferry-pages add: --kinsoku と --no-kinsoku は同時に指定できません</translation>
+    </message>
+    <message>
+        <source>inkferry-pages add: --reflow and --no-reflow exclude each other</source>
+        <translation>inkferry-pages add: --reflow と --no-reflow は同時に指定できません</translation>
     </message>
     <message>
         <source>inkferry-pages add: --aozora takes auto, on or off</source>

@@ -150,6 +150,8 @@ public:
                      std::move(pixels));
     }
 
+    bool TakeTextPage(const Raster& page) override { return Queue(page, false, {}); }
+
     bool TakePage(QByteArray pageBytes) override
     {
         std::unique_lock lock(m_shared.mutex);

@@ -75,6 +75,12 @@ QString DocumentPagesNotMadeMessage(int failed, int pages, const QString& path)
     return QStringLiteral("%1 of the %2 pages of %3 could not be made.").arg(failed).arg(pages).arg(path);
 }
 
+QString PdfTextUnreadableMessage(const QString& path)
+{
+    return QCoreApplication::translate("Intake", "The text of %1 cannot be read; nothing was taken from it.")
+        .arg(path);
+}
+
 QString PastedTextNotWrittenMessage(const QString& error)
 {
     return QCoreApplication::translate("Intake", "The pasted text cannot be written: %1").arg(error);

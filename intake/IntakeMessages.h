@@ -30,6 +30,8 @@ QString PageNotWrittenMessage(const QString& error);
 QString PagesNotWrittenInAllMessage(int failures);
 // Follows the sentence of the first page of a document that could not be made.
 QString DocumentPagesNotMadeMessage(int failed, int pages, const QString& path);
+// A PDF whose pages open but whose text, to be reflowed, cannot be taken.
+QString PdfTextUnreadableMessage(const QString& path);
 
 // A paste.
 QString PastedTextNotWrittenMessage(const QString& error);

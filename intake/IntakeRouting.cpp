@@ -9,6 +9,7 @@
 #include "intake/EpubPageSource.h"
 #include "intake/FileSources.h"
 #include "intake/IntakeMessages.h"
+#include "intake/ReflowedPdfPageSource.h"
 
 namespace {
 
@@ -62,6 +63,10 @@ std::unique_ptr<PageSource> SourceFor(IntakeEntry& entry, const PageSettings& se
     case IntakeRoute::Document: {
         if (routing.epub)
             return std::make_unique<EpubPageSource>(entry.sourcePath, settings, options.processing.text);
+        if (routing.document == DocumentKind::Pdf && options.processing.reflow)
+            return std::make_unique<ReflowedPdfPageSource>(
+                entry.sourcePath, settings, options.documents ? *options.documents : DocumentOptions{},
+                options.processing.text);
         // An archive's pictures are decoded on every worker: decoding is most of a page's work, and
         // the batch's pixel budget, not the helpers, bounds the pictures held at once.
         const int pageJobs =

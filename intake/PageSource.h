@@ -36,6 +36,10 @@ public:
     // pixels: the picture's reservation (ReservePixels), held until it has been made a page.
     virtual bool TakePicture(const Raster& picture, PixelTicket pixels = {}) = 0;
 
+    // One text page (600 x 700) that the source laid out itself: kept to the page rule, never
+    // shaped or toned, as a text file's pages are. Otherwise as TakePicture.
+    virtual bool TakeTextPage(const Raster& page) { return TakePicture(page); }
+
     // Reserves the pixels of a picture this source is about to decode, from the batch's one
     // budget (PixelBudget.h); waits while the batch holds too many. An empty ticket when the
     // batch stops meanwhile, or once alsoStop (when given) says to stop.

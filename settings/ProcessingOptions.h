@@ -63,6 +63,9 @@ struct ProcessingOptions {
     bool serpentine = false; // diffuse every other row right to left
     // How text files and pasted text are read and set; pictures take none of it.
     TextOptions text;
+    // A PDF's text set anew as text pages (with the settings record's font and text's direction of
+    // writing) instead of its pages drawn; a page without text is still drawn.
+    bool reflow = false;
 
     friend bool operator==(const ProcessingOptions&, const ProcessingOptions&) = default;
 

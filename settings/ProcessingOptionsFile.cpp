@@ -27,6 +27,7 @@ constexpr const char* kAozoraKey = "aozora";
 constexpr const char* kRubyKey = "ruby";
 constexpr const char* kVerticalKey = "vertical";
 constexpr const char* kKinsokuKey = "kinsoku";
+constexpr const char* kReflowKey = "reflow";
 
 std::optional<bool> SwitchFrom(QStringView text)
 {
@@ -129,6 +130,7 @@ ProcessingOptions LoadProcessingOptionsFile(const QString& filePath, QStringList
         keys.Read(kKinsokuKey, kinsoku, SwitchFrom);
         options.text.kinsoku = kinsoku;
     }
+    keys.Read(kReflowKey, options.reflow, SwitchFrom);
     return options;
 }
 
@@ -169,6 +171,7 @@ bool SaveProcessingOptionsFile(const ProcessingOptions& options, const QString& 
         file.setValue(QString::fromLatin1(kVerticalKey), options.text.vertical);
         if (options.text.kinsoku)
             file.setValue(QString::fromLatin1(kKinsokuKey), *options.text.kinsoku);
+        file.setValue(QString::fromLatin1(kReflowKey), options.reflow);
         file.endGroup();
         file.sync();
         if (file.status() != QSettings::NoError) {

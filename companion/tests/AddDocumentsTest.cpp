@@ -15,6 +15,7 @@
 #include "testsupport/DocumentFixtures.h"
 #include "testsupport/HeavyPdfFixture.h"
 #include "testsupport/TestFiles.h"
+#include "testsupport/TextPdfFixture.h"
 
 namespace {
 
@@ -196,11 +197,54 @@ TEST_F(AddDocumentsTest, DecodedPicturesShareOneBudgetWhateverTheJobs)
     EXPECT_EQ(run.OutLines().size(), 12) << run.Err().toStdString();
 }
 
+TEST_F(AddDocumentsTest, ReflowSetsAPdfsTextAsTextPagesWhenAskedByFlagOrFile)
+{
+    TextPdfLayout layout;
+    layout.columns = 1;
+    layout.page = kA4;
+    for (int i = 0; i < 3; ++i)
+        layout.paragraphs.append(QStringLiteral("A paragraph of a paper set on a page far larger than the "
+                                                "device's, so that its text is better set anew."));
+    ASSERT_TRUE(WritePdf(In("paper.pdf"), TextPdfPages(layout)));
+
+    const CompanionRun drawn = Add({In("paper.pdf")});
+    EXPECT_EQ(drawn.exitCode, 0) << drawn.Err().toStdString();
+    ASSERT_EQ(drawn.OutLines(), QStringList{Page(1)});
+    const CompanionRun reflowed = Add({"--reflow", In("paper.pdf")});
+    EXPECT_EQ(reflowed.exitCode, 0) << reflowed.Err().toStdString();
+    ASSERT_EQ(reflowed.OutLines(), QStringList{Page(2)});
+    QFile drawnPage(Page(1)), reflowedPage(Page(2));
+    ASSERT_TRUE(drawnPage.open(QIODevice::ReadOnly) && reflowedPage.open(QIODevice::ReadOnly));
+    EXPECT_NE(drawnPage.readAll(), reflowedPage.readAll());
+
+    // The options file's choice needs fonts as the flag does; --no-reflow overrides it.
+    ASSERT_TRUE(QDir().mkpath(m_dir.filePath("home/config/Vellumo")));
+    QFile options(m_dir.filePath("home/config/Vellumo/inkferry.conf"));
+    ASSERT_TRUE(options.open(QIODevice::WriteOnly));
+    options.write("[processing]\nreflow=true\n");
+    options.close();
+    const CompanionRun byFile = Add({In("paper.pdf")});
+    EXPECT_EQ(byFile.exitCode, 0) << byFile.Err().toStdString();
+    ASSERT_EQ(byFile.OutLines(), QStringList{Page(3)});
+    const CompanionRun notReflowed = Add({"--no-reflow", In("paper.pdf")});
+    ASSERT_EQ(notReflowed.OutLines(), QStringList{Page(4)});
+    QFile fileReflowed(Page(3)), flagDrawn(Page(4));
+    ASSERT_TRUE(fileReflowed.open(QIODevice::ReadOnly) && flagDrawn.open(QIODevice::ReadOnly));
+    drawnPage.seek(0);
+    reflowedPage.seek(0);
+    EXPECT_EQ(fileReflowed.readAll(), reflowedPage.readAll());
+    EXPECT_EQ(flagDrawn.readAll(), drawnPage.readAll());
+
+    const CompanionRun both = Add({"--reflow", "--no-reflow", In("paper.pdf")});
+    EXPECT_EQ(both.exitCode, 2);
+    EXPECT_TRUE(both.OutLines().isEmpty());
+}
+
 TEST_F(AddDocumentsTest, HelpListsTheNewInputsAndOptions)
 {
     const CompanionRun run = m_runner.Run({"add", "--help"});
     EXPECT_EQ(run.exitCode, 0);
-    for (const char* text : {"--keep-margins", "--pages", "*.pdf", "*.cbz", "*.heic", "folder"})
+    for (const char* text : {"--keep-margins", "--pages", "*.pdf", "*.cbz", "*.heic", "folder", "--reflow"})
         EXPECT_TRUE(run.Out().contains(QLatin1String(text))) << text;
 }
 

@@ -112,6 +112,7 @@ TEST_F(ProcessingOptionsFileTest, TheFileSpellsTheValuesByTheirNames)
     EXPECT_TRUE(text.contains("gamma=1.8"));
     EXPECT_TRUE(text.contains("aozora=auto"));
     EXPECT_TRUE(text.contains("vertical=true"));
+    EXPECT_TRUE(text.contains("reflow=true"));
 }
 
 TEST_F(ProcessingOptionsFileTest, KinsokuFollowsTheDirectionUnlessTheFileSetsIt)
