@@ -138,7 +138,7 @@ int RunAdd(int argc, char** argv)
     // folder may hold text, and a vector drawing (by its content, whatever its name) needs fonts
     // too. An option value that looks like a text file or a folder only costs an unneeded
     // offscreen platform.
-    // A PDF whose text is set anew, by the flag or the options file, needs them as well.
+    // An EPUB's text, and a PDF's set anew (by the flag or the options file), need them as well.
     const auto reflowing = [&arguments] {
         return !arguments.contains(QStringLiteral("--no-reflow")) &&
                (arguments.contains(QStringLiteral("--reflow")) ||
@@ -151,7 +151,7 @@ int RunAdd(int argc, char** argv)
             const QString path = CleanAbsolute(argument);
             const ItemRouting routing = RoutingOf(path);
             return routing.route == IntakeRoute::Text || QFileInfo(path).isDir() ||
-                   (routing.route == IntakeRoute::Picture && PictureNeedsFonts(path)) ||
+                   (routing.route == IntakeRoute::Picture && PictureNeedsFonts(path)) || routing.epub ||
                    (routing.document == DocumentKind::Pdf && reflowing());
         });
     const auto application =
@@ -170,8 +170,9 @@ int RunAdd(int argc, char** argv)
             "                          a page for each picture inside, in natural name order (p2 before "
             "p10)\n"
             "  *.heic *.heif *.avif    photos\n"
-            "  *.epub                  a book: its text laid out as a text file is, a chapter a page on,\n"
-            "                          its cover and plates as pictures in their place\n"
+            "  *.epub                  a book: its text laid out as a text file is, a chapter a page on\n"
+            "                          (--no-chapter-breaks runs it on), its cover and plates as pictures\n"
+            "                          in their place\n"
             "A path without a dot is skipped; anything else is converted as a picture. Prints each page\n"
             "file written. Pictures, archive entries, PDF pages and photos are processed as the options\n"
             "file %1 says (split, cropped, toned...); the flags below override it for this run.")
@@ -239,8 +240,16 @@ int RunAdd(int argc, char** argv)
                        "page without text (a scan) is drawn in its place."));
     const QCommandLineOption noReflow(QStringLiteral("no-reflow"),
                                       QStringLiteral("Draw every PDF page as it is (the default)."));
+    const QCommandLineOption chapterBreaks(
+        QStringLiteral("chapter-breaks"),
+        QStringLiteral("Begin a new page at each heading of an EPUB and at each of its documents (the "
+                       "default)."));
+    const QCommandLineOption noChapterBreaks(
+        QStringLiteral("no-chapter-breaks"),
+        QStringLiteral("Run an EPUB's text on from chapter to chapter without a new page."));
     parser.addOptions({work, settingsFile, dither, noDither, jobs, keepMargins, pages, encoding, aozora, ruby,
-                       vertical, noVertical, kinsoku, noKinsoku, reflow, noReflow});
+                       vertical, noVertical, kinsoku, noKinsoku, reflow, noReflow, chapterBreaks,
+                       noChapterBreaks});
     parser.addOptions(ProcessingFlagOptions());
     parser.addPositionalArgument(QStringLiteral("PATH"),
                                  QStringLiteral("Pictures, text files, PDFs, archives and folders."),
@@ -264,6 +273,11 @@ int RunAdd(int argc, char** argv)
         return UsageError(
             parser, QCoreApplication::translate(
                         "inkferry-pages", "inkferry-pages add: --reflow and --no-reflow exclude each other"));
+    if (parser.isSet(chapterBreaks) && parser.isSet(noChapterBreaks))
+        return UsageError(
+            parser, QCoreApplication::translate(
+                        "inkferry-pages",
+                        "inkferry-pages add: --chapter-breaks and --no-chapter-breaks exclude each other"));
     int jobCount = 0;
     if (parser.isSet(jobs)) {
         bool number = false;
@@ -332,6 +346,10 @@ int RunAdd(int argc, char** argv)
         processing->reflow = true;
     if (parser.isSet(noReflow))
         processing->reflow = false;
+    if (parser.isSet(chapterBreaks))
+        text.chapterBreaks = true;
+    if (parser.isSet(noChapterBreaks))
+        text.chapterBreaks = false;
     DocumentOptions documents;
     documents.trimMargins = !parser.isSet(keepMargins);
     if (parser.isSet(pages)) {

@@ -652,6 +652,10 @@
         <translation>inkferry-pages add: --reflow と --no-reflow は同時に指定できません</translation>
     </message>
     <message>
+        <source>inkferry-pages add: --chapter-breaks and --no-chapter-breaks exclude each other</source>
+        <translation>inkferry-pages add: --chapter-breaks と --no-chapter-breaks は同時に指定できません</translation>
+    </message>
+    <message>
         <source>inkferry-pages add: --aozora takes auto, on or off</source>
         <translation>inkferry-pages add: --aozora には auto、on、off のいずれかを指定してください</translation>
     </message>

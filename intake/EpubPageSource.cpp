@@ -10,6 +10,7 @@ SourceOutcome EpubPageSource::Produce(PageSink& sink)
 {
     EpubReadOptions reading;
     reading.ruby = m_options.ruby;
+    reading.chapterBreaks = m_options.chapterBreaks;
     // The whole book is read before any page is made, so a damaged one gives none.
     const EpubBook book = ReadEpub(m_path, reading);
     if (book.error != DocumentFailure::None)

@@ -28,6 +28,7 @@ constexpr const char* kRubyKey = "ruby";
 constexpr const char* kVerticalKey = "vertical";
 constexpr const char* kKinsokuKey = "kinsoku";
 constexpr const char* kReflowKey = "reflow";
+constexpr const char* kChapterBreaksKey = "chapter-breaks";
 
 std::optional<bool> SwitchFrom(QStringView text)
 {
@@ -131,6 +132,7 @@ ProcessingOptions LoadProcessingOptionsFile(const QString& filePath, QStringList
         options.text.kinsoku = kinsoku;
     }
     keys.Read(kReflowKey, options.reflow, SwitchFrom);
+    keys.Read(kChapterBreaksKey, options.text.chapterBreaks, SwitchFrom);
     return options;
 }
 
@@ -172,6 +174,7 @@ bool SaveProcessingOptionsFile(const ProcessingOptions& options, const QString& 
         if (options.text.kinsoku)
             file.setValue(QString::fromLatin1(kKinsokuKey), *options.text.kinsoku);
         file.setValue(QString::fromLatin1(kReflowKey), options.reflow);
+        file.setValue(QString::fromLatin1(kChapterBreaksKey), options.text.chapterBreaks);
         file.endGroup();
         file.sync();
         if (file.status() != QSettings::NoError) {

@@ -25,6 +25,8 @@ struct TextOptions {
     // Line-breaking rules (kinsoku): no closing bracket, 、 or 。 at the start of a line or column,
     // no opening bracket at its end. Unset: on for vertical text, off for horizontal.
     std::optional<bool> kinsoku;
+    // An EPUB's headings, and each document of its spine, begin a new page.
+    bool chapterBreaks = true;
 
     friend bool operator==(const TextOptions&, const TextOptions&) = default;
 

@@ -34,6 +34,7 @@ inline ProcessingOptions EveryOptionChanged()
     options.kernel = DiffusionKernel::SierraLite;
     options.serpentine = true;
     options.text = {AozoraMode::Auto, RubyMode::Drop, true, false};
+    options.text.chapterBreaks = false;
     options.reflow = true;
     return options;
 }

@@ -240,11 +240,38 @@ TEST_F(AddDocumentsTest, ReflowSetsAPdfsTextAsTextPagesWhenAskedByFlagOrFile)
     EXPECT_TRUE(both.OutLines().isEmpty());
 }
 
+// An EPUB alone once aborted: its text needs fonts, and only text files were given them.
+TEST_F(AddDocumentsTest, AnEpubGivesAPagePerChapterUnlessChapterBreaksAreOff)
+{
+    const QByteArray page = "<?xml version=\"1.0\"?><html xmlns=\"http://www.w3.org/1999/xhtml\"><body>";
+    ASSERT_TRUE(WriteArchive(
+        In("book.epub"), "zip",
+        {{"mimetype", "application/epub+zip"},
+         {"META-INF/container.xml", "<container xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\">"
+                                    "<rootfiles><rootfile full-path=\"book.opf\"/></rootfiles></container>"},
+         {"book.opf", "<package xmlns=\"http://www.idpf.org/2007/opf\"><manifest>"
+                      "<item id=\"one\" href=\"one.xhtml\" media-type=\"application/xhtml+xml\"/>"
+                      "</manifest><spine><itemref idref=\"one\"/></spine></package>"},
+         {"one.xhtml", page + "<p>Before.</p><h1>One</h1><p>The first.</p><h2>Two</h2><p>The second.</p>"
+                              "</body></html>"}}));
+    const CompanionRun chapters = Add({In("book.epub")});
+    EXPECT_EQ(chapters.exitCode, 0) << chapters.Err().toStdString();
+    EXPECT_EQ(chapters.OutLines(), QStringList({Page(1), Page(2), Page(3)}));
+    const CompanionRun runOn = Add({"--no-chapter-breaks", In("book.epub")});
+    EXPECT_EQ(runOn.exitCode, 0) << runOn.Err().toStdString();
+    EXPECT_EQ(runOn.OutLines(), QStringList{Page(4)});
+    const CompanionRun named = Add({"--chapter-breaks", In("book.epub")});
+    EXPECT_EQ(named.OutLines(), QStringList({Page(5), Page(6), Page(7)}));
+    const CompanionRun both = Add({"--chapter-breaks", "--no-chapter-breaks", In("book.epub")});
+    EXPECT_EQ(both.exitCode, 2);
+}
+
 TEST_F(AddDocumentsTest, HelpListsTheNewInputsAndOptions)
 {
     const CompanionRun run = m_runner.Run({"add", "--help"});
     EXPECT_EQ(run.exitCode, 0);
-    for (const char* text : {"--keep-margins", "--pages", "*.pdf", "*.cbz", "*.heic", "folder", "--reflow"})
+    for (const char* text : {"--keep-margins", "--pages", "*.pdf", "*.cbz", "*.heic", "folder", "--reflow",
+                             "*.epub", "--chapter-breaks", "--no-chapter-breaks"})
         EXPECT_TRUE(run.Out().contains(QLatin1String(text))) << text;
 }
 

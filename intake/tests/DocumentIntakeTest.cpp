@@ -317,6 +317,17 @@ TEST_F(DocumentIntakeTest, AnEpubGivesItsCoverAndAPagePerChapterInOrder)
     EXPECT_GT(qGray(QImage(entry.pagesWritten.at(1)).pixel(300, 350)), 192);
 }
 
+TEST_F(DocumentIntakeTest, WithoutChapterBreaksAnEpubsChaptersRunOn)
+{
+    BatchOptions options;
+    options.processing.text.chapterBreaks = false;
+    const IntakeReport report = Take({Archive("book.epub", SmallEpub(false))}, options);
+    ASSERT_EQ(report.entries.size(), 1);
+    EXPECT_TRUE(report.entries.at(0).error.isEmpty()) << report.entries.at(0).error.toStdString();
+    // The cover, then both chapters on one page.
+    EXPECT_EQ(report.entries.at(0).pagesWritten.size(), 2);
+}
+
 TEST_F(DocumentIntakeTest, AProtectedEpubIsRefusedWithNothingWritten)
 {
     const IntakeReport report = Take({Archive("drm.epub", SmallEpub(true))});

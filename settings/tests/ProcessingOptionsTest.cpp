@@ -113,6 +113,7 @@ TEST_F(ProcessingOptionsFileTest, TheFileSpellsTheValuesByTheirNames)
     EXPECT_TRUE(text.contains("aozora=auto"));
     EXPECT_TRUE(text.contains("vertical=true"));
     EXPECT_TRUE(text.contains("reflow=true"));
+    EXPECT_TRUE(text.contains("chapter-breaks=false"));
 }
 
 TEST_F(ProcessingOptionsFileTest, KinsokuFollowsTheDirectionUnlessTheFileSetsIt)
