@@ -239,6 +239,8 @@ QWidget* CSettingDlg::BuildProcessingPage()
     c.vertical = new QCheckBox(tr("縦書き"));
     c.kinsoku = ChoiceBox(
         {{tr("縦書きのみ"), kKinsokuFollows}, {tr("する"), kKinsokuOn}, {tr("しない"), kKinsokuOff}});
+    c.chapterBreaks = new QCheckBox(tr("章ごとに改ページ"));
+    c.reflow = new QCheckBox(tr("PDFの文字を組み直す"));
 
     const std::pair<const char*, QWidget*> named[] = {
         {"orderBox", c.order},
@@ -255,6 +257,8 @@ QWidget* CSettingDlg::BuildProcessingPage()
         {"rubyBox", c.ruby},
         {"verticalCheck", c.vertical},
         {"kinsokuBox", c.kinsoku},
+        {"chapterBreaksCheck", c.chapterBreaks},
+        {"reflowCheck", c.reflow},
     };
     for (const auto& [name, widget] : named) {
         widget->setObjectName(QString::fromLatin1(name));
@@ -278,6 +282,8 @@ QWidget* CSettingDlg::BuildProcessingPage()
     textForm->addRow(tr("ルビ"), c.ruby);
     textForm->addRow(c.vertical);
     textForm->addRow(tr("禁則"), c.kinsoku);
+    textForm->addRow(c.chapterBreaks);
+    textForm->addRow(c.reflow);
     // The text choices are short: their column gives the pictures' column the room.
     for (QComboBox* box : {c.aozora, c.ruby, c.kinsoku}) {
         box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -316,6 +322,8 @@ void CSettingDlg::ShowProcessing()
     Choose(c.ruby, int(o.text.ruby));
     c.vertical->setChecked(o.text.vertical);
     Choose(c.kinsoku, !o.text.kinsoku ? kKinsokuFollows : *o.text.kinsoku ? kKinsokuOn : kKinsokuOff);
+    c.chapterBreaks->setChecked(o.text.chapterBreaks);
+    c.reflow->setChecked(o.reflow);
 }
 
 ProcessingOptions CSettingDlg::ShownProcessing() const
@@ -349,6 +357,8 @@ ProcessingOptions CSettingDlg::ShownProcessing() const
     default:
         o.text.kinsoku.reset();
     }
+    o.text.chapterBreaks = c.chapterBreaks->isChecked();
+    o.reflow = c.reflow->isChecked();
     return o;
 }
 

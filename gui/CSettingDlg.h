@@ -142,6 +142,8 @@ private:
         QComboBox* ruby = nullptr;
         QCheckBox* vertical = nullptr;
         QComboBox* kinsoku = nullptr;
+        QCheckBox* chapterBreaks = nullptr;
+        QCheckBox* reflow = nullptr;
     };
 
     std::unique_ptr<Ui::CSettingDlg> m_ui;

@@ -183,6 +183,14 @@
         <translation>Vertical</translation>
     </message>
     <message>
+        <source>章ごとに改ページ</source>
+        <translation>Page per chapter</translation>
+    </message>
+    <message>
+        <source>PDFの文字を組み直す</source>
+        <translation>Reflow PDF text</translation>
+    </message>
+    <message>
         <source>縦書きのみ</source>
         <translation>Auto</translation>
     </message>
