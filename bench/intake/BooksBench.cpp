@@ -89,7 +89,7 @@ QList<PdfPage> Paper()
     const QStringList words = {"reading", "order",     "of",    "columns", "is",      "found",
                                "from",    "the",       "empty", "strips",  "between", "them",
                                "and",     "com~puted", "anew",  "for",     "each",    "page"};
-    while (layout.paragraphs.size() < kPaperPages * 12) {
+    while (layout.paragraphs.size() < qsizetype(kPaperPages) * 12) {
         QStringList paragraph;
         const int length = random.bounded(30, 90);
         for (int w = 0; w < length; ++w)
