@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <QHash>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <limits>
 
 #include "documents/PdfTextReflow.h"
 #include "documents/PdfWords.h"
@@ -130,6 +133,51 @@ TEST(PdfTextReflowTest, ATitleAcrossTwoColumnsComesFirstThenEachColumn)
         AddLine(page, 220, 70 + 14 * double(i), right[i]);
     }
     EXPECT_EQ(TextOf(ReflowPdfText({page})), Shown({"A Title Across", left.join(u' '), right.join(u' ')}));
+}
+
+// A word of its own for each number, without digits (digits alike make lines alike).
+QString Token(int number)
+{
+    QString token = QStringLiteral("<");
+    for (const QChar digit : QString::number(number))
+        token += QChar(u'a' + (digit.unicode() - u'0'));
+    return token + u'>';
+}
+
+// Whatever the boxes (overlapping, huge, empty, not numbers), every word is read once, in time.
+TEST(PdfTextReflowTest, AnyWordsGiveParagraphsWithoutLosingOrRepeatingAWord)
+{
+    QRandomGenerator random(7);
+    std::vector<PdfPageWords> pages;
+    for (int p = 0; p < 20; ++p) {
+        PdfPageWords page = Page();
+        for (int i = 0; i < 400; ++i) {
+            const double x = random.bounded(500.0) - 50;
+            const double y = random.bounded(600.0) - 50;
+            page.words.push_back({Token(p * 1000 + i),
+                                  QRectF(x, y, 1 + random.bounded(80.0), 1 + random.bounded(30.0)),
+                                  random.bounded(2) == 0});
+        }
+        page.words.push_back({"huge", QRectF(-1e300, -1e300, 1e300, 1e300), false});
+        page.words.push_back({"nan", QRectF(std::numeric_limits<double>::quiet_NaN(), 0, 1, 1), false});
+        page.words.push_back({"empty", QRectF(10, 10, 0, 0), false});
+        pages.push_back(page);
+    }
+    // A column of ten thousand lines of one word each.
+    PdfPageWords tall = Page();
+    for (int i = 0; i < 10000; ++i)
+        tall.words.push_back({Token(100000 + i), QRectF(30, i * 0.05, 20, 0.04), false});
+    pages.push_back(tall);
+
+    const QString text = QString::fromStdString(TextOf(ReflowPdfText(pages)));
+    QHash<QString, int> times;
+    for (qsizetype at = text.indexOf(u'<'); at >= 0; at = text.indexOf(u'<', at + 1))
+        ++times[text.mid(at, text.indexOf(u'>', at) + 1 - at)];
+    for (int p = 0; p < 20; ++p)
+        for (int i = 0; i < 400; ++i)
+            EXPECT_EQ(times.value(Token(p * 1000 + i)), 1) << p << ' ' << i;
+    for (int i = 0; i < 10000; ++i)
+        EXPECT_EQ(times.value(Token(100000 + i)), 1) << i;
 }
 
 // The whole way, from a PDF that QPdfWriter sets: two columns, a running header on every page.
