@@ -10,16 +10,15 @@
 #
 # The help texts are read in the layout QCommandLineParser prints: "Usage: ...", description
 # lines, then "Options:" / "Arguments:" blocks of "  TERM  description" with continuation lines
-# indented further. They are run with a stand-in home, shown as "~" in the page.
+# indented further. They are run with HOME set to "~" itself, so that a default path reads as the
+# user knows it and is wrapped where the help would wrap it for a short home.
 
 cmake_minimum_required(VERSION 3.25)
-
-set(stand_in_home "/nonexistent-home-of-the-manual")
 
 function(run_help out)
   execute_process(
     COMMAND ${CMAKE_COMMAND} -E env --unset=XDG_CONFIG_HOME --unset=XDG_DOCUMENTS_DIR
-            --unset=LANGUAGE --unset=LC_MESSAGES HOME=${stand_in_home} LC_ALL=C.UTF-8
+            --unset=LANGUAGE --unset=LC_MESSAGES HOME=~ LC_ALL=C.UTF-8
             QT_QPA_PLATFORM=offscreen ${PROGRAM} ${ARGN}
     OUTPUT_VARIABLE text
     ERROR_VARIABLE errors
@@ -27,7 +26,6 @@ function(run_help out)
   if(NOT result EQUAL 0)
     message(FATAL_ERROR "${PROGRAM} ${ARGN} failed (${result}): ${errors}")
   endif()
-  string(REPLACE "${stand_in_home}" "~" text "${text}")
   # List separators and brackets would split or join the lines below; they come back in Roff().
   string(REPLACE ";" "@SEMICOLON@" text "${text}")
   string(REPLACE "[" "@OPEN@" text "${text}")
