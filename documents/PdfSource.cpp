@@ -25,7 +25,13 @@ struct PageDrawing {
     const StopRequest* stop = nullptr;
     std::chrono::steady_clock::time_point deadline;
     bool timedOut = false;
+    bool stopped = false; // once said, said on every later call: a failed read must stay failed
+    unsigned asked = 0;   // calls so far: the stop and the clock are asked on every kAskEvery-th
 };
+
+// Poppler asks every few operators and on every read, thousands of times a page; the caller's
+// stop (a lock) and the clock asked each time showed as several per cent of a page's drawing.
+constexpr unsigned kAskEvery = 16;
 
 // Poppler asks this now and then while it draws; closure carries the PageDrawing's address.
 bool StopRequested(const QVariant& closure)
@@ -35,8 +41,14 @@ bool StopRequested(const QVariant& closure)
     auto* drawing = reinterpret_cast<PageDrawing*>(quintptr(closure.toULongLong()));
     if (!drawing)
         return false;
-    if (drawing->stop && *drawing->stop && (*drawing->stop)())
+    if (drawing->stopped || drawing->timedOut)
         return true;
+    if (drawing->asked++ % kAskEvery != 0)
+        return false;
+    if (drawing->stop && *drawing->stop && (*drawing->stop)()) {
+        drawing->stopped = true;
+        return true;
+    }
     if (std::chrono::steady_clock::now() < drawing->deadline)
         return false;
     drawing->timedOut = true;

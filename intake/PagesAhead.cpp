@@ -40,10 +40,7 @@ PagesAhead::~PagesAhead()
 
 void PagesAhead::RunHelper()
 {
-    const StopRequest abandoned = [this] {
-        const std::lock_guard lock(m_mutex);
-        return m_abandon;
-    };
+    const StopRequest abandoned = [this] { return m_abandon.load(std::memory_order_relaxed); };
     for (;;) {
         std::unique_lock fetching(m_fetchMutex);
         int index = 0;

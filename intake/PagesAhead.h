@@ -10,6 +10,7 @@
 // caller of Next. The helpers stop
 // and are joined when the object goes, whatever state it is in.
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -58,6 +59,7 @@ private:
     int m_claimed = 0; // pages a helper has begun
     PixelReserver m_reserve;
     std::vector<std::optional<MadePage>> m_ready; // by page index modulo its size
-    bool m_abandon = false;
+    // Read without the lock: a page being drawn asks it thousands of times.
+    std::atomic_bool m_abandon = false;
     std::vector<std::thread> m_helpers;
 };
