@@ -13,9 +13,6 @@
 
 namespace {
 
-// Pages of one PDF drawn at once; each is drawn at its small fitted size.
-constexpr int kPageJobsPerPdf = 8;
-
 bool HasPages(DocumentKind kind)
 {
     return kind == DocumentKind::Pdf || kind == DocumentKind::Archive;
@@ -67,13 +64,12 @@ std::unique_ptr<PageSource> SourceFor(IntakeEntry& entry, const PageSettings& se
             return std::make_unique<ReflowedPdfPageSource>(
                 entry.sourcePath, settings, options.documents ? *options.documents : DocumentOptions{},
                 options.processing.text);
-        // An archive's pictures are decoded on every worker: decoding is most of a page's work, and
-        // the batch's pixel budget, not the helpers, bounds the pictures held at once.
-        const int pageJobs =
-            routing.document == DocumentKind::Pdf ? std::min(options.jobs, kPageJobsPerPdf) : options.jobs;
+        // A document's pages are made on every worker: decoding an archive's picture or drawing a PDF's
+        // page is most of a page's work, and the batch's pixel budget, not the helpers, bounds the
+        // pictures held at once.
         return std::make_unique<DocumentPageSource>(
             entry.sourcePath, routing.document, options.documents ? *options.documents : DocumentOptions{},
-            std::max(pageJobs, 1));
+            std::max(options.jobs, 1));
     }
     case IntakeRoute::Picture:
         return std::make_unique<PictureFileSource>(entry.sourcePath, settings.Dither, options.processing);
