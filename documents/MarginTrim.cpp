@@ -58,20 +58,27 @@ std::optional<QRect> UniformMarginContent(const QImage& image)
     return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
-std::optional<QRect> PageContent(const QImage& image)
+std::optional<QRect> TolerantContent(const QImage& image)
 {
     if (image.isNull() || (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32))
         return std::nullopt;
-    const QRgb corner = Colour(image, 0, 0);
-    const bool cornersAgree = Colour(image, image.width() - 1, 0) == corner &&
-                              Colour(image, 0, image.height() - 1) == corner &&
-                              Colour(image, image.width() - 1, image.height() - 1) == corner;
-    // A page of one exact paper colour is trimmed as it always was.
-    if (cornersAgree)
-        return UniformMarginContent(image);
     Raster page;
     page.Image() = image;
     return ContentBounds(GreyMap(page), CropMode::Margins, 1);
+}
+
+QRectF PageTrimBox(const QSizeF& pageSize, const QImage& drawn)
+{
+    const QRectF page(QPointF(0, 0), pageSize);
+    if (drawn.isNull() || !(pageSize.width() > 0) || !(pageSize.height() > 0))
+        return page;
+    const double perUnitX = drawn.width() / pageSize.width();
+    const double perUnitY = drawn.height() / pageSize.height();
+    // UniformMarginContent is nullopt where the corners differ: then only the tolerant test speaks.
+    const QRectF exact = TrimmedBox(pageSize, perUnitX, perUnitY, UniformMarginContent(drawn));
+    if (exact != page)
+        return exact;
+    return TrimmedBox(pageSize, perUnitX, perUnitY, TolerantContent(drawn));
 }
 
 QRectF TrimmedBox(const QSizeF& pageSize, double pixelsPerUnitX, double pixelsPerUnitY,

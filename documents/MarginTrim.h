@@ -17,10 +17,10 @@
 std::optional<QRect> UniformMarginContent(const QImage& image);
 
 // The content of a page drawn from a scan or a photo, whose paper is no one exact colour (a white
-// page from a JPEG holds 254 beside 255): UniformMarginContent where the corners share a colour,
-// else the tolerant test of processing/ContentCrop.h (rows and columns of nearly only paper tone
-// are margin); nullopt for a blank page or one the tolerant test would not crop.
-std::optional<QRect> PageContent(const QImage& image);
+// page from a JPEG holds 254 beside 255), by the tolerant test of processing/ContentCrop.h (rows
+// and columns of nearly only paper tone are margin); nullopt for a blank page or one the tolerant
+// test would not crop.
+std::optional<QRect> TolerantContent(const QImage& image);
 
 // The part of a page (in its own units, e.g. points, of size pageSize) to draw after trimming,
 // given the content found on a pixelsPerUnit rendering of it: the content widened by one pixel
@@ -28,3 +28,10 @@ std::optional<QRect> PageContent(const QImage& image);
 // side, within the page. The whole page when there is nothing to trim.
 QRectF TrimmedBox(const QSizeF& pageSize, double pixelsPerUnitX, double pixelsPerUnitY,
                   const std::optional<QRect>& content);
+
+// The part of a page of pageSize to draw, found on drawn (the whole page drawn, RGB32 or ARGB32):
+// where the corners share a colour and the exact test trims something, its box (so a page of one
+// exact paper colour is trimmed as it always was); else the tolerant test's box. A scan's corners
+// may well be pure white while JPEG noise lies all over its margins: the exact test then finds
+// content at the edges and trims nothing, and the tolerant one trims the scan.
+QRectF PageTrimBox(const QSizeF& pageSize, const QImage& drawn);

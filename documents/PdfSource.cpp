@@ -298,11 +298,7 @@ DocumentPage PdfSource::LoadPage(int index, const StopRequest& stop)
             const QRectF whole(QPointF(0, 0), size);
             image = DrawFitted(*page, whole, drawing);
             if (m_trimMargins && !image.isNull() && !drawing.timedOut) {
-                const QRectF box = WithinTrimZoom(
-                    KeepOrientation(TrimmedBox(size, image.width() / size.width(),
-                                               image.height() / size.height(), PageContent(image)),
-                                    size),
-                    size);
+                const QRectF box = WithinTrimZoom(KeepOrientation(PageTrimBox(size, image), size), size);
                 if (box != whole)
                     image = DrawFitted(*page, box, drawing);
             }

@@ -164,8 +164,14 @@ TEST_F(PdfSourceTest, TrimmingKeepsEveryContentPixelAndDropsTheMargins)
     EXPECT_LT(content->left(), marks.left());
 }
 
-TEST_F(PdfSourceTest, AScannedPageWhosePaperIsNoOneColourIsTrimmedToo)
+// A scan whose paper is no one colour: its corners as the noise left them, or pure white (as a
+// JPEG's white often decodes), which the exact test alone took for a uniform margin and then found
+// the noise beside them to be content, trimming nothing.
+class ScannedPdfTrim : public PdfSourceTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(ScannedPdfTrim, APageWhosePaperIsNoOneColourIsTrimmedToo)
 {
+    const bool whiteCorners = GetParam();
     // A scan over the whole page: paper of 247 .. 255, as a JPEG leaves it, and four marks.
     QImage scan(600, 840, QImage::Format_RGB32);
     for (int y = 0; y < scan.height(); ++y)
@@ -177,6 +183,12 @@ TEST_F(PdfSourceTest, AScannedPageWhosePaperIsNoOneColourIsTrimmedToo)
         for (int y = 0; y < 12; ++y)
             for (int x = 0; x < 12; ++x)
                 scan.setPixel(corner.x() + x, corner.y() + y, qRgb(0, 0, 0));
+    if (whiteCorners) {
+        for (const QPoint corner : {QPoint(0, 0), QPoint(584, 0), QPoint(0, 824), QPoint(584, 824)})
+            for (int y = 0; y < 16; ++y)
+                for (int x = 0; x < 16; ++x)
+                    scan.setPixel(corner.x() + x, corner.y() + y, qRgb(255, 255, 255));
+    }
     const auto draw = [&scan](QPainter& painter) { painter.drawImage(QRectF(0, 0, 595, 842), scan); };
     const QString path = Pdf("scan.pdf", {{kA4, draw}});
     const QImage whole = PdfSource::Open(path, KeepMargins()).source->LoadPage(0, {}).picture.Image();
@@ -184,6 +196,11 @@ TEST_F(PdfSourceTest, AScannedPageWhosePaperIsNoOneColourIsTrimmedToo)
     ASSERT_EQ(trimmed.error, DocumentFailure::None);
     const QImage cut = trimmed.source->LoadPage(0, {}).picture.Image();
     ASSERT_FALSE(cut.isNull());
+    // The case's own premise: the drawn corners share one colour exactly, or do not.
+    EXPECT_EQ(whole.pixel(0, 0) == whole.pixel(whole.width() - 1, whole.height() - 1) &&
+                  whole.pixel(whole.width() - 1, 0) == whole.pixel(0, whole.height() - 1) &&
+                  whole.pixel(0, 0) == whole.pixel(0, whole.height() - 1),
+              whiteCorners);
     EXPECT_LT(DarkBounds(whole).height(), 0.5 * whole.height());
     const QRect marks = DarkBounds(cut);
     EXPECT_GT(marks.height(), 0.8 * cut.height());
@@ -193,6 +210,11 @@ TEST_F(PdfSourceTest, AScannedPageWhosePaperIsNoOneColourIsTrimmedToo)
     EXPECT_LT(marks.right(), cut.width() - 1);
     EXPECT_LT(marks.bottom(), cut.height() - 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Corners, ScannedPdfTrim, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "PureWhite" : "AsTheNoiseLeftThem";
+                         });
 
 TEST_F(PdfSourceTest, ABlankPageStaysABlankPage)
 {
