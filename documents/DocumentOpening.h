@@ -14,6 +14,10 @@ struct DocumentOptions {
     PageRanges pages;        // which pages of a document or archive; all by default
     // A PDF page that takes longer to draw is refused: no page of a book takes this long.
     std::chrono::milliseconds pageTimeBudget{30000};
+    // PDF pages wider than tall are split into their halves after drawing (SpreadHandling Split
+    // or Both): such a page is drawn so that each half is at its own fitted size, as sharp as a
+    // picture's half, instead of at the whole page's size and then enlarged.
+    bool spreadHalves = false;
 };
 
 struct DocumentOpening {

@@ -32,3 +32,9 @@ QSize FittedSize(double width, double height)
     const int fittedHeight = std::max(1, target.height());
     return landscape ? QSize(fittedHeight, fittedWidth) : QSize(fittedWidth, fittedHeight);
 }
+
+QSize HalvesFittedSize(double width, double height)
+{
+    const QSize half = FittedSize(width / 2, height);
+    return QSize(2 * half.width(), half.height());
+}

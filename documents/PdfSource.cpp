@@ -85,11 +85,10 @@ bool HasArea(const QSizeF& size)
            size.height() > 0;
 }
 
-// Draws the part box (in points) of page at exactly its fitted size; null when drawing failed
-// or was cancelled.
-QImage DrawFitted(const Poppler::Page& page, const QRectF& box, PageDrawing& drawing)
+// Draws the part box (in points) of page at exactly size pixels; null when drawing failed or was
+// cancelled.
+QImage DrawAt(const Poppler::Page& page, const QRectF& box, const QSize& size, PageDrawing& drawing)
 {
-    const QSize size = FittedSize(box.width(), box.height());
     const double xres = kPointsPerInch * size.width() / box.width();
     const double yres = kPointsPerInch * size.height() / box.height();
     const int x = int(std::lround(box.left() * xres / kPointsPerInch));
@@ -102,6 +101,11 @@ QImage DrawFitted(const Poppler::Page& page, const QRectF& box, PageDrawing& dra
     if (image.format() != QImage::Format_RGB32)
         image.convertTo(QImage::Format_RGB32);
     return image;
+}
+
+QImage DrawFitted(const Poppler::Page& page, const QRectF& box, PageDrawing& drawing)
+{
+    return DrawAt(page, box, FittedSize(box.width(), box.height()), drawing);
 }
 
 // A trimmed box of a portrait page that came out landscape (or the other way round) is widened
@@ -220,7 +224,8 @@ DocumentOpening PdfSource::Open(std::unique_ptr<OpenedFile> file, const Document
 
 PdfSource::PdfSource(std::unique_ptr<OpenedFile> file, const DocumentOptions& options, QList<int> pages)
     : m_file(std::move(file)), m_path(m_file->Path()), m_trimMargins(options.trimMargins),
-      m_pageTimeBudget(options.pageTimeBudget), m_pages(std::move(pages))
+      m_spreadHalves(options.spreadHalves), m_pageTimeBudget(options.pageTimeBudget),
+      m_pages(std::move(pages))
 {
 }
 
@@ -296,11 +301,19 @@ DocumentPage PdfSource::LoadPage(int index, const StopRequest& stop)
         const QSizeF size = page ? page->pageSizeF() : QSizeF();
         if (HasArea(size)) {
             const QRectF whole(QPointF(0, 0), size);
-            image = DrawFitted(*page, whole, drawing);
+            // A double page to be split is drawn for its halves; any other as it is fitted.
+            const auto drawnSize = [this](const QRectF& box) {
+                return m_spreadHalves && box.width() > box.height()
+                           ? HalvesFittedSize(box.width(), box.height())
+                           : FittedSize(box.width(), box.height());
+            };
+            // The margins are found on the page drawn as it is fitted, whatever is made of it.
+            image = m_trimMargins ? DrawFitted(*page, whole, drawing)
+                                  : DrawAt(*page, whole, drawnSize(whole), drawing);
             if (m_trimMargins && !image.isNull() && !drawing.timedOut) {
                 const QRectF box = WithinTrimZoom(KeepOrientation(PageTrimBox(size, image), size), size);
-                if (box != whole)
-                    image = DrawFitted(*page, box, drawing);
+                if (box != whole || drawnSize(box) != image.size())
+                    image = DrawAt(*page, box, drawnSize(box), drawing);
             }
         }
     }

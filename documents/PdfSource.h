@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // PdfSource: the pages of a PDF, drawn by poppler at the size the converter fits them to.
+// A page wider than tall that is to be split into its halves (options.spreadHalves) is drawn at
+// twice a half's fitted size instead (HalvesFittedSize), its margins still found as below.
 //
 // Each page is drawn antialiased on white directly at its fitted size (FittedSize), after its
 // uniform margins are found and left out (unless options.trimMargins is off): first the whole
@@ -46,6 +48,7 @@ private:
     std::unique_ptr<OpenedFile> m_file;
     QString m_path;
     bool m_trimMargins;
+    bool m_spreadHalves; // a page wider than tall is drawn for its halves (DocumentOptions)
     std::chrono::milliseconds m_pageTimeBudget;
     QList<int> m_pages; // 0-based page numbers of the document, in the order taken
     std::mutex m_idleLock;

@@ -67,9 +67,11 @@ std::unique_ptr<PageSource> SourceFor(IntakeEntry& entry, const PageSettings& se
         // A document's pages are made on every worker: decoding an archive's picture or drawing a PDF's
         // page is most of a page's work, and the batch's pixel budget, not the helpers, bounds the
         // pictures held at once.
-        return std::make_unique<DocumentPageSource>(
-            entry.sourcePath, routing.document, options.documents ? *options.documents : DocumentOptions{},
-            std::max(options.jobs, 1));
+        DocumentOptions documents = options.documents ? *options.documents : DocumentOptions{};
+        // A PDF's double pages are split after drawing: they are drawn for their halves.
+        documents.spreadHalves = options.processing.spreads != SpreadHandling::Turn;
+        return std::make_unique<DocumentPageSource>(entry.sourcePath, routing.document, std::move(documents),
+                                                    std::max(options.jobs, 1));
     }
     case IntakeRoute::Picture:
         return std::make_unique<PictureFileSource>(entry.sourcePath, settings.Dither, options.processing);

@@ -114,6 +114,41 @@ TEST_F(PdfSourceTest, ALandscapePageIsTurnedAnticlockwiseLikeAPicture)
     EXPECT_EQ(LevelAt(levels, 20, 690), 15);
 }
 
+// A double page that is to be split is drawn so that each half is at its own fitted size (a half
+// of landscape A4, 421 x 595 points, fits the page at 495 x 700), trimmed or not; without the
+// option, and for a portrait page with it, a page is drawn as it is fitted.
+TEST_F(PdfSourceTest, ADoublePageToBeSplitIsDrawnForItsHalves)
+{
+    // Content on both halves, tall enough that a trimmed half is still portrait.
+    const auto halves = [](QPainter& painter) {
+        painter.fillRect(QRectF(100, 60, 200, 480), Qt::black);
+        painter.fillRect(QRectF(540, 60, 200, 480), Qt::black);
+    };
+    const QString path = Pdf("spread.pdf", {{QSizeF(kA4.height(), kA4.width()), halves}, BarsPage(2)});
+    for (const bool trim : {false, true}) {
+        SCOPED_TRACE(trim ? "trimmed" : "whole");
+        DocumentOptions options;
+        options.trimMargins = trim;
+        const DocumentOpening fitted = PdfSource::Open(path, options);
+        options.spreadHalves = true;
+        const DocumentOpening split = PdfSource::Open(path, options);
+        ASSERT_EQ(split.error, DocumentFailure::None);
+        const QImage spread = split.source->LoadPage(0, {}).picture.Image();
+        const QImage whole = fitted.source->LoadPage(0, {}).picture.Image();
+        if (trim) {
+            // The trimmed box's halves fit the page's height; drawn as fitted, its width is the page's.
+            EXPECT_EQ(spread.height(), 700);
+            EXPECT_GT(spread.width(), 700);
+            EXPECT_EQ(whole.width(), 700);
+        } else {
+            EXPECT_EQ(spread.size(), QSize(990, 700));
+            EXPECT_EQ(whole.size(), QSize(700, 494));
+        }
+        EXPECT_EQ(split.source->LoadPage(1, {}).picture.Image().size(),
+                  fitted.source->LoadPage(1, {}).picture.Image().size());
+    }
+}
+
 TEST_F(PdfSourceTest, APageTurnedByItsRotateEntryIsTakenAsShown)
 {
     // 400 x 200 turned a quarter clockwise shows 200 x 400, portrait: not turned again, and the

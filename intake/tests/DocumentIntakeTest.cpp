@@ -153,6 +153,43 @@ TEST_F(DocumentIntakeTest, RefusedDocumentsWriteNothingAndSayWhy)
     }
 }
 
+// Dark runs along the middle row of a page file.
+int BarsOnPage(const QString& pagePath)
+{
+    const QImage page(pagePath);
+    int runs = 0;
+    bool inside = false;
+    for (int x = 0; x < page.width(); ++x) {
+        const bool dark = qGray(page.pixel(x, page.height() / 2)) < 128;
+        runs += dark && !inside;
+        inside = dark;
+    }
+    return runs;
+}
+
+TEST_F(DocumentIntakeTest, ASplitPdfSpreadGivesItsHalvesInReadingOrder)
+{
+    // A landscape A4 double page: one bar on its left half, two on its right.
+    const auto spread = [](QPainter& painter) {
+        painter.fillRect(QRectF(180, 150, 40, 300), Qt::black);
+        painter.fillRect(QRectF(560, 150, 40, 300), Qt::black);
+        painter.fillRect(QRectF(660, 150, 40, 300), Qt::black);
+    };
+    const QString path = Pdf("spread.pdf", {{QSizeF(kA4.height(), kA4.width()), spread}});
+    for (const ReadingOrder order : {ReadingOrder::LeftToRight, ReadingOrder::RightToLeft}) {
+        BatchOptions options;
+        options.processing.spreads = SpreadHandling::Split;
+        options.processing.order = order;
+        const IntakeReport report = Take({path}, options);
+        ASSERT_EQ(report.entries.size(), 1);
+        const QStringList pages = report.entries.at(0).pagesWritten;
+        ASSERT_EQ(pages.size(), 2);
+        const bool ltr = order == ReadingOrder::LeftToRight;
+        EXPECT_EQ(BarsOnPage(pages.at(0)), ltr ? 1 : 2);
+        EXPECT_EQ(BarsOnPage(pages.at(1)), ltr ? 2 : 1);
+    }
+}
+
 TEST_F(DocumentIntakeTest, APageRangeAndKeptMarginsReachTheDocument)
 {
     // A square a third of the page wide: trimming may magnify it to the page's width.
