@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Sourced by bench/compare.sh for its set, batch and start comparisons: uses $mode, $runs,
-# $magick, $pages, $work, make_picture, median and $work/greys.png from there.
+# Sourced by bench/compare.sh for its set, batch, start and pdf comparisons: uses $mode, $runs,
+# $magick, $pages, $build, $work, make_picture, median and $work/greys.png from there.
 
 gm=$(command -v gm)
 cores=$(nproc)
@@ -131,6 +131,61 @@ if [ "$mode" = start ]; then
   printf '| gm convert of the same PNG to a BMP | %.1f ms | |\n' "$gm_ms"
   echo
   echo "Medians of $runs paired runs, whole processes, on $(nproc) cores."
+  exit 0
+fi
+
+if [ "$mode" = pdf ]; then
+  "$build/bench/make_text_pdf" "$work/text.pdf" 100
+  pdf=$work/text.pdf
+  # The peers' chain: poppler's own tool draws each page in grey with its longer side 700, then
+  # GraphicsMagick puts it on the white 600 x 700 page and maps it onto the device greys.
+  gm_pages() { # files...
+    "$gm" mogrify -format bmp -rotate '-90>' -scale 600x700 -background white -gravity center \
+      -extent 600x700 -colorspace GRAY +dither -map "$work/greys.png" -type Palette "$@"
+  }
+  peer_serial() {
+    rm -rf "$work/p" && mkdir -p "$work/p"
+    pdftoppm -gray -scale-to 700 "$pdf" "$work/p/page" && gm_pages "$work/p"/page*.pgm
+  }
+  peer_split() { # the page ranges of a shell script that uses every core
+    rm -rf "$work/p" && mkdir -p "$work/p"
+    local i first last
+    for i in $(seq 0 $((cores - 1))); do
+      first=$((i * 100 / cores + 1)) last=$(((i + 1) * 100 / cores))
+      [ "$first" -le "$last" ] || continue
+      { pdftoppm -gray -scale-to 700 -f "$first" -l "$last" "$pdf" "$work/p/r$i" &&
+        gm_pages "$work/p/r$i"*.pgm; } &
+    done
+    wait
+  }
+  ink_trimmed() { rm -rf "$work/w"; "$pages" add --work "$work/w" "$pdf"; }
+  ink_whole() { rm -rf "$work/w"; "$pages" add --keep-margins --work "$work/w" "$pdf"; }
+  commands=(ink_trimmed ink_whole peer_serial peer_split)
+  for c in "${commands[@]}"; do "$c" >/dev/null 2>&1 || { echo "$c failed" >&2; exit 1; }; done
+  [ "$(ls "$work/w" | wc -l)" = 100 ] || { echo "add did not write 100 pages" >&2; exit 1; }
+  declare -A samples
+  for _ in $(seq "$runs"); do
+    for c in "${commands[@]}"; do
+      start=$EPOCHREALTIME
+      "$c" >/dev/null 2>&1
+      end=$EPOCHREALTIME
+      samples[$c]+="$(elapsed_ms "$start" "$end") "
+    done
+  done
+  med() { printf '%s\n' ${samples[$1]} | median; }
+  serial=$(med peer_serial) split=$(med peer_split)
+  echo "| 100-page text PDF to pages | time | pdftoppm + gm mogrify serial / inkferry | split in $cores ranges / inkferry |"
+  echo "|---|---:|---:|---:|"
+  for c in ink_trimmed ink_whole; do
+    label="inkferry-pages add, $cores cores"
+    [ "$c" = ink_whole ] && label="$label, --keep-margins"
+    awk -v l="$label" -v a="$(med "$c")" -v s="$serial" -v p="$split" \
+      'BEGIN { printf "| %s | %.2f s | %.1f x | %.1f x |\n", l, a / 1000, s / a, p / a }'
+  done
+  printf '| pdftoppm -gray -scale-to 700 + gm mogrify, serial | %.2f s | | |\n' "$(awk -v a="$serial" 'BEGIN { print a / 1000 }')"
+  printf '| the same in %d page ranges at once | %.2f s | | |\n' "$cores" "$(awk -v a="$split" 'BEGIN { print a / 1000 }')"
+  echo
+  echo "Medians of $runs paired runs, whole processes, on $cores cores ($(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | xargs)); load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)."
   exit 0
 fi
 

@@ -20,11 +20,15 @@
 #                                  many at once as there are cores; peak memory; text pages a second
 #   bench/compare.sh start [RUNS]  `inkferry-pages --version` and a convert of a 1 x 1 picture (to a
 #                                  new page and over an existing one) against `gm convert`
+#   bench/compare.sh pdf [RUNS]    a 100-page text PDF (bench/make_text_pdf) to pages by one `add` on
+#                                  every core, trimmed and with --keep-margins, against `pdftoppm -gray
+#                                  -scale-to 700` + `gm mogrify` to the same BMP pages, serial and
+#                                  split in as many page ranges as cores run at once; paired runs
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mode=files
 case "${1:-}" in
-  set | batch | start) mode=$1; shift ;;
+  set | batch | start | pdf) mode=$1; shift ;;
 esac
 runs=${1:-7}
 build=${BUILD_DIR:-build}
@@ -34,6 +38,7 @@ command -v convert-im6.q16 >/dev/null || need+=(imagemagick)
 [ "$mode" != files ] || command -v vips >/dev/null || need+=(libvips-tools)
 [ "$mode" = files ] || command -v gm >/dev/null || need+=(graphicsmagick)
 [ "$mode" = files ] || command -v taskset >/dev/null || need+=(util-linux)
+[ "$mode" != pdf ] || command -v pdftoppm >/dev/null || need+=(poppler-utils)
 [ -x /usr/bin/time ] || need+=(time)
 if [ ${#need[@]} -gt 0 ]; then
   # As scripts/install-deps does: sudo only when not already root.
@@ -53,6 +58,9 @@ if [ ! -x "$build/inkferry-pages" ]; then
   cmake --build "$build" --target inkferry-pages >/dev/null
 fi
 pages=$(realpath "$build/inkferry-pages")
+if [ "$mode" = pdf ] && [ ! -x "$build/bench/make_text_pdf" ]; then
+  cmake --build "$build" --target make_text_pdf >/dev/null
+fi
 
 work=$(mktemp -d /tmp/inkferry-compare-XXXXXX)
 trap 'rm -rf "$work"' EXIT

@@ -6,8 +6,13 @@
 # sizes; and cut-off files. Both quantisers. Every file must give byte-identical pages in both,
 # or be refused by both; an orientation-tagged file is listed apart (the new build applies tags).
 #
+# PDFs too, each through `add` trimmed and with --keep-margins, both quantisers: a text PDF
+# (bench/make_text_pdf beside the new binary's build, or MAKE_TEXT_PDF), and pages drawn from
+# pictures (GraphicsMagick's PDF writer): lossless, JPEG on white paper, JPEG of a scan, landscape.
+# A scan's trimmed pages are shown, not compared: builds before the tolerant test did not trim it.
+#
 # Usage: bench/pages-identical.sh OLD_BINARY NEW_BINARY [WORK_DIR]
-# Needs ImageMagick (convert). Exit status 0 when every page agrees.
+# Needs ImageMagick (convert), for the PDFs GraphicsMagick (gm). Exit status 0 when every page agrees.
 set -euo pipefail
 
 old=${1:?old inkferry-pages}
@@ -83,6 +88,58 @@ for f in "$in"/*; do
     if cmp -s "$o" "$n"; then same=$((same + 1)); else differ=$((differ + 1)); echo "DIFFERS: $name $mode"; fi
   done
 done
-echo "identical pages: $same; different: $differ; refused by both: $refusedBoth; by one only: $refusedOne;" \
+# PDFs: every page file of an add of each, in both builds' work folders.
+pdfs=$work/pdf
+mkdir -p "$pdfs"
+maker=${MAKE_TEXT_PDF:-$(dirname "$(realpath "$new")")/bench/make_text_pdf}
+if [ -x "$maker" ]; then
+  "$maker" "$pdfs/text.pdf" 12 || echo "could not make text.pdf" >&2
+else
+  echo "no make_text_pdf at $maker: the text PDF is left out" >&2
+fi
+if command -v gm >/dev/null; then
+  make -size 1000x1400 plasma:fractal -seed 7 -bordercolor white -border 150 "$pdfs/picture.png"
+  make -size 1400x1000 plasma:fractal -seed 9 -bordercolor white -border 120 "$pdfs/wide.png"
+  make -size 1296x1696 xc:'#f2f0ea' -attenuate 0.3 +noise Gaussian \( -size 900x1300 plasma:fractal -seed 3 \) \
+    -geometry +200+200 -composite "$pdfs/scan.png"
+  gm convert -compress Zip "$pdfs/picture.png" "$pdfs/lossless.pdf"
+  gm convert -compress JPEG -quality 85 "$pdfs/picture.png" "$pdfs/jpeg.pdf"
+  gm convert -compress JPEG -quality 85 "$pdfs/wide.png" "$pdfs/wide.pdf"
+  gm convert -compress JPEG -quality 80 "$pdfs/scan.png" "$pdfs/scan.pdf"
+  rm -f "$pdfs"/*.png
+else
+  echo "no gm: the PDFs drawn from pictures are left out" >&2
+fi
+pdfSame=0
+for f in "$pdfs"/*.pdf; do
+  [ -f "$f" ] || continue
+  name=$(basename "$f")
+  for margins in trimmed kept; do
+    for mode in direct dither; do
+      flags=(); [ "$mode" = dither ] && flags+=(--dither); [ "$margins" = kept ] && flags+=(--keep-margins)
+      o=$work/old/$name.$margins.$mode n=$work/new/$name.$margins.$mode
+      rm -rf "$o" "$n"
+      "$old" add "${flags[@]}" --work "$o" "$f" >/dev/null 2>&1 && oldOk=1 || oldOk=0
+      "$new" add "${flags[@]}" --work "$n" "$f" >/dev/null 2>&1 && newOk=1 || newOk=0
+      if [ $oldOk != $newOk ]; then
+        refusedOne=$((refusedOne + 1)); echo "ACCEPTED BY ONE ONLY (old $oldOk new $newOk): $name $margins $mode"; continue
+      fi
+      if [ $oldOk = 0 ]; then refusedBoth=$((refusedBoth + 1)); continue; fi
+      # A scan's paper is no one colour: builds before the tolerant margin test did not trim it.
+      if [ "$name" = scan.pdf ] && [ $margins = trimmed ]; then
+        diff -rq "$o" "$n" >/dev/null && scanNote=same || scanNote=different
+        echo "trimmed scan PDF ($mode), not compared: $scanNote"
+        continue
+      fi
+      if diff -rq "$o" "$n" >/dev/null; then
+        same=$((same + $(ls "$n" | wc -l))) pdfSame=$((pdfSame + 1))
+      else
+        differ=$((differ + 1)); echo "DIFFERS: $name $margins $mode"
+      fi
+    done
+  done
+done
+
+echo "identical pages: $same (of them from $pdfSame PDF runs); different: $differ; refused by both: $refusedBoth; by one only: $refusedOne;" \
   "orientation-tagged (not compared): $tagged; cut files now refused as damaged: $cutRefused; files in $in"
 [ $differ = 0 ] && [ $refusedOne = 0 ]

@@ -20,6 +20,8 @@
 #include "settings/PageSettings.h"
 #include "testsupport/DocumentFixtures.h"
 
+#include "bench/documents/TextPdf.h"
+
 namespace {
 
 constexpr int kPages = 100;
@@ -32,22 +34,7 @@ struct Fixtures {
 
     Fixtures()
     {
-        QList<PdfPage> pages;
-        for (int page = 1; page <= kPages; ++page) {
-            pages.append({QSizeF(595.276, 841.89), [page](QPainter& painter) {
-                              QFont font(QStringLiteral("DejaVu Serif"));
-                              font.setPointSizeF(10);
-                              painter.setFont(font);
-                              for (int line = 0; line < 60; ++line)
-                                  painter.drawText(
-                                      QPointF(72, 80 + line * 12),
-                                      QStringLiteral("Page %1, line %2: the quick brown fox jumps over "
-                                                     "the lazy dog, again and again.")
-                                          .arg(page)
-                                          .arg(line + 1));
-                          }});
-        }
-        WritePdf(pdf, pages);
+        WriteTextPdf(pdf, kPages);
         for (int copy = 0; copy < 8; ++copy) {
             const QString path = folder.filePath(QStringLiteral("copy%1.pdf").arg(copy));
             QFile::copy(pdf, path);
@@ -197,6 +184,7 @@ BENCHMARK(BM_PdfThroughBatch)
     ->Arg(1)
     ->Arg(4)
     ->Arg(8)
+    ->Arg(15)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
