@@ -9,7 +9,7 @@
 # PDFs too, each through `add` trimmed and with --keep-margins, both quantisers: a text PDF
 # (bench/make_text_pdf beside the new binary's build, or MAKE_TEXT_PDF), and pages drawn from
 # pictures (GraphicsMagick's PDF writer): lossless, JPEG on white paper, JPEG of a scan, landscape.
-# A scan's trimmed pages are shown, not compared: builds before the tolerant test did not trim it.
+# Their trimmed pages are shown, not compared: builds before the tolerant test left them whole.
 #
 # Usage: bench/pages-identical.sh OLD_BINARY NEW_BINARY [WORK_DIR]
 # Needs ImageMagick (convert), for the PDFs GraphicsMagick (gm). Exit status 0 when every page agrees.
@@ -125,10 +125,11 @@ for f in "$pdfs"/*.pdf; do
         refusedOne=$((refusedOne + 1)); echo "ACCEPTED BY ONE ONLY (old $oldOk new $newOk): $name $margins $mode"; continue
       fi
       if [ $oldOk = 0 ]; then refusedBoth=$((refusedBoth + 1)); continue; fi
-      # A scan's paper is no one colour: builds before the tolerant margin test did not trim it.
-      if [ "$name" = scan.pdf ] && [ $margins = trimmed ]; then
-        diff -rq "$o" "$n" >/dev/null && scanNote=same || scanNote=different
-        echo "trimmed scan PDF ($mode), not compared: $scanNote"
+      # A page drawn from a picture holds 254 beside 255 on its white: builds before the tolerant
+      # margin test left such a page whole, so its trimmed pages are shown, not compared.
+      if [ "$name" != text.pdf ] && [ $margins = trimmed ]; then
+        diff -rq "$o" "$n" >/dev/null && note=same || note=different
+        echo "trimmed picture PDF $name ($mode), not compared: $note"
         continue
       fi
       if diff -rq "$o" "$n" >/dev/null; then
