@@ -42,7 +42,7 @@ SourceOutcome EpubPageSource::Produce(PageSink& sink)
         bool taken = true;
         PaginateTextFlow(
             flow, m_settings, m_options,
-            [&sink, &taken](const Raster& page) { return taken = sink.TakePicture(page); }, report);
+            [&sink, &taken](const Raster& page) { return taken = sink.TakeTextPage(page); }, report);
         if (!report.error.isEmpty() && outcome.error.isEmpty()) {
             outcome.refusal = IntakeRefusal::CannotWrite;
             outcome.error = report.error;

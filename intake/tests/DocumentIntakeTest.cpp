@@ -365,6 +365,25 @@ TEST_F(DocumentIntakeTest, WithoutChapterBreaksAnEpubsChaptersRunOn)
     EXPECT_EQ(report.entries.at(0).pagesWritten.size(), 2);
 }
 
+// Its text pages were cropped to their text and magnified, as a scan's margins are.
+TEST_F(DocumentIntakeTest, AnEpubsTextPagesKeepThePageRuleWhateverThePictureProcessing)
+{
+    const QString book = Archive("book.epub", SmallEpub(false));
+    const IntakeReport plain = Take({book});
+    BatchOptions options;
+    options.processing.crop = CropMode::Margins;
+    options.processing.gamma = 2.0;
+    const IntakeReport processed = Take({book}, options);
+    ASSERT_EQ(plain.entries.at(0).pagesWritten.size(), 3);
+    ASSERT_EQ(processed.entries.at(0).pagesWritten.size(), 3);
+    for (int page = 1; page < 3; ++page) {
+        QFile before(plain.entries.at(0).pagesWritten.at(page));
+        QFile after(processed.entries.at(0).pagesWritten.at(page));
+        ASSERT_TRUE(before.open(QIODevice::ReadOnly) && after.open(QIODevice::ReadOnly));
+        EXPECT_EQ(before.readAll(), after.readAll()) << page;
+    }
+}
+
 TEST_F(DocumentIntakeTest, AProtectedEpubIsRefusedWithNothingWritten)
 {
     const IntakeReport report = Take({Archive("drm.epub", SmallEpub(true))});
