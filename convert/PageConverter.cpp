@@ -9,6 +9,7 @@
 #include "convert/GreyQuantisers.h"
 #include "convert/PageGeometry.h"
 #include "convert/PagePipeline.h"
+#include "fileio/ErrorText.h"
 #include "fileio/SourceFile.h"
 #include "fileio/WholeFileReplacement.h"
 #include "imaging/JpegDecoding.h"
@@ -217,7 +218,7 @@ QString DescribeConvertError(ConvertError error, const QString& pagePath, const 
     case ConvertError::OutOfMemory:
         return QCoreApplication::translate("Converter", "Not enough memory to make the page.");
     case ConvertError::CannotWrite:
-        return QCoreApplication::translate("Converter", "Cannot write %1: %2.").arg(pagePath, reason);
+        return CannotWriteMessage(pagePath, reason);
     }
     return QString();
 }

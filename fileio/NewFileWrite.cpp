@@ -96,9 +96,7 @@ NewFileWrite WriteNewFile(const QString& path, const QByteArray& bytes, QString*
             file.Reset();
     }
     if (!file.IsOpen()) {
-        SetError(
-            error,
-            QCoreApplication::translate("Files", "Cannot write %1: %2.").arg(path, SystemErrorText(errno)));
+        SetError(error, CannotWriteMessage(path, SystemErrorText(errno)));
         return NewFileWrite::Failed;
     }
 
@@ -109,8 +107,7 @@ NewFileWrite WriteNewFile(const QString& path, const QByteArray& bytes, QString*
         writeError = errno;
     if (writeError != 0) {
         ::unlink(temporary.constData());
-        SetError(error, QCoreApplication::translate("Files", "Cannot write %1: %2.")
-                            .arg(path, SystemErrorText(writeError)));
+        SetError(error, CannotWriteMessage(path, SystemErrorText(writeError)));
         return NewFileWrite::Failed;
     }
 
@@ -123,7 +120,6 @@ NewFileWrite WriteNewFile(const QString& path, const QByteArray& bytes, QString*
         SetError(error,
                  QCoreApplication::translate("Files", "%1 already exists; it was left as it is.").arg(path));
     else if (result == NewFileWrite::Failed)
-        SetError(error, QCoreApplication::translate("Files", "Cannot write %1: %2.")
-                            .arg(path, SystemErrorText(publishError)));
+        SetError(error, CannotWriteMessage(path, SystemErrorText(publishError)));
     return result;
 }

@@ -71,9 +71,7 @@ WholeSourceRead ReadWholeSource(int fd, const QString& path, qint64 maxBytes, QB
     bytes->clear();
     const std::optional<FileIdentity> before = IdentityOf(fd);
     if (!before) {
-        SetError(
-            error,
-            QCoreApplication::translate("Files", "%1 cannot be read: %2.").arg(path, SystemErrorText(errno)));
+        SetError(error, CannotReadMessage(path, SystemErrorText(errno)));
         return WholeSourceRead::Failed;
     }
     if (maxBytes > 0 && before->size > maxBytes) {
@@ -89,8 +87,7 @@ WholeSourceRead ReadWholeSource(int fd, const QString& path, qint64 maxBytes, QB
         if (got < 0) {
             const int code = errno;
             bytes->clear();
-            SetError(error, QCoreApplication::translate("Files", "%1 cannot be read: %2.")
-                                .arg(path, SystemErrorText(code)));
+            SetError(error, CannotReadMessage(path, SystemErrorText(code)));
             return WholeSourceRead::Failed;
         }
         if (got == 0)

@@ -104,8 +104,7 @@ NewFileWrite PreparedNewFile::Publish(const QString& path, QString* error)
         break;
     case NewFileWrite::Failed:
         Remove();
-        SetError(error, QCoreApplication::translate("Files", "Cannot write %1: %2.")
-                            .arg(path, SystemErrorText(publishError)));
+        SetError(error, CannotWriteMessage(path, SystemErrorText(publishError)));
         break;
     }
     return result;

@@ -26,10 +26,7 @@ SourceOpen Examine(const QString& path, const struct stat& info, qint64 maxBytes
         return Refuse(SourceOpen::Folder, error,
                       QCoreApplication::translate("Files", "%1 is a folder.").arg(path));
     if (!S_ISREG(info.st_mode))
-        return Refuse(SourceOpen::NotRegular, error,
-                      QCoreApplication::translate(
-                          "Files", "%1 is not a regular file (a pipe, socket or device), so it was not read.")
-                          .arg(path));
+        return Refuse(SourceOpen::NotRegular, error, NotRegularFileMessage(path));
     if (maxBytes > 0 && info.st_size > maxBytes)
         return Refuse(SourceOpen::TooLarge, error,
                       QCoreApplication::translate("Files", "%1 is too large: files up to %2 MB are read.")
@@ -46,9 +43,8 @@ SourceOpen OpenFailure(const QString& path, int code, QString* error)
                           "Files", "%1 cannot be opened: no file has that name; names that are not UTF-8 "
                                    "cannot be read.")
                           .arg(path));
-    return Refuse(
-        code == ENOENT || code == ENOTDIR ? SourceOpen::Missing : SourceOpen::CannotOpen, error,
-        QCoreApplication::translate("Files", "%1 cannot be opened: %2.").arg(path, SystemErrorText(code)));
+    return Refuse(code == ENOENT || code == ENOTDIR ? SourceOpen::Missing : SourceOpen::CannotOpen, error,
+                  CannotOpenMessage(path, SystemErrorText(code)));
 }
 
 } // namespace

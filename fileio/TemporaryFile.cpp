@@ -152,9 +152,7 @@ bool TemporaryFile::Replace(const QByteArray& bytes, QString* error)
     }
     // Emptied first, so that a full disk has the old content's room for the new one.
     if (::ftruncate(m_file.Get(), 0) != 0 || !WriteAllAt(m_file.Get(), bytes.constData(), bytes.size())) {
-        SetError(
-            error,
-            QCoreApplication::translate("Files", "Cannot write %1: %2.").arg(m_path, SystemErrorText(errno)));
+        SetError(error, CannotWriteMessage(m_path, SystemErrorText(errno)));
         return false;
     }
     return true;

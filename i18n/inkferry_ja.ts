@@ -11,10 +11,6 @@
         <source>Not enough memory to make the page.</source>
         <translation>ページを作るためのメモリが足りません。</translation>
     </message>
-    <message>
-        <source>Cannot write %1: %2.</source>
-        <translation>%1 を書き込めません（%2）。</translation>
-    </message>
 </context>
 <context>
     <name>CopyFailure</name>
@@ -248,10 +244,6 @@
 <context>
     <name>Imaging</name>
     <message>
-        <source>Cannot write %1: %2.</source>
-        <translation>%1 を書き込めません（%2）。</translation>
-    </message>
-    <message>
         <source>There is no picture to save.</source>
         <translation>保存する画像がありません。</translation>
     </message>
@@ -274,10 +266,6 @@
     <message>
         <source>%1 is damaged: its picture data is broken or ends early.</source>
         <translation>%1 は壊れています。画像のデータが壊れているか、途中で終わっています。</translation>
-    </message>
-    <message>
-        <source>%1 is not a regular file (a pipe, socket or device), so it was not read.</source>
-        <translation>%1 は通常のファイルではない（パイプ、ソケット、デバイス）ため、読み込みませんでした。</translation>
     </message>
     <message>
         <source>%1 is too large for the memory available.</source>
@@ -305,10 +293,6 @@
     <message>
         <source>%1 is too large for the memory available.</source>
         <translation>%1 は使えるメモリに対して大きすぎます。</translation>
-    </message>
-    <message>
-        <source>%1 is not a regular file (a pipe, socket or device), so it was not read.</source>
-        <translation>%1 は通常のファイルではない（パイプ、ソケット、デバイス）ため、読み込みませんでした。</translation>
     </message>
     <message>
         <source>The name has no extension, so it was not taken in.</source>
@@ -374,10 +358,6 @@
         <translation>%1 には使えるページ番号が残っていません。</translation>
     </message>
     <message>
-        <source>Cannot write %1: %2.</source>
-        <translation>%1 を書き込めません（%2）。</translation>
-    </message>
-    <message>
         <source>The reorder journal in %1 could not be read; the pages were left as they are.</source>
         <translation>%1 の並べ替えの記録を読み込めなかったため、ページはそのままにしました。</translation>
     </message>
@@ -402,20 +382,12 @@
         <translation>%1 のページがほかのプログラムに変えられたため、これ以上は移動しませんでした。</translation>
     </message>
     <message>
-        <source>%1 cannot be opened: %2.</source>
-        <translation>%1 を開けません（%2）。</translation>
-    </message>
-    <message>
         <source>No work folder was given.</source>
         <translation>ワークフォルダーが指定されていません。</translation>
     </message>
     <message>
         <source>The work folder holds %1 page(s); there is no page %2.</source>
         <translation>ワークフォルダーには %1 ページしかないため、%2 ページ目はありません。</translation>
-    </message>
-    <message>
-        <source>%1 cannot be read: %2.</source>
-        <translation>%1 を読み込めません（%2）。</translation>
     </message>
     <message>
         <source>No page number is left in %1 to move a page through.</source>
@@ -447,10 +419,6 @@
     <message>
         <source>%1 is not a device page.</source>
         <translation>%1 は端末のページではありません。</translation>
-    </message>
-    <message>
-        <source>Cannot write %1: %2.</source>
-        <translation>%1 を書き込めません（%2）。</translation>
     </message>
 </context>
 <context>

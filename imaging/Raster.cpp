@@ -70,8 +70,7 @@ bool WriteWithQt(const QImage& image, const QString& path, const char* format, b
 {
     WholeFileReplacement file(path);
     if (!file.Open()) {
-        SetError(error,
-                 QCoreApplication::translate("Imaging", "Cannot write %1: %2.").arg(path, file.Reason()));
+        SetError(error, CannotWriteMessage(path, file.Reason()));
         return false;
     }
     QImageWriter writer(&file.Device(), format);
@@ -79,15 +78,12 @@ bool WriteWithQt(const QImage& image, const QString& path, const char* format, b
     if (fastPng)
         writer.setCompression(1);
     if (!writer.write(image)) {
-        SetError(
-            error,
-            QCoreApplication::translate("Imaging", "Cannot write %1: %2.").arg(path, writer.errorString()));
+        SetError(error, CannotWriteMessage(path, writer.errorString()));
         file.Cancel();
         return false;
     }
     if (!file.Commit()) {
-        SetError(error,
-                 QCoreApplication::translate("Imaging", "Cannot write %1: %2.").arg(path, file.Reason()));
+        SetError(error, CannotWriteMessage(path, file.Reason()));
         return false;
     }
     return true;

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+#include "fileio/ErrorText.h"
 #include "fileio/SourceFile.h"
 #include "imaging/Raster.h"
 
@@ -31,9 +32,7 @@ QString DescribeLoadError(RasterLoadError error, const QString& path)
                                            "%1 is damaged: its picture data is broken or ends early.")
             .arg(path);
     case RasterLoadError::NotAFile:
-        return QCoreApplication::translate(
-                   "Imaging", "%1 is not a regular file (a pipe, socket or device), so it was not read.")
-            .arg(path);
+        return NotRegularFileMessage(path);
     case RasterLoadError::OutOfMemory:
         return QCoreApplication::translate("Imaging", "%1 is too large for the memory available.").arg(path);
     case RasterLoadError::TooMuchData:

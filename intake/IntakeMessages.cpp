@@ -13,13 +13,6 @@ QString FolderEmptyMessage(const QString& folder)
     return QCoreApplication::translate("Intake", "The folder %1 holds no files to take in.").arg(folder);
 }
 
-QString NotRegularFileMessage(const QString& path)
-{
-    return QCoreApplication::translate(
-               "Intake", "%1 is not a regular file (a pipe, socket or device), so it was not read.")
-        .arg(path);
-}
-
 QString NoExtensionMessage()
 {
     return QCoreApplication::translate("Intake", "The name has no extension, so it was not taken in.");

@@ -12,8 +12,7 @@
 QString FolderUnreadableMessage(const QString& folder);
 QString FolderEmptyMessage(const QString& folder);
 
-// Routing.
-QString NotRegularFileMessage(const QString& path);
+// Routing (a pipe, socket or device gets fileio's NotRegularFileMessage).
 QString NoExtensionMessage();
 
 // The page processing preview (PreviewPicture.h), of a file it would not take as a picture.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "fileio/ErrorText.h"
 #include "fileio/SourceFile.h"
 #include "intake/BatchItems.h"
 #include "intake/DocumentPageSource.h"

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "documents/DocumentSources.h"
+#include "fileio/ErrorText.h"
 #include "fileio/SourceFile.h"
 #include "intake/IntakeMessages.h"
 #include "intake/IntakeRouting.h"

@@ -7,6 +7,7 @@
 #include <sys/statvfs.h>
 #include <utility>
 
+#include "fileio/ErrorText.h"
 #include "fileio/NewFileWrite.h"
 
 namespace {
@@ -43,8 +44,7 @@ NextPageWrite WriteNextPage(WorkFolder& folder, PendingPage& page)
             return result;
         }
         if (page.bytes.isEmpty() && !page.file.IsReady()) {
-            result.error =
-                QCoreApplication::translate("PageFolder", "Cannot write %1: %2.").arg(slot.path, page.reason);
+            result.error = CannotWriteMessage(slot.path, page.reason);
             return result;
         }
         const NewFileWrite written = page.bytes.isEmpty()

@@ -64,8 +64,7 @@ bool TurnPageHalf(const QString& pagePath, QString* error)
         pixels[i] = uchar((pixels[i] >> 4) | (pixels[i] << 4));
     QString reason;
     if (!ReplaceFileWhole(pagePath, bytes, &reason)) {
-        SetError(error,
-                 QCoreApplication::translate("PageMends", "Cannot write %1: %2.").arg(pagePath, reason));
+        SetError(error, CannotWriteMessage(pagePath, reason));
         return false;
     }
     return true;
@@ -79,15 +78,13 @@ bool SwapPages(const QString& firstPath, const QString& secondPath, QString* err
         return false;
     QString reason;
     if (!ReplaceFileWhole(firstPath, second, &reason)) {
-        SetError(error,
-                 QCoreApplication::translate("PageMends", "Cannot write %1: %2.").arg(firstPath, reason));
+        SetError(error, CannotWriteMessage(firstPath, reason));
         return false;
     }
     if (!ReplaceFileWhole(secondPath, first, &reason)) {
         // The first page takes its own picture back, so that neither page is lost.
         ReplaceFileWhole(firstPath, first);
-        SetError(error,
-                 QCoreApplication::translate("PageMends", "Cannot write %1: %2.").arg(secondPath, reason));
+        SetError(error, CannotWriteMessage(secondPath, reason));
         return false;
     }
     return true;

@@ -315,8 +315,7 @@ QString LockFailure(const QString& folder, const FolderLock& lock)
 {
     if (lock.Busy())
         return QCoreApplication::translate("PageFolder", "Another reorder of %1 is running.").arg(folder);
-    return QCoreApplication::translate("PageFolder", "%1 cannot be opened: %2.")
-        .arg(folder, SystemErrorText(lock.Error()));
+    return CannotOpenMessage(folder, SystemErrorText(lock.Error()));
 }
 
 } // namespace
@@ -373,8 +372,7 @@ ReorderOutcome MovePage(const QString& workFolder, int from, int to, const Reord
     if (!moving) {
         return {ReorderResult::Failed,
                 {},
-                QCoreApplication::translate("PageFolder", "%1 cannot be read: %2.")
-                    .arg(path(journal.chain.first()), SystemErrorText(errno))};
+                CannotReadMessage(path(journal.chain.first()), SystemErrorText(errno))};
     }
     journal.moving = *moving;
 
