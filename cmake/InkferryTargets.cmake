@@ -20,6 +20,15 @@ function(inkferry_library name)
   inkferry_warnings(${name})
 endfunction()
 
+# inkferry_without_qt(file ...): sources of this folder that use no Qt library (inkferry-pages'
+# convert runs on them without loading Qt; companion/tests check that it does). They may use Qt's
+# headers for plain types and QRect's inline parts, but nothing Qt's libraries define, so Qt's
+# version tag, which every file including a Qt header would otherwise need, is left out.
+function(inkferry_without_qt)
+  set_source_files_properties(${ARGN} DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+                              PROPERTIES COMPILE_DEFINITIONS QT_NO_VERSION_TAGGING)
+endfunction()
+
 # inkferry_test(name SOURCES ... LIBS ... [APPLICATION core|gui|widgets|own] [SERIAL]): a GoogleTest binary
 # run by ctest. Its main() is testsupport/TestMain.cpp, which makes the application object that
 # APPLICATION names (core when not given; see testsupport/TestMain.h). Every test runs on the

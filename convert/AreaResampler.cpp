@@ -100,7 +100,7 @@ struct Geometry {
 // Rows reaches the source's rows through Row(k); k never decreases, and only the last two rows
 // asked for are used together (a raster, or rows being decoded).
 template <typename Sum, typename Rows>
-void Resample(Rows& source, Raster& destination, const QRect& target, const Geometry& g)
+void Resample(Rows& source, const PixelView& destination, const QRect& target, const Geometry& g)
 {
     const std::vector<Span> spansA = BuildSpans(g.sourceWidth, g.lengthA, g.turned);
     const std::vector<Span> spansB = BuildSpans(g.sourceHeight, g.lengthB, false);
@@ -122,7 +122,7 @@ void Resample(Rows& source, Raster& destination, const QRect& target, const Geom
     int reducedRow = -1;
 
     uchar* const destinationTop = destination.Row(0);
-    const qsizetype stride = destination.BytesPerLine();
+    const qsizetype stride = destination.bytesPerLine;
     auto store = [&](size_t v, uchar* out) {
         for (size_t c = 0; c < 3; ++c)
             out[c] = divide(uint64_t(interior[v + c]) * interiorB + uint64_t(edges[v + c]));
@@ -174,19 +174,27 @@ void Resample(Rows& source, Raster& destination, const QRect& target, const Geom
     }
 }
 
-bool IsColourRaster(const Raster& raster)
+bool IsColourRaster(const PixelView& raster)
 {
-    const int bits = raster.BitsPerPixel();
+    const int bits = raster.bitsPerPixel;
     return bits == 24 || bits == 32;
+}
+
+// target lies within the destination (QRect's own test is in a Qt library).
+bool InsideOf(const PixelView& destination, const QRect& target)
+{
+    return target.x() >= 0 && target.y() >= 0 && target.x() + target.width() <= destination.width &&
+           target.y() + target.height() <= destination.height;
 }
 
 // The checks and the choice of sum width shared by both entries.
 template <typename Rows>
-bool Stretch(Rows& source, int width, int height, Raster& destination, const QRect& target, SourceTurn turn)
+bool Stretch(Rows& source, int width, int height, const PixelView& destination, const QRect& target,
+             SourceTurn turn)
 {
-    if (destination.IsNull() || destination.BitsPerPixel() != 24)
+    if (destination.IsNull() || destination.bitsPerPixel != 24)
         return false;
-    if (target.isEmpty() || !QRect(0, 0, destination.Width(), destination.Height()).contains(target))
+    if (target.isEmpty() || !InsideOf(destination, target))
         return false;
     Geometry geometry{width, height, target.width(), target.height(), false};
     if (turn == SourceTurn::QuarterAnticlockwise) {
@@ -209,7 +217,7 @@ bool Stretch(Rows& source, int width, int height, Raster& destination, const QRe
 
 // A raster's rows, for Resample.
 struct RasterRows {
-    const Raster& raster;
+    const PixelView& raster;
     const uchar* Row(int y) const { return raster.Row(y); }
 };
 
@@ -221,21 +229,17 @@ struct SourceRows {
 
 } // namespace
 
-bool StretchAreaAverage(const Raster& source, Raster& destination, const QRect& target, SourceTurn turn)
+bool StretchAreaAverage(const PixelView& source, const PixelView& destination, const QRect& target,
+                        SourceTurn turn)
 {
     if (source.IsNull() || !IsColourRaster(source))
         return false;
     RasterRows rows{source};
-    return Stretch(rows, source.Width(), source.Height(), destination, target, turn);
+    return Stretch(rows, source.width, source.height, destination, target, turn);
 }
 
-bool StretchAreaAverage(RowSource& source, Raster& destination, const QRect& target, SourceTurn turn)
+bool StretchAreaAverage(RowSource& source, const PixelView& destination, const QRect& target, SourceTurn turn)
 {
     SourceRows rows{source};
     return Stretch(rows, source.Width(), source.Height(), destination, target, turn);
-}
-
-bool StretchAreaAverage(const Raster& source, Raster& destination, const QRect& target)
-{
-    return StretchAreaAverage(source, destination, target, SourceTurn::None);
 }

@@ -21,13 +21,28 @@ enum class SourceTurn {
 
 // StretchAreaAverage of the (turned) source onto target of destination. The source is a 24- or
 // 32-bit raster, destination 24-bit; target must be non-empty and lie inside destination.
-bool StretchAreaAverage(const Raster& source, Raster& destination, const QRect& target, SourceTurn turn);
+// The pixel views' forms need no Qt library (PixelBuffer.h).
+bool StretchAreaAverage(const PixelView& source, const PixelView& destination, const QRect& target,
+                        SourceTurn turn);
+inline bool StretchAreaAverage(const Raster& source, Raster& destination, const QRect& target,
+                               SourceTurn turn)
+{
+    return StretchAreaAverage(source.View(), destination.View(), target, turn);
+}
 
 // Area-averaging stretch without a turn: every destination pixel of target (in destination)
 // becomes the exact area-weighted mean of the source pixels it covers. A uniform colour stays
 // exactly that colour. Pixels of destination outside target are left as they are. Works on 24-
 // and 32-bit rasters; destination is 24-bit. Returns false on bad arguments.
-bool StretchAreaAverage(const Raster& source, Raster& destination, const QRect& target);
+inline bool StretchAreaAverage(const Raster& source, Raster& destination, const QRect& target)
+{
+    return StretchAreaAverage(source.View(), destination.View(), target, SourceTurn::None);
+}
 
 // The same stretch from rows as they are decoded: every row is asked for once, in order.
-bool StretchAreaAverage(RowSource& source, Raster& destination, const QRect& target, SourceTurn turn);
+bool StretchAreaAverage(RowSource& source, const PixelView& destination, const QRect& target,
+                        SourceTurn turn);
+inline bool StretchAreaAverage(RowSource& source, Raster& destination, const QRect& target, SourceTurn turn)
+{
+    return StretchAreaAverage(source, destination.View(), target, turn);
+}

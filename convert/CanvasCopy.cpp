@@ -8,6 +8,7 @@
 namespace {
 
 constexpr uint32_t kOpaque = 0xFF000000u;
+constexpr uint32_t kWhite = 0xFFFFFFFFu;
 
 uint32_t PixelAt(const uchar* row, int x)
 {
@@ -18,15 +19,15 @@ uint32_t PixelAt(const uchar* row, int x)
 
 } // namespace
 
-bool CopyOntoCanvas(const Raster& source, SourceTurn turn, Raster& canvas)
+bool CopyOntoCanvas(const PixelView& source, SourceTurn turn, const PixelView& canvas)
 {
-    const int bits = source.BitsPerPixel();
-    if ((bits != 24 && bits != 32) || canvas.BitsPerPixel() != 24)
+    const int bits = source.bitsPerPixel;
+    if ((bits != 24 && bits != 32) || canvas.bitsPerPixel != 24)
         return false;
     const bool turned = turn == SourceTurn::QuarterAnticlockwise;
-    const int width = turned ? source.Height() : source.Width();
-    const int height = turned ? source.Width() : source.Height();
-    if (width != canvas.Width() || height != canvas.Height())
+    const int width = turned ? source.height : source.width;
+    const int height = turned ? source.width : source.height;
+    if (width != canvas.width || height != canvas.height)
         return false;
 
     if (!turned) {
@@ -40,8 +41,8 @@ bool CopyOntoCanvas(const Raster& source, SourceTurn turn, Raster& canvas)
     }
     // turned (x', y') = source (W - 1 - y', x'): source row x' becomes canvas column x',
     // read from the canvas's bottom row upwards.
-    const int sourceWidth = source.Width();
-    for (int sourceY = 0; sourceY < source.Height(); ++sourceY) {
+    const int sourceWidth = source.width;
+    for (int sourceY = 0; sourceY < source.height; ++sourceY) {
         const uchar* in = source.Row(sourceY);
         for (int sourceX = 0; sourceX < sourceWidth; ++sourceX) {
             auto* out = reinterpret_cast<uint32_t*>(canvas.Row(sourceWidth - 1 - sourceX));
@@ -51,26 +52,32 @@ bool CopyOntoCanvas(const Raster& source, SourceTurn turn, Raster& canvas)
     return true;
 }
 
-void FillWhite(Raster& canvas)
+void FillWhite(const PixelView& canvas)
 {
-    canvas.Image().fill(0xFFFFFFFFu);
+    for (int y = 0; y < canvas.height; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(canvas.Row(y));
+        std::fill(row, row + canvas.width, kWhite);
+    }
 }
 
-void FillWhiteAround(Raster& canvas, const QRect& keep)
+void FillWhiteAround(const PixelView& canvas, const QRect& keep)
 {
-    const QRect inside = keep.intersected(QRect(0, 0, canvas.Width(), canvas.Height()));
-    if (inside.isEmpty()) {
+    // keep within the canvas (QRect's own intersection is in a Qt library)
+    const int left = std::max(keep.x(), 0);
+    const int top = std::max(keep.y(), 0);
+    const int right = std::min(keep.x() + keep.width(), canvas.width);    // one past
+    const int bottom = std::min(keep.y() + keep.height(), canvas.height); // one past
+    if (keep.isEmpty() || left >= right || top >= bottom) {
         FillWhite(canvas);
         return;
     }
-    const uint32_t white = 0xFFFFFFFFu;
-    for (int y = 0; y < canvas.Height(); ++y) {
+    for (int y = 0; y < canvas.height; ++y) {
         auto* row = reinterpret_cast<uint32_t*>(canvas.Row(y));
-        if (y < inside.top() || y > inside.bottom()) {
-            std::fill(row, row + canvas.Width(), white);
+        if (y < top || y >= bottom) {
+            std::fill(row, row + canvas.width, kWhite);
             continue;
         }
-        std::fill(row, row + inside.left(), white);
-        std::fill(row + inside.right() + 1, row + canvas.Width(), white);
+        std::fill(row, row + left, kWhite);
+        std::fill(row + right, row + canvas.width, kWhite);
     }
 }

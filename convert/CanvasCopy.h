@@ -7,9 +7,21 @@
 
 // Copies the (turned) source onto a 24-bit canvas of the same size, pixel for pixel; colours are
 // taken as stored, alpha ignored. Returns false when the sizes or depths do not fit.
-bool CopyOntoCanvas(const Raster& source, SourceTurn turn, Raster& canvas);
+bool CopyOntoCanvas(const PixelView& source, SourceTurn turn, const PixelView& canvas);
+inline bool CopyOntoCanvas(const Raster& source, SourceTurn turn, Raster& canvas)
+{
+    return CopyOntoCanvas(source.View(), turn, canvas.View());
+}
 
 // Paints the whole 24-bit canvas white.
-void FillWhite(Raster& canvas);
+void FillWhite(const PixelView& canvas);
+inline void FillWhite(Raster& canvas)
+{
+    FillWhite(canvas.View());
+}
 // Paints white what lies outside keep (the part a stretch is about to cover).
-void FillWhiteAround(Raster& canvas, const QRect& keep);
+void FillWhiteAround(const PixelView& canvas, const QRect& keep);
+inline void FillWhiteAround(Raster& canvas, const QRect& keep)
+{
+    FillWhiteAround(canvas.View(), keep);
+}

@@ -24,20 +24,34 @@ void Put32(char* at, quint32 value)
 
 } // namespace
 
-QByteArray EncodeDevicePage(const QImage& levels)
-{
-    const int width = levels.width();
-    const int height = levels.height();
-    const qsizetype rowBytes = ((qsizetype(width) + 1) / 2 + 3) / 4 * 4;
-    const qsizetype pixelOffset = kFileHeaderSize + kInfoHeaderSize + kColourTableSize;
-    const qsizetype imageSize = rowBytes * height;
+namespace {
 
-    QByteArray file(pixelOffset + imageSize, '\0');
-    char* out = file.data();
+qsizetype RowBytes(int width)
+{
+    return ((qsizetype(width) + 1) / 2 + 3) / 4 * 4;
+}
+
+constexpr qsizetype kPixelOffset = kFileHeaderSize + kInfoHeaderSize + kColourTableSize;
+
+} // namespace
+
+qsizetype DevicePageFileSize(int width, int height)
+{
+    return kPixelOffset + RowBytes(width) * height;
+}
+
+void WriteDevicePage(const PixelView& levels, char* out)
+{
+    const int width = levels.width;
+    const int height = levels.height;
+    const qsizetype rowBytes = RowBytes(width);
+    const qsizetype pixelOffset = kPixelOffset;
+    const qsizetype imageSize = rowBytes * height;
+    std::memset(out, 0, std::size_t(pixelOffset + imageSize));
 
     out[0] = 'B';
     out[1] = 'M';
-    Put32(out + 2, quint32(file.size()));
+    Put32(out + 2, quint32(pixelOffset + imageSize));
     Put32(out + 10, quint32(pixelOffset));
 
     char* info = out + kFileHeaderSize;
@@ -64,7 +78,7 @@ QByteArray EncodeDevicePage(const QImage& levels)
 
     char* pixels = out + pixelOffset;
     for (int y = 0; y < height; ++y) {
-        const uchar* source = levels.constScanLine(y);
+        const uchar* source = levels.Row(y);
         auto* row = reinterpret_cast<uchar*>(pixels + (height - 1 - y) * rowBytes);
         int x = 0;
         for (; x + 1 < width; x += 2)
@@ -72,5 +86,4 @@ QByteArray EncodeDevicePage(const QImage& levels)
         if (x < width)
             row[x / 2] = uchar((source[x] & 0x0F) << 4);
     }
-    return file;
 }

@@ -10,9 +10,23 @@
 #include <QImage>
 
 #include "convert/DevicePageSize.h"
+#include "imaging/PixelBuffer.h"
 
 inline constexpr int kDevicePageLevels = 16;
 inline constexpr int kDevicePageGreyStep = 17;
 
+// The size of the page file of a width x height page.
+qsizetype DevicePageFileSize(int width, int height);
+// The page file of a 4-bit raster whose pixels are levels 0..15 (higher bits are dropped), into
+// out, DevicePageFileSize bytes. Needs no Qt library.
+void WriteDevicePage(const PixelView& levels, char* out);
+
 // The BMP bytes of an indexed image whose pixels are levels 0..15 (higher bits are dropped).
-QByteArray EncodeDevicePage(const QImage& levels);
+inline QByteArray EncodeDevicePage(const QImage& levels)
+{
+    QByteArray file(DevicePageFileSize(levels.width(), levels.height()), Qt::Uninitialized);
+    WriteDevicePage(PixelView{const_cast<uchar*>(levels.constBits()), levels.width(), levels.height(),
+                              levels.bytesPerLine(), 4},
+                    file.data());
+    return file;
+}

@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "convert/GreyQuantisers.h"
 
-#include "processing/DiffusionKernels.h"
-#include "processing/ToneCurve.h"
-
 #include <array>
 #include <utility>
 #include <vector>
@@ -89,10 +86,10 @@ template <bool HasRowBelow> void DiffuseRow(double* row, double* below, int widt
 
 } // namespace
 
-void QuantiseDirect(const Raster& canvas, Raster& page)
+void QuantiseDirect(const PixelView& canvas, const PixelView& page)
 {
-    const int width = canvas.Width();
-    for (int y = 0; y < canvas.Height(); ++y) {
+    const int width = canvas.width;
+    for (int y = 0; y < canvas.height; ++y) {
         const uchar* in = canvas.Row(y);
         uchar* out = page.Row(y);
         for (int x = 0; x < width; ++x)
@@ -100,10 +97,10 @@ void QuantiseDirect(const Raster& canvas, Raster& page)
     }
 }
 
-void QuantiseDiffused(const Raster& canvas, Raster& page)
+void QuantiseDiffused(const PixelView& canvas, const PixelView& page)
 {
-    const int width = canvas.Width();
-    const int height = canvas.Height();
+    const int width = canvas.width;
+    const int height = canvas.height;
     if (width <= 0 || height <= 0)
         return;
     // Only the row being quantised and the one below it are ever live, so two rows stand in
@@ -139,39 +136,5 @@ void DiffuseGreyBuffer(double* buffer, int width, int height, uchar* levels, qsi
             DiffuseRow<true>(row, row + width, width, out);
         else
             DiffuseRow<false>(row, nullptr, width, out);
-    }
-}
-
-void QuantiseProcessed(const Raster& canvas, int dither, const ProcessingOptions& options, const QRect& area,
-                       Raster& page)
-{
-    const int width = canvas.Width();
-    const int height = canvas.Height();
-    if (width <= 0 || height <= 0)
-        return;
-    std::vector<double> greys(size_t(width) * size_t(height));
-    for (int y = 0; y < height; ++y) {
-        const uchar* in = canvas.Row(y);
-        double* out = greys.data() + size_t(y) * size_t(width);
-        for (int x = 0; x < width; ++x)
-            out[x] = GreyAt(in + 4 * qsizetype(x));
-    }
-    if (!options.ToneIsIdentity())
-        ToneCurve::For(options, greys.data(), width, area).ApplyTo(greys.data(), qsizetype(greys.size()));
-    uchar* levels = page.Row(0);
-    const qsizetype stride = page.BytesPerLine();
-    if (!dither) {
-        for (int y = 0; y < height; ++y) {
-            const double* in = greys.data() + size_t(y) * size_t(width);
-            uchar* out = levels + y * stride;
-            for (int x = 0; x < width; ++x)
-                out[x] = uchar(int(in[x]) >> 4);
-        }
-    } else if (options.kernel == DiffusionKernel::Bayer) {
-        DitherOrdered(greys.data(), width, height, levels, stride);
-    } else if (options.DiffusionIsPlain()) {
-        DiffuseGreyBuffer(greys.data(), width, height, levels, stride);
-    } else {
-        DiffuseWithKernel(greys.data(), width, height, options.kernel, options.serpentine, levels, stride);
     }
 }

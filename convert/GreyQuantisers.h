@@ -20,10 +20,19 @@ inline double GreyValue(int blue, int green, int red)
     return ((green * 0.587) + (red * 0.299)) + (blue * 0.114);
 }
 
-void QuantiseDirect(const Raster& canvas, Raster& page);
+// The pixel views' forms need no Qt library (PixelBuffer.h).
+void QuantiseDirect(const PixelView& canvas, const PixelView& page);
+inline void QuantiseDirect(const Raster& canvas, Raster& page)
+{
+    QuantiseDirect(canvas.View(), page.View());
+}
 
 // Keeps the grey values in double precision; running out of memory throws std::bad_alloc.
-void QuantiseDiffused(const Raster& canvas, Raster& page);
+void QuantiseDiffused(const PixelView& canvas, const PixelView& page);
+inline void QuantiseDiffused(const Raster& canvas, Raster& page)
+{
+    QuantiseDiffused(canvas.View(), page.View());
+}
 
 // The diffusion itself, over a row-major buffer of width x height grey values (top row first),
 // which it consumes. levels receives one level a byte, rows levelsStride bytes apart.

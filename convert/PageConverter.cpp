@@ -7,18 +7,17 @@
 #include "convert/CanvasCopy.h"
 #include "convert/DevicePageWriter.h"
 #include "convert/GreyQuantisers.h"
+#include "convert/PageCanvas.h"
 #include "convert/PageGeometry.h"
 #include "convert/PagePipeline.h"
 #include "fileio/ErrorText.h"
 #include "fileio/SourceFile.h"
 #include "fileio/WholeFileReplacement.h"
-#include "imaging/JpegDecoding.h"
 #include "imaging/PictureSniffing.h"
-#include "imaging/PngDecoding.h"
 #include "imaging/Raster.h"
 #include "processing/PageShaping.h"
 
-#include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -45,22 +44,7 @@ ConvertOutcome OutOfMemory()
 // the part of the canvas the picture covers.
 bool DrawCanvas(const Raster& source, Raster& canvas, QRect& area)
 {
-    const bool landscape = IsLandscape(source.Width(), source.Height());
-    const SourceTurn turn = landscape ? SourceTurn::QuarterAnticlockwise : SourceTurn::None;
-    const int width = landscape ? source.Height() : source.Width();
-    const int height = landscape ? source.Width() : source.Height();
-    area = QRect(0, 0, kDevicePageWidth, kDevicePageHeight);
-    if (width == kDevicePageWidth && height == kDevicePageHeight)
-        return CopyOntoCanvas(source, turn, canvas);
-    const QRect target = FitTarget(width, height);
-    area = target;
-    // A strip too thin to cover one page pixel leaves the page white.
-    if (target.isEmpty()) {
-        FillWhite(canvas);
-        return true;
-    }
-    FillWhiteAround(canvas, target);
-    return StretchAreaAverage(source, canvas, target, turn);
+    return DrawCanvasPixels(source.View(), canvas.View(), area);
 }
 
 } // namespace
@@ -95,78 +79,37 @@ ConvertOutcome DrawPage(const Raster& source, int dither, const ProcessingOption
     return QuantiseCanvas(canvas, dither, options, area, page);
 }
 
-// The page straight from the decoder's rows, for a JPEG or PNG that is stretched (the common
-// case): no frame of the whole picture is made, the rows go into the stretch as they are
-// decoded. False when the file is not one to stream this way (then nothing was decided);
-// true with outcome set otherwise.
-bool StreamPage(const QString& sourcePath, int dither, const ProcessingOptions& options, Raster& page,
-                ConvertOutcome& outcome)
+// The canvas of a JPEG or PNG file, drawn without Qt (PageCanvas.h). False when the file is not
+// one to draw this way (then nothing was decided); true with outcome set otherwise.
+bool CanvasFromFile(const QString& sourcePath, Raster& canvas, QRect& area, ConvertOutcome& outcome)
 {
     SourceFile file;
     if (OpenSourceFile(sourcePath, file) != SourceOpen::Opened)
         return false;
     uchar head[8] = {};
     const qint64 headSize = file.peek(reinterpret_cast<char*>(head), sizeof head);
-    if (headSize <= 0)
-        return false;
-    const SniffedFormat format = SniffFormat(head, std::size_t(headSize));
-    if (format == SniffedFormat::Other)
+    if (headSize <= 0 || SniffFormat(head, std::size_t(headSize)) == SniffedFormat::Other)
         return false;
     // Read, not mapped: a file cut short meanwhile by another program must end the decode as
     // damaged, not the process with SIGBUS.
     const QByteArray contents = file.size() > 0 ? file.read(file.size()) : QByteArray();
     if (contents.isEmpty())
         return false;
-    const uchar* data = reinterpret_cast<const uchar*>(contents.constData());
-    const qint64 size = contents.size();
-
-    // A page-sized picture is copied, a strip too thin for a page pixel leaves the page white:
-    // both from the whole picture, decided from the header before anything is decoded.
-    int claimedWidth = 0;
-    int claimedHeight = 0;
-    if (!HeaderSize(data, std::size_t(size), claimedWidth, claimedHeight))
+    PixelBuffer pixels;
+    const CanvasOutcome drawn = DrawCanvasFromBytes(reinterpret_cast<const uchar*>(contents.constData()),
+                                                    std::size_t(contents.size()), pixels, area);
+    switch (drawn.made) {
+    case CanvasOutcome::Made::LeftAside:
         return false;
-    {
-        const bool wide = IsLandscape(claimedWidth, claimedHeight);
-        const int uprightWidth = wide ? claimedHeight : claimedWidth;
-        const int uprightHeight = wide ? claimedWidth : claimedHeight;
-        if ((uprightWidth == kDevicePageWidth && uprightHeight == kDevicePageHeight) ||
-            FitTarget(uprightWidth, uprightHeight).isEmpty())
-            return false;
-    }
-
-    DirectResult opened = kLeftToQt;
-    std::unique_ptr<StreamedPicture> rows = format == SniffedFormat::Jpeg
-                                                ? StreamJpeg(data, std::size_t(size), opened)
-                                                : StreamPng(data, std::size_t(size), opened);
-    if (!rows)
-        return false; // decoded whole, where the refusals are made too
-    const bool landscape = IsLandscape(rows->Width(), rows->Height());
-    const SourceTurn turn = landscape ? SourceTurn::QuarterAnticlockwise : SourceTurn::None;
-    const int width = landscape ? rows->Height() : rows->Width();
-    const int height = landscape ? rows->Width() : rows->Height();
-    const QRect target = FitTarget(width, height);
-    // A page-sized picture is copied, a strip too thin for a page pixel leaves the page white:
-    // both from the whole picture.
-    if ((width == kDevicePageWidth && height == kDevicePageHeight) || target.isEmpty())
-        return false;
-
-    Raster canvas;
-    if (!canvas.Create(kDevicePageWidth, kDevicePageHeight, 24)) {
-        outcome = OutOfMemory();
+    case CanvasOutcome::Made::Refused:
+        outcome = drawn.error == ConvertError::PictureRefused ? LoadFailure(drawn.picture, sourcePath)
+                                                              : Failure(drawn.error);
         return true;
+    case CanvasOutcome::Made::Canvas:
+        break;
     }
-    FillWhiteAround(canvas, target);
-    if (!StretchAreaAverage(*rows, canvas, target, turn)) {
-        outcome = Failure(ConvertError::CannotDraw);
-        return true;
-    }
-    const RasterLoadError finished = rows->Finish();
-    if (finished != RasterLoadError::None) {
-        outcome = LoadFailure(finished, sourcePath);
-        return true;
-    }
-    outcome = QuantiseCanvas(canvas, dither, options, target, page);
+    canvas.Adopt(std::move(pixels));
+    outcome = ConvertOutcome{};
     return true;
 }
 
@@ -174,8 +117,10 @@ bool StreamPage(const QString& sourcePath, int dither, const ProcessingOptions& 
 ConvertOutcome MakePage(const QString& sourcePath, int dither, const ProcessingOptions& options, Raster& page)
 {
     ConvertOutcome outcome;
-    if (StreamPage(sourcePath, dither, options, page, outcome))
-        return outcome;
+    Raster canvas;
+    QRect area;
+    if (CanvasFromFile(sourcePath, canvas, area, outcome))
+        return outcome.Written() ? QuantiseCanvas(canvas, dither, options, area, page) : outcome;
     Raster source;
     const RasterLoadError loaded = source.Load(sourcePath);
     if (loaded != RasterLoadError::None)

@@ -12,18 +12,9 @@
 #include <QString>
 #include <QStringList>
 
+#include "convert/ConvertError.h"
 #include "imaging/RasterLoadError.h"
 #include "settings/ProcessingOptions.h"
-
-// Why a picture gave no page: the picture's own failure, in the imaging vocabulary, or one of the
-// converter's own.
-enum class ConvertError {
-    None,
-    PictureRefused, // the picture gave no raster: ConvertOutcome::picture says why
-    CannotDraw,     // the raster is not one a page can be drawn from
-    OutOfMemory,    // no memory for the canvas, the page or its bytes
-    CannotWrite,    // the page file could not be written
-};
 
 // The sentence for one of the converter's own failures (not PictureRefused, whose words are
 // DescribeLoadError's); reason is what the file system said, for CannotWrite.

@@ -4,7 +4,6 @@
 // then a TIFF header (byte order, 42, offset of the first directory) and its directories. Only
 // the first directory (IFD0, the picture's own) is read; IFD1 describes the thumbnail.
 
-#include <QImage>
 #include <QtGlobal>
 #include <cstddef>
 
@@ -25,7 +24,3 @@ struct Placement {
     qsizetype stepY;
 };
 Placement OrientationPlacement(int orientation, qsizetype width, qsizetype height, qsizetype stride);
-
-// A 32-bit picture (RGB32 or ARGB32) put upright as orientation says; a null image when memory
-// ran out.
-QImage TurnedUpright(const QImage& stored, int orientation);

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QImageReader>
 #include <new>
+#include <utility>
 
 #include "fileio/SourceFile.h"
 #include "imaging/JpegDecoding.h"
@@ -29,15 +30,21 @@ namespace {
 // JPEG and PNG straight from their libraries; kLeftToQt for every other kind.
 DirectResult DecodeDirectly(const uchar* data, std::size_t size, QImage& image)
 {
+    PixelBuffer pixels;
+    DirectResult result = kLeftToQt;
     switch (SniffFormat(data, size)) {
     case SniffedFormat::Jpeg:
-        return DecodeJpeg(data, size, image);
+        result = DecodeJpeg(data, size, pixels);
+        break;
     case SniffedFormat::Png:
-        return DecodePng(data, size, image);
+        result = DecodePng(data, size, pixels);
+        break;
     case SniffedFormat::Other:
         break;
     }
-    return kLeftToQt;
+    if (result == RasterLoadError::None)
+        image = AdoptedImage(std::move(pixels));
+    return result;
 }
 
 } // namespace

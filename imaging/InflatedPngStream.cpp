@@ -8,7 +8,6 @@
 #include <new>
 #include <vector>
 
-#include <QByteArray>
 #include <libdeflate.h>
 #include <png.h>
 
@@ -74,7 +73,7 @@ public:
 
         // Every chunk: whole, a right CRC, a name of letters; critical ones only IHDR (first),
         // one run of IDAT, IEND (last); no tRNS, which would change the layout.
-        QByteArray compressed;
+        std::vector<uchar> compressed;
         bool inData = false;
         bool afterData = false;
         std::size_t at = 8;
@@ -99,7 +98,7 @@ public:
                 if (afterData)
                     return false;
                 inData = true;
-                compressed.append(reinterpret_cast<const char*>(type + 4), qsizetype(length));
+                compressed.insert(compressed.end(), type + 4, type + 4 + length);
             } else {
                 afterData = afterData || inData;
                 if (std::memcmp(type, "IEND", 4) == 0)
@@ -121,9 +120,8 @@ public:
         libdeflate_decompressor* inflater = libdeflate_alloc_decompressor();
         if (!inflater)
             return false;
-        const libdeflate_result result =
-            libdeflate_zlib_decompress(inflater, compressed.constData(), std::size_t(compressed.size()),
-                                       m_inflated.data(), m_inflated.size(), nullptr);
+        const libdeflate_result result = libdeflate_zlib_decompress(
+            inflater, compressed.data(), compressed.size(), m_inflated.data(), m_inflated.size(), nullptr);
         libdeflate_free_decompressor(inflater);
         if (result != LIBDEFLATE_SUCCESS)
             return false;

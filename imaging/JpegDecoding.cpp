@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// DecodeJpeg: libjpeg-turbo straight into a Format_RGB32 raster, upright.
+// DecodeJpeg: libjpeg-turbo straight into a 24-bit raster's layout (PixelBuffer.h), upright.
 //
 // Settings as Qt's JPEG plugin reads at its default quality: JDCT_ISLOW and fancy upsampling
 // (libjpeg's defaults), full scale. Grey and YCbCr or RGB files come out as B, G, R, 0xFF;
@@ -127,7 +127,7 @@ DirectResult ReadHeader(Decompressor& d, const uchar* data, std::size_t size, in
 }
 
 // The rest of the frame decode, after ReadHeader; the same rule about this frame holds.
-DirectResult DecodeRows(Decompressor& d, int orientation, QImage& image)
+DirectResult DecodeRows(Decompressor& d, int orientation, PixelBuffer& image)
 {
     jpeg_decompress_struct& info = d.info;
     if (setjmp(d.errors.jump))
@@ -135,9 +135,7 @@ DirectResult DecodeRows(Decompressor& d, int orientation, QImage& image)
     const bool turned = orientation >= 5;
     const int width = int(info.output_width);
     const int height = int(info.output_height);
-    image =
-        turned ? QImage(height, width, QImage::Format_RGB32) : QImage(width, height, QImage::Format_RGB32);
-    if (image.isNull())
+    if (!(turned ? image.Create(height, width, 24) : image.Create(width, height, 24)))
         return RasterLoadError::TooLarge;
 
     jpeg_start_decompress(&info);
@@ -145,7 +143,7 @@ DirectResult DecodeRows(Decompressor& d, int orientation, QImage& image)
         return kLeftToQt;
     if (orientation <= 1) {
         while (info.output_scanline < info.output_height) {
-            JSAMPROW row = image.scanLine(int(info.output_scanline));
+            JSAMPROW row = image.Row(int(info.output_scanline));
             if (jpeg_read_scanlines(&info, &row, 1) != 1)
                 return RasterLoadError::Damaged;
         }
@@ -154,8 +152,8 @@ DirectResult DecodeRows(Decompressor& d, int orientation, QImage& image)
         JSAMPARRAY band = info.mem->alloc_sarray(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
                                                  JDIMENSION(width) * 4, kBandRows);
         const Placement placement =
-            OrientationPlacement(orientation, width, height, image.bytesPerLine() / 4);
-        auto* raster = reinterpret_cast<quint32*>(image.bits());
+            OrientationPlacement(orientation, width, height, image.View().bytesPerLine / 4);
+        auto* raster = reinterpret_cast<quint32*>(image.Row(0));
         while (info.output_scanline < info.output_height) {
             const int first = int(info.output_scanline);
             int count = 0;
@@ -262,7 +260,7 @@ private:
 
 } // namespace
 
-DirectResult DecodeJpeg(const uchar* data, std::size_t size, QImage& image)
+DirectResult DecodeJpeg(const uchar* data, std::size_t size, PixelBuffer& image)
 {
     Decompressor d;
     Prepare(d);
@@ -271,7 +269,7 @@ DirectResult DecodeJpeg(const uchar* data, std::size_t size, QImage& image)
     if (result == RasterLoadError::None)
         result = DecodeRows(d, orientation, image);
     if (result != RasterLoadError::None)
-        image = QImage();
+        image.Destroy();
     return result;
 }
 

@@ -1,18 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// JPEG through libjpeg-turbo, straight into a Format_RGB32 raster (see DirectDecoding.h for what
-// the results mean and which kinds are left to Qt).
+// JPEG through libjpeg-turbo, straight into the 24-bit raster layout (see DirectDecoding.h for
+// what the results mean and which kinds are left to Qt). Needs no Qt library.
 
-#include <QImage>
 #include <cstddef>
 #include <memory>
 
 #include "imaging/DirectDecoding.h"
+#include "imaging/PixelBuffer.h"
 
 // The picture upright: the orientation tag of the file's Exif block (APP1) applied, all eight
 // values, by placing the decoded rows where the tag puts them (no second frame). A file
 // without a readable tag comes out as stored.
-DirectResult DecodeJpeg(const uchar* data, std::size_t size, QImage& image);
+// image is null unless the result is None.
+DirectResult DecodeJpeg(const uchar* data, std::size_t size, PixelBuffer& image);
 
 // A stream when the file's rows are the picture's (no orientation tag that moves them), result
 // None. Otherwise null, and result says why: kLeftToQt when the file must be decoded whole

@@ -28,7 +28,6 @@
 #include "imaging/InflatedPngStream.h"
 #include "imaging/PictureSniffing.h"
 #include "imaging/PngDecoding.h"
-#include "imaging/Raster.h"
 
 namespace {
 
@@ -106,12 +105,15 @@ bool ChunksFitTheFile(const uchar* data, std::size_t size)
     return at <= size;
 }
 
+// The raster layouts a picture is read into: without and with alpha (Raster.h).
+constexpr int kOpaqueBits = 24;
+constexpr int kAlphaBits = 32;
+
 // What libpng is set to produce for the file: every kind of PNG, with transparency kept as alpha
 // beside the stored colours (a transparent colour becomes alpha 0; the colour stays), 16-bit
 // samples rounded to the nearest 8-bit value (as Qt rounds its 16-bit formats), no gamma.
 // Returns false for a file these steps do not take (a palette of more than 256 entries).
-bool ChooseTransforms(png_structp png, png_infop info, Layout& layout, QImage::Format& format,
-                      quint32 table[256])
+bool ChooseTransforms(png_structp png, png_infop info, Layout& layout, int& format, quint32 table[256])
 {
     png_uint_32 width = 0;
     png_uint_32 height = 0;
@@ -120,7 +122,7 @@ bool ChooseTransforms(png_structp png, png_infop info, Layout& layout, QImage::F
     png_get_IHDR(png, info, &width, &height, &depth, &colour, nullptr, nullptr, nullptr);
     const bool transparentColour = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
     layout = Layout::Direct;
-    format = QImage::Format_RGB32;
+    format = kOpaqueBits;
     if (depth == 16)
         png_set_scale_16(png);
     switch (colour) {
@@ -128,7 +130,7 @@ bool ChooseTransforms(png_structp png, png_infop info, Layout& layout, QImage::F
         png_set_expand_gray_1_2_4_to_8(png);
         if (transparentColour) {
             png_set_tRNS_to_alpha(png);
-            format = QImage::Format_ARGB32;
+            format = kAlphaBits;
         }
         png_set_gray_to_rgb(png);
         if (!transparentColour)
@@ -136,19 +138,19 @@ bool ChooseTransforms(png_structp png, png_infop info, Layout& layout, QImage::F
         break;
     case PNG_COLOR_TYPE_GRAY_ALPHA:
         png_set_gray_to_rgb(png);
-        format = QImage::Format_ARGB32;
+        format = kAlphaBits;
         break;
     case PNG_COLOR_TYPE_RGB:
         if (transparentColour) {
             png_set_tRNS_to_alpha(png);
-            format = QImage::Format_ARGB32;
+            format = kAlphaBits;
         } else {
             png_set_filler(png, 0xff, PNG_FILLER_AFTER);
         }
         png_set_bgr(png);
         break;
     case PNG_COLOR_TYPE_RGB_ALPHA:
-        format = QImage::Format_ARGB32;
+        format = kAlphaBits;
         png_set_bgr(png);
         break;
     case PNG_COLOR_TYPE_PALETTE: {
@@ -171,7 +173,7 @@ bool ChooseTransforms(png_structp png, png_infop info, Layout& layout, QImage::F
         // An index beyond the palette names no colour (Raster.h).
         for (int i = count; i < 256; ++i)
             table[i] = kBeyondPaletteColour;
-        format = alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+        format = alpha ? kAlphaBits : kOpaqueBits;
         if (depth < 8)
             png_set_packing(png);
         layout = Layout::Palette;
@@ -185,11 +187,11 @@ bool ChooseTransforms(png_structp png, png_infop info, Layout& layout, QImage::F
 
 // Palette indices fill the first width bytes of each row; widened from the right end, so no
 // index is overwritten before it is read.
-void WidenPaletteRows(QImage& image, const quint32 table[256])
+void WidenPaletteRows(const PixelView& image, const quint32 table[256])
 {
-    const int width = image.width();
-    for (int y = 0; y < image.height(); ++y) {
-        uchar* row = image.scanLine(y);
+    const int width = image.width;
+    for (int y = 0; y < image.height; ++y) {
+        uchar* row = image.Row(y);
         auto* pixels = reinterpret_cast<quint32*>(row);
         for (int x = width - 1; x >= 0; --x)
             pixels[x] = table[row[x]];
@@ -202,7 +204,7 @@ struct Header {
     png_uint_32 height = 0;
     bool interlaced = false;
     Layout layout = Layout::Direct;
-    QImage::Format format = QImage::Format_RGB32;
+    int format = kOpaqueBits; // bits a pixel of the raster layout
     quint32 table[256] = {};
 };
 
@@ -259,18 +261,17 @@ DirectResult ReadHeader(Reader& r, Input& input, Header& header)
 }
 
 // The whole picture into image, after ReadHeader; the same rule about this frame holds.
-DirectResult ReadPicture(Reader& r, Input& input, const Header& header, QImage& image, png_bytepp rows)
+DirectResult ReadPicture(Reader& r, Input& input, const Header& header, PixelBuffer& image, png_bytepp rows)
 {
     if (setjmp(png_jmpbuf(r.png)))
         return RasterLoadError::Damaged;
-    image = QImage(int(header.width), int(header.height), header.format);
-    if (image.isNull())
+    if (!image.Create(int(header.width), int(header.height), header.format))
         return RasterLoadError::TooLarge;
     for (png_uint_32 y = 0; y < header.height; ++y)
-        rows[y] = image.scanLine(int(y));
+        rows[y] = image.Row(int(y));
     png_read_image(r.png, rows);
     if (header.layout == Layout::Palette)
-        WidenPaletteRows(image, header.table);
+        WidenPaletteRows(image.View(), header.table);
     input.atEnd = true;
     png_read_end(r.png, r.end);
     return RasterLoadError::None;
@@ -353,7 +354,7 @@ private:
 
 } // namespace
 
-DirectResult DecodePng(const uchar* data, std::size_t size, QImage& image)
+DirectResult DecodePng(const uchar* data, std::size_t size, PixelBuffer& image)
 {
     DirectResult result = CheckBytes(data, size);
     if (result != RasterLoadError::None)
@@ -376,7 +377,7 @@ DirectResult DecodePng(const uchar* data, std::size_t size, QImage& image)
     }
     result = ReadPicture(r, input, header, image, rows.get());
     if (result != RasterLoadError::None)
-        image = QImage();
+        image.Destroy();
     return result;
 }
 

@@ -4,13 +4,14 @@
 // mean and which kinds are left to Qt); the common 8-bit kinds stream through libdeflate
 // (InflatedPngStream.h).
 
-#include <QImage>
 #include <cstddef>
 #include <memory>
 
 #include "imaging/DirectDecoding.h"
+#include "imaging/PixelBuffer.h"
 
-DirectResult DecodePng(const uchar* data, std::size_t size, QImage& image);
+// Needs no Qt library; image is null unless the result is None.
+DirectResult DecodePng(const uchar* data, std::size_t size, PixelBuffer& image);
 
 // A stream when the file can be read row by row (not interlaced), result None. Otherwise null,
 // and result says why: kLeftToQt when the file must be decoded whole (DecodePng, or Qt), or the

@@ -21,6 +21,7 @@
 #include "imaging/PictureIntegrity.h"
 #include "imaging/Raster.h"
 #include "imaging/StoredColoursForQt.h"
+#include "imaging/UprightImage.h"
 
 namespace {
 

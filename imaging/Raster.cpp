@@ -4,6 +4,8 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QImageWriter>
+#include <cstdlib>
+#include <utility>
 
 #include "fileio/ErrorText.h"
 #include "fileio/WholeFileReplacement.h"
@@ -18,6 +20,11 @@ QList<QRgb> GreyLevels()
     for (int i = 0; i < 16; ++i)
         table.append(qRgb(17 * i, 17 * i, 17 * i));
     return table;
+}
+
+void FreePixels(void* pixels)
+{
+    std::free(pixels);
 }
 
 } // namespace
@@ -48,6 +55,41 @@ bool Raster::Create(int width, int height, int bitsPerPixel)
 void Raster::Destroy()
 {
     m_image = QImage();
+}
+
+PixelView Raster::View()
+{
+    if (m_image.isNull())
+        return {};
+    return PixelView{m_image.bits(), m_image.width(), m_image.height(), m_image.bytesPerLine(),
+                     BitsPerPixel()};
+}
+
+PixelView Raster::View() const
+{
+    if (m_image.isNull())
+        return {};
+    return PixelView{const_cast<uchar*>(m_image.constBits()), m_image.width(), m_image.height(),
+                     m_image.bytesPerLine(), BitsPerPixel()};
+}
+
+void Raster::Adopt(PixelBuffer&& buffer)
+{
+    m_image = AdoptedImage(std::move(buffer));
+    if (!m_image.isNull() && m_image.format() == QImage::Format_Indexed8)
+        m_image.setColorTable(GreyLevels());
+}
+
+QImage AdoptedImage(PixelBuffer&& buffer)
+{
+    if (buffer.IsNull())
+        return QImage();
+    const PixelView view = buffer.View();
+    const QImage::Format format = view.bitsPerPixel == 4    ? QImage::Format_Indexed8
+                                  : view.bitsPerPixel == 24 ? QImage::Format_RGB32
+                                                            : QImage::Format_ARGB32;
+    uchar* pixels = buffer.Release();
+    return QImage(pixels, view.width, view.height, view.bytesPerLine, format, FreePixels, pixels);
 }
 
 int Raster::BitsPerPixel() const

@@ -17,13 +17,11 @@
 #include <QRect>
 #include <QString>
 
+#include "imaging/PixelBuffer.h"
 #include "imaging/RasterLoadError.h"
 
 inline constexpr int kRasterMaxSide = 65535;
 inline constexpr qint64 kRasterMaxPixels = 128LL * 1000 * 1000;
-// A pixel whose palette index is beyond the picture's palette names no colour: it is drawn black,
-// by every decoder.
-inline constexpr QRgb kBeyondPaletteColour = 0xFF000000u;
 // A vector drawing is read up to this many bytes, unpacked.
 inline constexpr qint64 kRasterMaxDrawingBytes = qint64(64) * 1024 * 1024;
 
@@ -50,6 +48,12 @@ public:
     uchar* Row(int y) { return m_image.scanLine(y); }
     const uchar* Row(int y) const { return m_image.constScanLine(y); }
     qsizetype BytesPerLine() const { return m_image.bytesPerLine(); }
+    // The pixels for the steps that work without Qt (PixelBuffer.h); a null view for a null
+    // raster. The view of a const raster is only read.
+    PixelView View();
+    PixelView View() const;
+    // Takes over the pixels of buffer (no copy); a null buffer makes a null raster.
+    void Adopt(PixelBuffer&& buffer);
 
     // The image itself, for QPainter (text pages) and for handing thumbnails to the view.
     QImage& Image() { return m_image; }
@@ -72,6 +76,10 @@ private:
 // first bytes name none of the common raster formats (JPEG, PNG, BMP, GIF, TIFF, WebP, HEIF);
 // false for anything that cannot be opened as a regular file.
 bool PictureNeedsFonts(const QString& path);
+
+// A QImage over buffer's pixels (taken over, freed with the image), as Raster::Adopt makes it:
+// Format_RGB32, Format_ARGB32 or (4 bits) Format_Indexed8 without a colour table.
+QImage AdoptedImage(PixelBuffer&& buffer);
 
 // The PNG file Raster::Save writes for image (fast: the same trade as Save's fastPng), in memory,
 // for writing through a file the caller holds. Empty when it cannot be encoded.
