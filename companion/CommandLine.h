@@ -9,6 +9,8 @@
 #include <memory>
 #include <optional>
 
+#include "companion/Utf8Arguments.h"
+
 // The arguments of one subcommand as a QStringList whose first entry is "inkferry-pages NAME",
 // so that QCommandLineParser's usage line names the subcommand.
 QStringList SubcommandArguments(int argc, char** argv);
@@ -22,10 +24,6 @@ std::unique_ptr<QCoreApplication> MakeCoreApplication(int& argc, char** argv);
 // A GUI application object on the offscreen platform (fonts need one), whatever display exists.
 std::unique_ptr<QCoreApplication> MakeOffscreenGuiApplication(int& argc, char** argv);
 
-// The index of the first argument (from 1) that is not valid UTF-8, 0 when all are. Such a name
-// cannot reach the file it names through Qt (its bytes would turn into U+FFFD), so the program
-// refuses it rather than act on another path.
-int FirstNonUtf8Argument(int argc, char** argv);
 // Prints why argument index is refused (its bytes shown escaped); returns kExitUsage.
 int RefuseNonUtf8Argument(char** argv, int index);
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// inkferry-pages-convert: runs inkferry-pages convert, started by the launcher. It links the
-// converter alone, so none of the libraries behind documents and archives is loaded.
+// inkferry-pages-convert: runs inkferry-pages convert, started by the launcher for every request
+// it does not do itself (PlainConvert.h). It links the converter alone, so none of the libraries
+// behind documents and archives is loaded.
 
 #include <cstdio>
 #include <cstring>

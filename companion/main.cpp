@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // inkferry-pages: Inkferry's jobs without a window, for scripts and batches.
 //
-// The launcher: it answers --help and --version itself and starts the program that runs the
-// command in its own place (CommandTable.h), with the arguments as given. The programs sit beside
+// The launcher: it answers --help and --version itself, does convert's common request itself
+// without loading any Qt library (PlainConvert.h), and starts the program that runs the command
+// in its own place (CommandTable.h), with the arguments as given. The programs sit beside
 // it in the build tree and in INKFERRY_PROGRAMS_FROM_BIN (relative to the launcher) when installed.
 
 #include <cerrno>
@@ -13,6 +14,7 @@
 #include <unistd.h>
 
 #include "companion/CommandTable.h"
+#include "companion/PlainConvert.h"
 
 namespace {
 
@@ -87,8 +89,11 @@ int main(int argc, char** argv)
         return kExitOk;
     }
     for (const CommandEntry& command : kCommands) {
-        if (std::strcmp(name, command.name) == 0)
-            return Start(command.program, argv);
+        if (std::strcmp(name, command.name) != 0)
+            continue;
+        if (std::strcmp(command.program, kConvertProgram) == 0 && ConvertWithoutQt(argc, argv))
+            return kExitOk;
+        return Start(command.program, argv);
     }
     return UsageError(name[0] == '-' ? "unknown option" : "unknown command", name);
 }
