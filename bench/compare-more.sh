@@ -138,29 +138,32 @@ if [ "$mode" = pdf ]; then
   "$build/bench/make_text_pdf" "$work/text.pdf" 100
   pdf=$work/text.pdf
   # The peers' chain: poppler's own tool draws each page in grey with its longer side 700, then
-  # GraphicsMagick puts it on the white 600 x 700 page and maps it onto the device greys.
+  # GraphicsMagick puts it on the white 600 x 700 page and reduces it to 16 greys (its mogrify
+  # fails on -map, so the greys are its own 16, not the device's).
   gm_pages() { # files...
     "$gm" mogrify -format bmp -rotate '-90>' -scale 600x700 -background white -gravity center \
-      -extent 600x700 -colorspace GRAY +dither -map "$work/greys.png" -type Palette "$@"
+      -extent 600x700 -colorspace GRAY +dither -colors 16 -type Palette "$@"
   }
   peer_serial() {
     rm -rf "$work/p" && mkdir -p "$work/p"
     pdftoppm -gray -scale-to 700 "$pdf" "$work/p/page" && gm_pages "$work/p"/page*.pgm
   }
-  peer_split() { # the page ranges of a shell script that uses every core
+  peer_split() { # the page ranges of a shell script that uses every core; [threads] for gm
     rm -rf "$work/p" && mkdir -p "$work/p"
     local i first last
     for i in $(seq 0 $((cores - 1))); do
       first=$((i * 100 / cores + 1)) last=$(((i + 1) * 100 / cores))
       [ "$first" -le "$last" ] || continue
       { pdftoppm -gray -scale-to 700 -f "$first" -l "$last" "$pdf" "$work/p/r$i" &&
-        gm_pages "$work/p/r$i"*.pgm; } &
+        OMP_NUM_THREADS=${1:-$cores} gm_pages "$work/p/r$i"*.pgm; } &
     done
     wait
   }
+  # GraphicsMagick's OpenMP starts a thread a core in every range unless told otherwise.
+  peer_split_one() { peer_split 1; }
   ink_trimmed() { rm -rf "$work/w"; "$pages" add --work "$work/w" "$pdf"; }
   ink_whole() { rm -rf "$work/w"; "$pages" add --keep-margins --work "$work/w" "$pdf"; }
-  commands=(ink_trimmed ink_whole peer_serial peer_split)
+  commands=(ink_trimmed ink_whole peer_serial peer_split peer_split_one)
   for c in "${commands[@]}"; do "$c" >/dev/null 2>&1 || { echo "$c failed" >&2; exit 1; }; done
   [ "$(ls "$work/w" | wc -l)" = 100 ] || { echo "add did not write 100 pages" >&2; exit 1; }
   declare -A samples
@@ -184,6 +187,7 @@ if [ "$mode" = pdf ]; then
   done
   printf '| pdftoppm -gray -scale-to 700 + gm mogrify, serial | %.2f s | | |\n' "$(awk -v a="$serial" 'BEGIN { print a / 1000 }')"
   printf '| the same in %d page ranges at once | %.2f s | | |\n' "$cores" "$(awk -v a="$split" 'BEGIN { print a / 1000 }')"
+  printf '| the same, GraphicsMagick on one thread a range | %.2f s | | |\n' "$(awk -v a="$(med peer_split_one)" 'BEGIN { print a / 1000 }')"
   echo
   echo "Medians of $runs paired runs, whole processes, on $cores cores ($(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | xargs)); load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)."
   exit 0
