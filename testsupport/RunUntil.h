@@ -6,10 +6,11 @@
 #include <QDeadlineTimer>
 #include <functional>
 
-// Lets the events run until done() holds; false when it did not within a minute.
-inline bool RunUntil(const std::function<bool()>& done)
+// Lets the events run until done() holds; false when it did not within the time given (a minute
+// unless told).
+inline bool RunUntil(const std::function<bool()>& done, int milliseconds = 60000)
 {
-    const QDeadlineTimer deadline(60000);
+    const QDeadlineTimer deadline(milliseconds);
     while (!done()) {
         if (deadline.hasExpired())
             return false;

@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QElapsedTimer>
 #include <QListWidget>
 #include <QMimeData>
 #include <QProcess>
@@ -19,19 +18,12 @@
 
 #include "RealDisplay.h"
 #include "gui/CVellumoDlg.h"
+#include "testsupport/RunUntil.h"
 #include "testsupport/TestFiles.h"
 #include "testsupport/TestMain.h"
 #include "testsupport/WindowTestSupport.h"
 
 namespace {
-
-void WaitUntil(const std::function<bool()>& condition, int milliseconds)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (!condition() && waited.elapsed() < milliseconds)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-}
 
 // Another program's window that takes drops, and would rather move what it is given.
 class GreedyTarget : public QWidget {
@@ -86,7 +78,7 @@ protected:
         m_window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
         List()->setFocus();
-        WaitUntil([&] { return List()->hasFocus(); }, 3000);
+        RunUntil([&] { return List()->hasFocus(); }, 3000);
     }
     QString Path(int i) const
     {
@@ -126,8 +118,8 @@ protected:
         xdotool.start(QStringLiteral("xdotool"), args);
         if (!xdotool.waitForStarted(5000))
             return false;
-        WaitUntil([&] { return xdotool.state() == QProcess::NotRunning; }, 15000);
-        WaitUntil([] { return false; }, 500); // the drop's own handling
+        RunUntil([&] { return xdotool.state() == QProcess::NotRunning; }, 15000);
+        RunUntil([] { return false; }, 500); // the drop's own handling
         return xdotool.exitStatus() == QProcess::NormalExit && xdotool.exitCode() == 0;
     }
 

@@ -29,18 +29,11 @@
 #include "gui/DeviceCommands.h"
 #include "gui/LaunchActivation.h"
 #include "testsupport/PaintCounter.h"
+#include "testsupport/RunUntil.h"
 #include "testsupport/TestMain.h"
 #include "testsupport/TestVolume.h"
 
 namespace {
-
-void WaitUntil(const std::function<bool()>& condition, int milliseconds)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (!condition() && waited.elapsed() < milliseconds)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-}
 
 struct RealAnswer {
     const char* name;
@@ -89,8 +82,8 @@ protected:
             }
             // The progress dialog has had its time to show, and the question its time to map and
             // take the keyboard (a loaded machine is slow at both).
-            WaitUntil([&] { return m_sinceSend.elapsed() > 900; }, 2000);
-            WaitUntil([&] { return QApplication::activeWindow() == question; }, 3000);
+            RunUntil([&] { return m_sinceSend.elapsed() > 900; }, 2000);
+            RunUntil([&] { return QApplication::activeWindow() == question; }, 3000);
             ++m_questions;
             m_answered = question;
             m_sinceAnswer.start();
@@ -212,7 +205,7 @@ TEST(RealWindowIntake, TheWindowPaintsDuringALongDropAndARealClickOnCancelKeepsT
     repaint.start(50);
     QTimer::singleShot(0, &window, [&] {
         QProgressDialog* progress = nullptr;
-        WaitUntil(
+        RunUntil(
             [&] {
                 progress = window.findChild<QProgressDialog*>();
                 return progress && progress->isVisible() && QApplication::activeWindow() == progress;
@@ -222,7 +215,7 @@ TEST(RealWindowIntake, TheWindowPaintsDuringALongDropAndARealClickOnCancelKeepsT
             return;
         QElapsedTimer settle; // a few pages more, and the dialog mapped for sure
         settle.start();
-        WaitUntil([&] { return settle.elapsed() > 500; }, 1000);
+        RunUntil([&] { return settle.elapsed() > 500; }, 1000);
         auto* cancel = progress->findChild<QPushButton*>();
         if (!cancel)
             return;
@@ -254,9 +247,9 @@ TEST(RealSettingsDialog, OpensWithTheKeyboardInTheFirstField)
     dialog.CopyFrom(DefaultPageSettings());
     bool typed = false;
     QTimer::singleShot(0, &dialog, [&] {
-        WaitUntil([&] { return QApplication::activeWindow() == &dialog; }, 5000);
+        RunUntil([&] { return QApplication::activeWindow() == &dialog; }, 5000);
         typed = RealDisplay::PressKey("7") && RealDisplay::PressKey("Return");
-        WaitUntil([&] { return !dialog.isVisible(); }, 3000);
+        RunUntil([&] { return !dialog.isVisible(); }, 3000);
         if (dialog.isVisible())
             dialog.reject();
     });
@@ -286,9 +279,9 @@ TEST(RealWindowDeleteAll, EnterOnDeleteAllAsksAndEnterOnTheQuestionKeepsEveryFil
     auto* list = window.findChild<QListWidget*>(QStringLiteral("pageList"));
     auto* deleteAll = window.findChild<QPushButton*>(QStringLiteral("deleteAllButton"));
     list->setFocus();
-    WaitUntil([&] { return list->hasFocus(); }, 3000);
+    RunUntil([&] { return list->hasFocus(); }, 3000);
     ASSERT_TRUE(RealDisplay::PressKey("Tab"));
-    WaitUntil([&] { return deleteAll->hasFocus(); }, 3000);
+    RunUntil([&] { return deleteAll->hasFocus(); }, 3000);
     ASSERT_TRUE(deleteAll->hasFocus());
 
     bool asked = false;
@@ -309,7 +302,7 @@ TEST(RealWindowDeleteAll, EnterOnDeleteAllAsksAndEnterOnTheQuestionKeepsEveryFil
     });
     watch.start(20);
     ASSERT_TRUE(RealDisplay::PressKey("Return"));
-    WaitUntil([&] { return asked && !QApplication::activeModalWidget(); }, 6000);
+    RunUntil([&] { return asked && !QApplication::activeModalWidget(); }, 6000);
     watch.stop();
 
     EXPECT_TRUE(asked);
@@ -466,7 +459,7 @@ TEST(RealLaunchActivation, OnX11TheStartupIdIsDoneWithAndTheWindowComesToTheFron
             message += '\0';
     }
     EXPECT_EQ(message, StartupRemoveMessage(startupId) + '\0');
-    WaitUntil([&] { return QApplication::activeWindow() == &launched; }, 3000);
+    RunUntil([&] { return QApplication::activeWindow() == &launched; }, 3000);
     EXPECT_EQ(QApplication::activeWindow(), &launched);
     EXPECT_FALSE(qEnvironmentVariableIsSet("XDG_ACTIVATION_TOKEN"));
 }

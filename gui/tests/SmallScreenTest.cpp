@@ -7,7 +7,6 @@
 // preview within the screen.
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
@@ -20,17 +19,10 @@
 #include "RealDisplay.h"
 #include "gui/CSettingDlg.h"
 #include "gui/CVellumoDlg.h"
+#include "testsupport/RunUntil.h"
 #include "testsupport/TestMain.h"
 
 namespace {
-
-void WaitUntil(const std::function<bool()>& condition, int milliseconds)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (!condition() && waited.elapsed() < milliseconds)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-}
 
 QRect GlobalRect(const QWidget* widget)
 {
@@ -79,7 +71,7 @@ TEST_F(SmallScreen, TheWindowOpensWithinTheScreenAndARealClickReachesItsBottomRo
     const auto* close = window->findChild<QPushButton*>(QStringLiteral("closeButton"));
     const QPointF centre = QPointF(close->mapToGlobal(close->rect().center())) * window->devicePixelRatioF();
     ASSERT_TRUE(RealDisplay::ClickAt(qRound(centre.x()), qRound(centre.y())));
-    WaitUntil([&] { return !window->isVisible(); }, 3000);
+    RunUntil([&] { return !window->isVisible(); }, 3000);
     EXPECT_FALSE(window->isVisible());
 }
 
@@ -88,7 +80,7 @@ TEST_F(SmallScreen, TheWindowShrinksToItsMinimumWithTheListTakingTheRoom)
     auto* list = window->findChild<QListWidget*>(QStringLiteral("pageList"));
     const QSize before = list->size();
     window->resize(window->minimumSize());
-    WaitUntil([&] { return window->size() == window->minimumSize(); }, 3000);
+    RunUntil([&] { return window->size() == window->minimumSize(); }, 3000);
     ASSERT_EQ(window->size(), window->minimumSize());
     EXPECT_LT(list->height(), before.height());
     const QRect inside = window->rect();
