@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include "bench/convert/BenchmarkPictures.h"
+#include "bench/intake/TimedBatch.h"
 #include "intake/BatchIntake.h"
 #include "settings/PageSettings.h"
 
@@ -46,22 +47,9 @@ const BatchInputs& Inputs()
 
 void TakeIn(benchmark::State& state, const QStringList& paths, int jobs)
 {
-    const PageSettings settings = DefaultPageSettings();
-    qint64 pages = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        QTemporaryDir work;
-        WorkFolder folder(work.path());
-        state.ResumeTiming();
-        BatchOptions options;
-        options.jobs = jobs;
-        const IntakeReport report = TakeInBatch(paths, settings, folder, options);
-        pages += report.listing.pageCounter;
-        state.PauseTiming();
-        work.remove();
-        state.ResumeTiming();
-    }
-    state.counters["pages/s"] = benchmark::Counter(double(pages), benchmark::Counter::kIsRate);
+    BatchOptions options;
+    options.jobs = jobs;
+    TimeBatchIntake(state, paths, DefaultPageSettings(), options);
     state.SetLabel(jobs == 0 ? "every core" : std::to_string(jobs) + " job(s)");
 }
 

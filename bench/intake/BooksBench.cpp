@@ -10,6 +10,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include "bench/intake/TimedBatch.h"
 #include "intake/BatchIntake.h"
 #include "settings/PageSettings.h"
 #include "testsupport/DocumentFixtures.h"
@@ -125,25 +126,13 @@ const Books& Inputs()
 
 void TakeIn(benchmark::State& state, const QString& path, const ProcessingOptions& processing)
 {
-    const PageSettings settings = DefaultPageSettings();
     const int jobs = int(state.range(0));
-    qint64 pages = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        QTemporaryDir work;
-        WorkFolder folder(work.path());
-        state.ResumeTiming();
-        BatchOptions options;
-        options.jobs = jobs;
-        options.processing = processing;
-        const IntakeReport report = TakeInBatch({path}, settings, folder, options);
-        pages += report.listing.pageCounter;
+    BatchOptions options;
+    options.jobs = jobs;
+    options.processing = processing;
+    TimeBatchIntake(state, {path}, DefaultPageSettings(), options, [&state](const IntakeReport& report) {
         state.counters["pages"] = double(report.listing.pageCounter);
-        state.PauseTiming();
-        work.remove();
-        state.ResumeTiming();
-    }
-    state.counters["pages/s"] = benchmark::Counter(double(pages), benchmark::Counter::kIsRate);
+    });
     state.SetLabel(jobs == 0 ? "every core" : std::to_string(jobs) + " job(s)");
 }
 

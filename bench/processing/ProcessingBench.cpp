@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include "bench/convert/BenchmarkPictures.h"
+#include "bench/intake/TimedBatch.h"
 #include "convert/PagePreview.h"
 #include "intake/BatchIntake.h"
 #include "settings/PageSettings.h"
@@ -102,18 +103,10 @@ void BM_ComicArchiveOnEveryCore(benchmark::State& state)
         options.processing.crop = CropMode::Margins;
         options.processing.gamma = 1.8;
     }
-    qint64 pages = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        QTemporaryDir work;
-        WorkFolder folder(work.path(), 0);
-        state.ResumeTiming();
-        const IntakeReport report = TakeInBatch({archive}, settings, folder, options);
-        pages += report.listing.pageCounter;
+    TimeBatchIntake(state, {archive}, settings, options, [&state](const IntakeReport& report) {
         if (report.listing.pageCounter != kArchivePages)
             state.SkipWithError("not every page was made");
-    }
-    state.counters["pages/s"] = benchmark::Counter(double(pages), benchmark::Counter::kIsRate);
+    });
     state.SetLabel(std::string(state.range(0) ? "split, crop margins, gamma 1.8" : "defaults") +
                    (state.range(1) ? ", dither" : ", direct"));
 }
