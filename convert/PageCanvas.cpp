@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "convert/PageCanvas.h"
 
+#include <algorithm>
 #include <memory>
 #include <new>
 
@@ -86,6 +87,23 @@ bool DrawCanvasPixels(const PixelView& source, const PixelView& canvas, QRect& a
     }
     FillWhiteAround(canvas, target);
     return StretchAreaAverage(source, canvas, target, turn);
+}
+
+std::optional<qint64> StreamedCanvasBytes(const uchar* head, std::size_t size)
+{
+    int width = 0;
+    int height = 0;
+    // A PNG's fast path inflates all its rows at once, about the picture's decoded size.
+    if (SniffFormat(head, size) != SniffedFormat::Jpeg || !HeaderSize(head, size, width, height) ||
+        !Streams(width, height))
+        return std::nullopt;
+    const std::optional<qint64> decoder = JpegStreamingBytes(head, size);
+    if (!decoder)
+        return std::nullopt;
+    // The canvas, and the stretch's sums: a few values for each canvas pixel of a row.
+    const qint64 canvas = qint64(kDevicePageWidth) * kDevicePageHeight * 4;
+    const qint64 stretch = qint64(std::max(width, height)) * 4 * 8;
+    return *decoder + canvas + stretch;
 }
 
 CanvasOutcome DrawCanvasFromBytes(const uchar* data, std::size_t size, PixelBuffer& canvas, QRect& area)

@@ -7,6 +7,7 @@
 
 #include <QRect>
 #include <cstddef>
+#include <optional>
 
 #include "convert/ConvertError.h"
 #include "imaging/PixelBuffer.h"
@@ -31,3 +32,9 @@ struct CanvasOutcome {
 // memory while a picture is decoded whole is its refusal (OutOfMemory); while it streams it
 // throws std::bad_alloc.
 CanvasOutcome DrawCanvasFromBytes(const uchar* data, std::size_t size, PixelBuffer& canvas, QRect& area);
+
+// What DrawCanvasFromBytes holds at once besides the file's bytes when it streams the picture
+// (a stretched JPEG): the decoder's rows, the stretch's and the canvas, a small part of the
+// decoded picture; from head, the file's first bytes, holding at least its header. Nullopt where
+// the picture is decoded whole first: its decoded size stands then.
+std::optional<qint64> StreamedCanvasBytes(const uchar* head, std::size_t size);

@@ -282,6 +282,29 @@ std::unique_ptr<StreamedPicture> StreamJpeg(const uchar* data, std::size_t size,
     return stream;
 }
 
+std::optional<qint64> JpegStreamingBytes(const uchar* data, std::size_t size)
+{
+    Decompressor d;
+    Prepare(d);
+    int orientation = 0;
+    if (ReadHeader(d, data, size, orientation) != RasterLoadError::None || orientation >= 2)
+        return std::nullopt;
+    const jpeg_decompress_struct& info = d.info;
+    // Our two rows, and libjpeg's row groups at every stage (coefficients, samples, context
+    // rows for the upsampling, colour conversion), counted generously as bands of 4-byte rows.
+    qint64 bytes = qint64(info.output_width) * 4 * kBandRows * 4;
+    if (info.progressive_mode || info.comps_in_scan < info.num_components) {
+        for (int c = 0; c < info.num_components; ++c) {
+            const jpeg_component_info& component = info.comp_info[c];
+            // libjpeg rounds each component's blocks up to whole sampling groups.
+            const qint64 across = qint64(component.width_in_blocks) + component.h_samp_factor;
+            const qint64 down = qint64(component.height_in_blocks) + component.v_samp_factor;
+            bytes += across * down * DCTSIZE2 * qint64(sizeof(JCOEF));
+        }
+    }
+    return bytes;
+}
+
 bool JpegHeaderSize(const uchar* data, std::size_t size, int& width, int& height)
 {
     Decompressor d;

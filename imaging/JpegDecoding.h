@@ -20,5 +20,11 @@ DirectResult DecodeJpeg(const uchar* data, std::size_t size, PixelBuffer& image)
 // (DecodeJpeg, or Qt), or the refusal.
 std::unique_ptr<StreamedPicture> StreamJpeg(const uchar* data, std::size_t size, DirectResult& result);
 
+// What StreamJpeg holds in memory besides the file's bytes, from the header alone: its row
+// buffers and libjpeg's, and where the scans must all be read before the first row (progressive,
+// or a component a scan) the whole set of coefficients. Nullopt when the file would not stream
+// (a tag that moves rows, a kind left to Qt) or its header cannot be read from data.
+std::optional<qint64> JpegStreamingBytes(const uchar* data, std::size_t size);
+
 // The size the header claims (libjpeg reads the header); false when it cannot be read.
 bool JpegHeaderSize(const uchar* data, std::size_t size, int& width, int& height);

@@ -12,10 +12,12 @@ SourceOutcome PictureFileSource::Produce(PageSink& sink)
     if (sink.Stopping())
         return {};
     // Held while the picture is decoded and made a page.
-    PixelTicket pixels = sink.ReservePixels(DecodedBytesOfFile(m_path, kUnknownPictureBytes));
+    const bool plain = m_processing.ShapeIsPlain();
+    PixelTicket pixels = sink.ReservePixels(plain ? PageBytesOfFile(m_path, kUnknownPictureBytes)
+                                                  : DecodedBytesOfFile(m_path, kUnknownPictureBytes));
     if (sink.Stopping())
         return {};
-    if (!m_processing.ShapeIsPlain()) {
+    if (!plain) {
         Raster picture;
         const RasterLoadError loaded = picture.Load(m_path);
         if (loaded != RasterLoadError::None) {

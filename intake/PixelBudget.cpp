@@ -6,6 +6,7 @@
 #include <chrono>
 #include <utility>
 
+#include "convert/PageCanvas.h"
 #include "fileio/SourceFile.h"
 #include "imaging/PictureSniffing.h"
 
@@ -31,6 +32,16 @@ qint64 SizeFromReader(QIODevice* device, qint64 guess)
         return guess;
     const QSize size = reader.size();
     return BytesOfSize(size.width(), size.height(), guess);
+}
+
+// The decoded size the file's head claims, else what Qt's plugin reads from file.
+qint64 DecodedBytesOfHead(QIODevice& file, const QByteArray& head, qint64 guess)
+{
+    int width = 0;
+    int height = 0;
+    if (HeaderSize(reinterpret_cast<const uchar*>(head.constData()), size_t(head.size()), width, height))
+        return BytesOfSize(width, height, guess);
+    return SizeFromReader(&file, guess);
 }
 
 } // namespace
@@ -137,10 +148,18 @@ qint64 DecodedBytesOfFile(const QString& path, qint64 guess)
     SourceFile file;
     if (OpenSourceFile(path, file) != SourceOpen::Opened)
         return guess;
+    return DecodedBytesOfHead(file, file.peek(kHeaderBytes), guess);
+}
+
+qint64 PageBytesOfFile(const QString& path, qint64 guess)
+{
+    SourceFile file;
+    if (OpenSourceFile(path, file) != SourceOpen::Opened)
+        return guess;
     const QByteArray head = file.peek(kHeaderBytes);
-    int width = 0;
-    int height = 0;
-    if (HeaderSize(reinterpret_cast<const uchar*>(head.constData()), size_t(head.size()), width, height))
-        return BytesOfSize(width, height, guess);
-    return SizeFromReader(&file, guess);
+    const std::optional<qint64> streamed =
+        StreamedCanvasBytes(reinterpret_cast<const uchar*>(head.constData()), std::size_t(head.size()));
+    if (streamed)
+        return file.size() + *streamed;
+    return DecodedBytesOfHead(file, head, guess);
 }

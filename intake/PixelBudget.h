@@ -77,6 +77,10 @@ private:
 // height x 4 bytes; guess when the header says nothing.
 qint64 DecodedBytesOf(const QByteArray& bytes, qint64 guess);
 qint64 DecodedBytesOfFile(const QString& path, qint64 guess);
+// What making a page straight from the file at path holds (EncodePictureFile, PagePipeline.h):
+// for a JPEG streamed from its decoder the file's bytes and a few rows, not the whole picture;
+// otherwise as DecodedBytesOfFile.
+qint64 PageBytesOfFile(const QString& path, qint64 guess);
 
 // The budget of a batch when none is given: room for one picture at the decode limit.
 inline constexpr qint64 kDefaultPixelBudget = qint64(512) << 20;

@@ -2,12 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
+#include <QTemporaryDir>
 #include <atomic>
 #include <chrono>
 #include <thread>
 
 #include "intake/PixelBudget.h"
+#include "testsupport/JpegWriting.h"
+#include "testsupport/TaggedJpeg.h"
 
 namespace {
 
@@ -85,6 +89,52 @@ TEST(PixelBudgetTest, TheSizeComesFromTheHeader)
         EXPECT_EQ(DecodedBytesOf(bytes, 7), 300 * 200 * 4) << format;
     }
     EXPECT_EQ(DecodedBytesOf(QByteArray("no picture"), 7), 7);
+}
+
+// A JPEG that streams from its decoder reserves its bytes and a few rows, so a batch of photos
+// keeps every worker busy; whatever is decoded whole first reserves the whole picture.
+TEST(PixelBudgetTest, APageStreamedFromItsDecoderReservesFarLessThanThePicture)
+{
+    constexpr int kWidth = 2000;
+    constexpr int kHeight = 1500;
+    constexpr qint64 kDecoded = qint64(kWidth) * kHeight * 4;
+    QImage photo(kWidth, kHeight, QImage::Format_RGB32);
+    photo.fill(QColor(120, 90, 60));
+    const auto saved = [&photo](const char* format) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        EXPECT_TRUE(buffer.open(QIODevice::WriteOnly) && photo.save(&buffer, format));
+        return bytes;
+    };
+    JpegForm progressive;
+    progressive.progressive = true;
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        qint64 atLeast;
+        qint64 atMost;
+    };
+    const Case cases[] = {
+        {"baseline JPEG", WriteJpeg(photo, JpegForm{}), 1, kDecoded / 4},
+        // Every scan is read before the first row: the coefficients, 2 bytes a sample.
+        {"progressive JPEG", WriteJpeg(photo, progressive), qint64(kWidth) * kHeight * 3, kDecoded},
+        {"JPEG whose tag moves its rows", JpegWithOrientation(photo, 6), kDecoded, kDecoded},
+        {"PNG", saved("PNG"), kDecoded, kDecoded},
+        {"BMP", saved("BMP"), kDecoded, kDecoded},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const Case& c : cases) {
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(c.bytes) == c.bytes.size()) << c.name;
+        file.close();
+        const qint64 reserved = PageBytesOfFile(path, 7);
+        EXPECT_GE(reserved, c.atLeast + (c.atLeast < kDecoded ? c.bytes.size() : 0)) << c.name;
+        EXPECT_LE(reserved, c.atMost + (c.atMost < kDecoded ? c.bytes.size() : 0)) << c.name;
+        EXPECT_EQ(DecodedBytesOfFile(path, 7), kDecoded) << c.name;
+    }
+    EXPECT_EQ(PageBytesOfFile(dir.filePath("missing"), 7), 7);
 }
 
 } // namespace
