@@ -161,9 +161,19 @@ if [ "$mode" = pdf ]; then
   }
   # GraphicsMagick's OpenMP starts a thread a core in every range unless told otherwise.
   peer_split_one() { peer_split 1; }
+  # As a script would loop over the drawn pages: one gm convert a page, one after another.
+  peer_each() {
+    rm -rf "$work/p" && mkdir -p "$work/p"
+    pdftoppm -gray -scale-to 700 "$pdf" "$work/p/page" || return 1
+    local f
+    for f in "$work/p"/page*.pgm; do
+      "$gm" convert "$f" -rotate '-90>' -scale 600x700 -background white -gravity center \
+        -extent 600x700 -colorspace GRAY +dither -colors 16 -type Palette "${f%.pgm}.bmp" || return 1
+    done
+  }
   ink_trimmed() { rm -rf "$work/w"; "$pages" add --work "$work/w" "$pdf"; }
   ink_whole() { rm -rf "$work/w"; "$pages" add --keep-margins --work "$work/w" "$pdf"; }
-  commands=(ink_trimmed ink_whole peer_serial peer_split peer_split_one)
+  commands=(ink_trimmed ink_whole peer_serial peer_split peer_split_one peer_each)
   for c in "${commands[@]}"; do "$c" >/dev/null 2>&1 || { echo "$c failed" >&2; exit 1; }; done
   [ "$(ls "$work/w" | wc -l)" = 100 ] || { echo "add did not write 100 pages" >&2; exit 1; }
   declare -A samples
@@ -176,18 +186,19 @@ if [ "$mode" = pdf ]; then
     done
   done
   med() { printf '%s\n' ${samples[$1]} | median; }
-  serial=$(med peer_serial) split=$(med peer_split)
-  echo "| 100-page text PDF to pages | time | pdftoppm + gm mogrify serial / inkferry | split in $cores ranges / inkferry |"
-  echo "|---|---:|---:|---:|"
+  serial=$(med peer_serial) split=$(med peer_split) each=$(med peer_each)
+  echo "| 100-page text PDF to pages | time | pdftoppm + gm mogrify serial / inkferry | split in $cores ranges / inkferry | gm convert a page at a time / inkferry |"
+  echo "|---|---:|---:|---:|---:|"
   for c in ink_trimmed ink_whole; do
     label="inkferry-pages add, $cores cores"
     [ "$c" = ink_whole ] && label="$label, --keep-margins"
-    awk -v l="$label" -v a="$(med "$c")" -v s="$serial" -v p="$split" \
-      'BEGIN { printf "| %s | %.2f s | %.1f x | %.1f x |\n", l, a / 1000, s / a, p / a }'
+    awk -v l="$label" -v a="$(med "$c")" -v s="$serial" -v p="$split" -v e="$each" \
+      'BEGIN { printf "| %s | %.2f s | %.1f x | %.1f x | %.1f x |\n", l, a / 1000, s / a, p / a, e / a }'
   done
-  printf '| pdftoppm -gray -scale-to 700 + gm mogrify, serial | %.2f s | | |\n' "$(awk -v a="$serial" 'BEGIN { print a / 1000 }')"
-  printf '| the same in %d page ranges at once | %.2f s | | |\n' "$cores" "$(awk -v a="$split" 'BEGIN { print a / 1000 }')"
-  printf '| the same, GraphicsMagick on one thread a range | %.2f s | | |\n' "$(awk -v a="$(med peer_split_one)" 'BEGIN { print a / 1000 }')"
+  printf '| pdftoppm -gray -scale-to 700 + gm mogrify, serial | %.2f s | | | |\n' "$(awk -v a="$serial" 'BEGIN { print a / 1000 }')"
+  printf '| the same in %d page ranges at once | %.2f s | | | |\n' "$cores" "$(awk -v a="$split" 'BEGIN { print a / 1000 }')"
+  printf '| the same, GraphicsMagick on one thread a range | %.2f s | | | |\n' "$(awk -v a="$(med peer_split_one)" 'BEGIN { print a / 1000 }')"
+  printf '| pdftoppm, then gm convert a page at a time, serial | %.2f s | | | |\n' "$(awk -v a="$each" 'BEGIN { print a / 1000 }')"
   echo
   echo "Medians of $runs paired runs, whole processes, on $cores cores ($(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | xargs)); load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)."
   exit 0

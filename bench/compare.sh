@@ -23,7 +23,8 @@
 #   bench/compare.sh pdf [RUNS]    a 100-page text PDF (bench/make_text_pdf) to pages by one `add` on
 #                                  every core, trimmed and with --keep-margins, against `pdftoppm -gray
 #                                  -scale-to 700` + `gm mogrify` to the same BMP pages, serial and
-#                                  split in as many page ranges as cores run at once; paired runs
+#                                  split in as many page ranges as cores run at once, and a gm convert
+#                                  a page, one after another, as a script's loop would; paired runs
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mode=files
