@@ -19,7 +19,7 @@ uint32_t PixelAt(const uchar* row, int x)
 
 } // namespace
 
-bool CopyOntoCanvas(const PixelView& source, SourceTurn turn, const PixelView& canvas)
+bool CopyOntoTarget(const PixelView& source, SourceTurn turn, const PixelView& canvas, const QRect& target)
 {
     const int bits = source.bitsPerPixel;
     if ((bits != 24 && bits != 32) || canvas.bitsPerPixel != 24)
@@ -27,13 +27,16 @@ bool CopyOntoCanvas(const PixelView& source, SourceTurn turn, const PixelView& c
     const bool turned = turn == SourceTurn::QuarterAnticlockwise;
     const int width = turned ? source.height : source.width;
     const int height = turned ? source.width : source.height;
-    if (width != canvas.width || height != canvas.height)
+    if (width != target.width() || height != target.height() || target.x() < 0 || target.y() < 0 ||
+        target.x() + width > canvas.width || target.y() + height > canvas.height)
         return false;
 
+    const int left = target.x();
+    const int top = target.y();
     if (!turned) {
         for (int y = 0; y < height; ++y) {
             const uchar* in = source.Row(y);
-            auto* out = reinterpret_cast<uint32_t*>(canvas.Row(y));
+            auto* out = reinterpret_cast<uint32_t*>(canvas.Row(top + y)) + left;
             for (int x = 0; x < width; ++x)
                 out[x] = PixelAt(in, x) | kOpaque;
         }
@@ -45,11 +48,16 @@ bool CopyOntoCanvas(const PixelView& source, SourceTurn turn, const PixelView& c
     for (int sourceY = 0; sourceY < source.height; ++sourceY) {
         const uchar* in = source.Row(sourceY);
         for (int sourceX = 0; sourceX < sourceWidth; ++sourceX) {
-            auto* out = reinterpret_cast<uint32_t*>(canvas.Row(sourceWidth - 1 - sourceX));
+            auto* out = reinterpret_cast<uint32_t*>(canvas.Row(top + sourceWidth - 1 - sourceX)) + left;
             out[sourceY] = PixelAt(in, sourceX) | kOpaque;
         }
     }
     return true;
+}
+
+bool CopyOntoCanvas(const PixelView& source, SourceTurn turn, const PixelView& canvas)
+{
+    return CopyOntoTarget(source, turn, canvas, QRect(0, 0, canvas.width, canvas.height));
 }
 
 void FillWhite(const PixelView& canvas)

@@ -13,6 +13,11 @@ inline bool CopyOntoCanvas(const Raster& source, SourceTurn turn, Raster& canvas
     return CopyOntoCanvas(source.View(), turn, canvas.View());
 }
 
+// Copies the (turned) source onto target of a 24-bit canvas, target being the (turned) source's
+// size: what the area stretch gives at one source pixel a canvas pixel, made without sums.
+// Returns false when the sizes or depths do not fit or target leaves the canvas.
+bool CopyOntoTarget(const PixelView& source, SourceTurn turn, const PixelView& canvas, const QRect& target);
+
 // Paints the whole 24-bit canvas white.
 void FillWhite(const PixelView& canvas);
 inline void FillWhite(Raster& canvas)

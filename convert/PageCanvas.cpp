@@ -86,6 +86,10 @@ bool DrawCanvasPixels(const PixelView& source, const PixelView& canvas, QRect& a
         return true;
     }
     FillWhiteAround(canvas, target);
+    // A picture already at its fitted size (a document page drawn for it) is copied: the same
+    // pixels the stretch gives, without its sums.
+    if (target.width() == width && target.height() == height)
+        return CopyOntoTarget(source, turn, canvas, target);
     return StretchAreaAverage(source, canvas, target, turn);
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "convert/AreaResampler.h"
+#include "convert/CanvasCopy.h"
 #include "convert/tests/InstructionSetLevels.h"
 #include "imaging/Raster.h"
 #include "testsupport/TestPictures.h"
@@ -136,6 +137,30 @@ INSTANTIATE_TEST_SUITE_P(
                         StretchCase{64, 300, QRect(0, 0, 13, 11), SourceTurn::None},
                         StretchCase{300, 64, QRect(0, 0, 13, 11), SourceTurn::QuarterAnticlockwise}),
         kInstructionSets));
+
+// The copy made for a picture already at its fitted size gives the stretch's own pixels, and
+// leaves the rest of the canvas alone; a size that does not fit is refused.
+TEST(CopyOntoTargetTest, GivesTheStretchesPixelsAtOnePixelAPixel)
+{
+    const StretchCase cases[] = {
+        {7, 6, QRect(3, 2, 7, 6), SourceTurn::None},
+        {13, 11, QRect(0, 0, 13, 11), SourceTurn::None},
+        {6, 9, QRect(4, 1, 9, 6), SourceTurn::QuarterAnticlockwise},
+        {1, 13, QRect(0, 10, 13, 1), SourceTurn::QuarterAnticlockwise},
+    };
+    for (const StretchCase& c : cases) {
+        const Raster source = RasterOf(NoisePicture(c.sourceWidth, c.sourceHeight, 7));
+        Raster stretched = BlankCanvas(13, 11, qRgb(1, 2, 3));
+        Raster copied = BlankCanvas(13, 11, qRgb(1, 2, 3));
+        ASSERT_TRUE(StretchAreaAverage(source, stretched, c.target, c.turn));
+        ASSERT_TRUE(CopyOntoTarget(source.View(), c.turn, copied.View(), c.target));
+        EXPECT_EQ(copied.Image(), stretched.Image()) << c.target.width() << " x " << c.target.height();
+    }
+    const Raster source = RasterOf(NoisePicture(7, 6, 7));
+    Raster canvas = BlankCanvas(13, 11, qRgb(1, 2, 3));
+    EXPECT_FALSE(CopyOntoTarget(source.View(), SourceTurn::None, canvas.View(), QRect(0, 0, 6, 7)));
+    EXPECT_FALSE(CopyOntoTarget(source.View(), SourceTurn::None, canvas.View(), QRect(8, 0, 7, 6)));
+}
 
 // The cases below also run once per instruction set.
 class StretchAtEveryInstructionSet : public AtEveryInstructionSet {};
