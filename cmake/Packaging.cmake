@@ -2,7 +2,8 @@
 # `cpack -G DEB` in the build folder makes inkferry_<version>_<arch>.deb, installable with
 # `apt-get install ./inkferry_*.deb` on Debian 12: the shared libraries are found by
 # dpkg-shlibdeps; what is loaded at run time only (Qt's image-format and SVG plugins, the Japanese
-# font the text pages use, Qt's translations) is named here.
+# font the text pages use, Qt's translations, and libheif and libarchive, opened on the first HEIF
+# photo or archive) is named here.
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME inkferry)
@@ -18,7 +19,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "qt6-image-formats-plugins, libqt6svg6, qt6-translations-l10n, fonts-ipafont-gothic, fontconfig")
+  "qt6-image-formats-plugins, libqt6svg6, qt6-translations-l10n, fonts-ipafont-gothic, fontconfig, libheif1, libarchive13")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, libc-l10n, udisks2")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "bash-completion")
 # CPack puts the summary first and indents these lines itself (an empty line becomes " .").

@@ -4,12 +4,11 @@
 #include <QCoreApplication>
 
 #include <algorithm>
-#include <archive.h>
-#include <archive_entry.h>
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
 
+#include "documents/ArchiveLibrary.h"
 #include "fileio/ErrorText.h"
 
 namespace {
@@ -18,9 +17,9 @@ constexpr size_t kBlockBytes = size_t(64) * 1024;
 
 QString EntryName(archive_entry* entry)
 {
-    if (const char* utf8 = archive_entry_pathname_utf8(entry))
+    if (const char* utf8 = Archive()->archive_entry_pathname_utf8(entry))
         return QString::fromUtf8(utf8);
-    if (const char* raw = archive_entry_pathname(entry))
+    if (const char* raw = Archive()->archive_entry_pathname(entry))
         return QString::fromLocal8Bit(raw);
     return QString();
 }
@@ -28,7 +27,7 @@ QString EntryName(archive_entry* entry)
 // libarchive's own words end our sentence, so they end as a sentence does.
 QString ReaderError(archive* handle)
 {
-    const char* text = archive_error_string(handle);
+    const char* text = Archive()->archive_error_string(handle);
     QString words = text ? QString::fromLocal8Bit(text).trimmed() : QString();
     if (words.isEmpty())
         return QStringLiteral("its data cannot be read.");
@@ -72,7 +71,7 @@ struct ArchivePassCallbacks {
                 return got;
             }
             if (errno != EINTR) {
-                archive_set_error(handle, errno, "%s", std::strerror(errno));
+                Archive()->archive_set_error(handle, errno, "%s", std::strerror(errno));
                 return -1;
             }
         }
@@ -100,7 +99,7 @@ struct ArchivePassCallbacks {
 
 void ArchiveReader::ReadFree::operator()(archive* handle) const
 {
-    archive_read_free(handle);
+    Archive()->archive_read_free(handle);
 }
 
 ArchiveReader::ArchiveReader(ArchiveLimits limits) : m_limits(limits)
@@ -117,7 +116,11 @@ std::unique_ptr<ArchiveReader::Pass> ArchiveReader::OpenPass(QString* error)
     const std::optional<FileIdentity> identity = IdentityOf(pass->fd);
     pass->size = identity ? identity->size : 0;
     pass->block.resize(qsizetype(kBlockBytes));
-    pass->reader.reset(archive_read_new());
+    if (!Archive()) {
+        SetError(error, QCoreApplication::translate("Documents", "Cannot open %1.").arg(m_path));
+        return nullptr;
+    }
+    pass->reader.reset(Archive()->archive_read_new());
     archive* handle = pass->reader.get();
     if (!handle) {
         SetError(error,
@@ -125,15 +128,15 @@ std::unique_ptr<ArchiveReader::Pass> ArchiveReader::OpenPass(QString* error)
         return nullptr;
     }
     // Only the archive kinds comic books come in; each reader does its own decompression.
-    archive_read_support_format_zip(handle);
-    archive_read_support_format_7zip(handle);
-    archive_read_support_format_rar(handle);
-    archive_read_support_format_rar5(handle);
-    archive_read_set_read_callback(handle, ArchivePassCallbacks::Read);
-    archive_read_set_skip_callback(handle, ArchivePassCallbacks::Skip);
-    archive_read_set_seek_callback(handle, ArchivePassCallbacks::Seek);
-    archive_read_set_callback_data(handle, pass.get());
-    if (archive_read_open1(handle) != ARCHIVE_OK) {
+    Archive()->archive_read_support_format_zip(handle);
+    Archive()->archive_read_support_format_7zip(handle);
+    Archive()->archive_read_support_format_rar(handle);
+    Archive()->archive_read_support_format_rar5(handle);
+    Archive()->archive_read_set_read_callback(handle, ArchivePassCallbacks::Read);
+    Archive()->archive_read_set_skip_callback(handle, ArchivePassCallbacks::Skip);
+    Archive()->archive_read_set_seek_callback(handle, ArchivePassCallbacks::Seek);
+    Archive()->archive_read_set_callback_data(handle, pass.get());
+    if (Archive()->archive_read_open1(handle) != ARCHIVE_OK) {
         SetError(
             error,
             QCoreApplication::translate("Documents", "%1 is not an archive that can be read.").arg(m_path));
@@ -188,12 +191,12 @@ DocumentFailure ArchiveReader::List(QString* error)
     archive* handle = pass->reader.get();
     for (;;) {
         archive_entry* entry = nullptr;
-        const int result = archive_read_next_header(handle, &entry);
+        const int result = Archive()->archive_read_next_header(handle, &entry);
         if (result == ARCHIVE_EOF)
             break;
         if (result < ARCHIVE_WARN) {
             // A 7z whose listing is itself encrypted cannot even be listed without the password.
-            if (archive_read_has_encrypted_entries(handle) > 0) {
+            if (Archive()->archive_read_has_encrypted_entries(handle) > 0) {
                 SetError(error, QStringLiteral("%1 is protected by a password; protected archives are not "
                                                "taken in.")
                                     .arg(m_path));
@@ -215,14 +218,15 @@ DocumentFailure ArchiveReader::List(QString* error)
         }
         ArchiveEntry listed;
         listed.name = EntryName(entry);
-        listed.declaredSize = archive_entry_size_is_set(entry) ? archive_entry_size(entry) : -1;
+        listed.declaredSize =
+            Archive()->archive_entry_size_is_set(entry) ? Archive()->archive_entry_size(entry) : -1;
         listed.ordinal = int(m_entries.size());
-        listed.regularFile = archive_entry_filetype(entry) == AE_IFREG;
-        listed.folder = archive_entry_filetype(entry) == AE_IFDIR;
-        listed.encrypted = archive_entry_is_encrypted(entry) != 0;
+        listed.regularFile = Archive()->archive_entry_filetype(entry) == AE_IFREG;
+        listed.folder = Archive()->archive_entry_filetype(entry) == AE_IFDIR;
+        listed.encrypted = Archive()->archive_entry_is_encrypted(entry) != 0;
         m_entries.push_back(std::move(listed));
         // Skipping reads no more than the archive's own bytes for the entry.
-        if (archive_read_data_skip(handle) < ARCHIVE_WARN) {
+        if (Archive()->archive_read_data_skip(handle) < ARCHIVE_WARN) {
             SetError(error, QCoreApplication::translate("Documents", "%1 is damaged: %2")
                                 .arg(m_path, ReaderError(handle)));
             return DocumentFailure::Damaged;
@@ -285,7 +289,7 @@ DocumentFailure ArchiveReader::Read(int ordinal, QByteArray* bytes, QString* err
     }
     while (m_position < ordinal) {
         archive_entry* entry = nullptr;
-        if (archive_read_next_header(m_reading->reader.get(), &entry) < ARCHIVE_WARN) {
+        if (Archive()->archive_read_next_header(m_reading->reader.get(), &entry) < ARCHIVE_WARN) {
             SetError(error, QCoreApplication::translate("Documents", "%1 is damaged: %2")
                                 .arg(m_path, ReaderError(m_reading->reader.get())));
             m_reading.reset();
@@ -323,7 +327,7 @@ DocumentFailure ArchiveReader::ReadData(const ArchiveEntry& wanted, QByteArray* 
         bytes->reserve(qsizetype(wanted.declaredSize));
     char block[kBlockBytes];
     for (;;) {
-        const la_ssize_t got = archive_read_data(m_reading->reader.get(), block, sizeof block);
+        const la_ssize_t got = Archive()->archive_read_data(m_reading->reader.get(), block, sizeof block);
         if (got == 0)
             break;
         if (got < 0) {

@@ -2,26 +2,26 @@
 #include "documents/HeifPicture.h"
 
 #include <QImage>
-#include <libheif/heif.h>
 #include <memory>
 
 #include "documents/HeifDerivedSize.h"
+#include "documents/HeifLibrary.h"
 #include "fileio/OpenedSource.h"
 #include "fileio/SourceFile.h"
 
 namespace {
 
 struct ContextFree {
-    void operator()(heif_context* context) const { heif_context_free(context); }
+    void operator()(heif_context* context) const { Heif()->heif_context_free(context); }
 };
 struct HandleRelease {
-    void operator()(heif_image_handle* handle) const { heif_image_handle_release(handle); }
+    void operator()(heif_image_handle* handle) const { Heif()->heif_image_handle_release(handle); }
 };
 struct ImageRelease {
-    void operator()(heif_image* image) const { heif_image_release(image); }
+    void operator()(heif_image* image) const { Heif()->heif_image_release(image); }
 };
 struct OptionsFree {
-    void operator()(heif_decoding_options* options) const { heif_decoding_options_free(options); }
+    void operator()(heif_decoding_options* options) const { Heif()->heif_decoding_options_free(options); }
 };
 
 bool WithinLimits(int width, int height)
@@ -61,32 +61,33 @@ RasterLoadError CheckDerivedSizes(const QByteArray& file)
 RasterLoadError DecodePrimary(heif_context* context, Raster& raster)
 {
     heif_image_handle* rawHandle = nullptr;
-    if (heif_context_get_primary_image_handle(context, &rawHandle).code != heif_error_Ok || !rawHandle)
+    if (Heif()->heif_context_get_primary_image_handle(context, &rawHandle).code != heif_error_Ok ||
+        !rawHandle)
         return RasterLoadError::Damaged;
     const std::unique_ptr<heif_image_handle, HandleRelease> handle(rawHandle);
-    if (const RasterLoadError size =
-            SizeCheck(heif_image_handle_get_width(rawHandle), heif_image_handle_get_height(rawHandle));
+    if (const RasterLoadError size = SizeCheck(Heif()->heif_image_handle_get_width(rawHandle),
+                                               Heif()->heif_image_handle_get_height(rawHandle));
         size != RasterLoadError::None)
         return size;
 
-    const bool alpha = heif_image_handle_has_alpha_channel(rawHandle) != 0;
-    const std::unique_ptr<heif_decoding_options, OptionsFree> options(heif_decoding_options_alloc());
+    const bool alpha = Heif()->heif_image_handle_has_alpha_channel(rawHandle) != 0;
+    const std::unique_ptr<heif_decoding_options, OptionsFree> options(Heif()->heif_decoding_options_alloc());
     if (options)
         options->convert_hdr_to_8bit = 1;
     heif_image* rawImage = nullptr;
-    const heif_error decoded =
-        heif_decode_image(rawHandle, &rawImage, heif_colorspace_RGB,
-                          alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, options.get());
+    const heif_error decoded = Heif()->heif_decode_image(
+        rawHandle, &rawImage, heif_colorspace_RGB,
+        alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, options.get());
     const std::unique_ptr<heif_image, ImageRelease> image(rawImage);
     if (decoded.code != heif_error_Ok || !rawImage)
         return RasterLoadError::Damaged;
 
-    const int width = heif_image_get_width(rawImage, heif_channel_interleaved);
-    const int height = heif_image_get_height(rawImage, heif_channel_interleaved);
+    const int width = Heif()->heif_image_get_width(rawImage, heif_channel_interleaved);
+    const int height = Heif()->heif_image_get_height(rawImage, heif_channel_interleaved);
     int stride = 0;
-    const uint8_t* plane = heif_image_get_plane_readonly(rawImage, heif_channel_interleaved, &stride);
+    const uint8_t* plane = Heif()->heif_image_get_plane_readonly(rawImage, heif_channel_interleaved, &stride);
     if (!plane || !WithinLimits(width, height) ||
-        heif_image_get_bits_per_pixel_range(rawImage, heif_channel_interleaved) != 8)
+        Heif()->heif_image_get_bits_per_pixel_range(rawImage, heif_channel_interleaved) != 8)
         return RasterLoadError::Damaged;
 
     // A view of libheif's plane, copied into the raster's own layout.
@@ -97,9 +98,9 @@ RasterLoadError DecodePrimary(heif_context* context, Raster& raster)
 
 std::unique_ptr<heif_context, ContextFree> NewContext()
 {
-    std::unique_ptr<heif_context, ContextFree> context(heif_context_alloc());
+    std::unique_ptr<heif_context, ContextFree> context(Heif()->heif_context_alloc());
     if (context)
-        heif_context_set_maximum_image_size_limit(context.get(), kRasterMaxSide);
+        Heif()->heif_context_set_maximum_image_size_limit(context.get(), kRasterMaxSide);
     return context;
 }
 
@@ -107,10 +108,12 @@ std::unique_ptr<heif_context, ContextFree> NewContext()
 
 bool LooksLikeHeif(const QByteArray& head)
 {
-    if (head.size() < 12)
+    // Every HEIF file begins with its ftyp box: anything else is told apart without loading
+    // libheif, as libheif's own test would first.
+    if (head.size() < 12 || head.mid(4, 4) != "ftyp" || !Heif())
         return false;
-    const heif_filetype_result kind = heif_check_filetype(reinterpret_cast<const uint8_t*>(head.constData()),
-                                                          int(qMin<qsizetype>(head.size(), 64)));
+    const heif_filetype_result kind = Heif()->heif_check_filetype(
+        reinterpret_cast<const uint8_t*>(head.constData()), int(qMin<qsizetype>(head.size(), 64)));
     return kind == heif_filetype_yes_supported || kind == heif_filetype_yes_unsupported;
 }
 
@@ -144,11 +147,14 @@ RasterLoadError LoadHeifFile(const QString& path, Raster& raster)
 RasterLoadError LoadHeifBytes(const QByteArray& bytes, Raster& raster)
 {
     raster.Destroy();
+    if (!Heif())
+        return RasterLoadError::CannotOpen;
     const auto context = NewContext();
     if (!context)
         return RasterLoadError::TooLarge;
-    if (heif_context_read_from_memory_without_copy(context.get(), bytes.constData(), size_t(bytes.size()),
-                                                   nullptr)
+    if (Heif()
+            ->heif_context_read_from_memory_without_copy(context.get(), bytes.constData(),
+                                                         size_t(bytes.size()), nullptr)
             .code != heif_error_Ok)
         return LooksLikeHeif(bytes) ? RasterLoadError::Damaged : RasterLoadError::NotAPicture;
     if (const RasterLoadError derived = CheckDerivedSizes(bytes); derived != RasterLoadError::None)

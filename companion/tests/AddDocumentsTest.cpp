@@ -96,6 +96,35 @@ TEST_F(AddDocumentsTest, KeepMarginsDrawsThePageWhole)
     EXPECT_GT(qGray(QImage(Page(2)).pixel(300, 100)), 192);
 }
 
+// libheif (with the codecs it loads) and libarchive are opened only for their own kinds of file:
+// every other start is spared them. The loader's own account (LD_DEBUG=files) says what a run
+// loaded.
+TEST_F(AddDocumentsTest, TheLibrariesOfHeifAndArchivesAreLoadedOnlyForThem)
+{
+    const QImage photo = QImage(64, 48, QImage::Format_RGB32);
+    const QByteArray heic = HeifBytes(photo, false);
+    if (heic.isEmpty())
+        GTEST_SKIP() << "libheif has no HEVC encoder here";
+    ASSERT_TRUE(WriteFile(In("photo.heic"), heic));
+    ASSERT_TRUE(WriteFile(In("photo.png"), PngBytes(photo)));
+    ASSERT_TRUE(WriteArchive(In("book.cbz"), "zip", {{"p1.png", PngBytes(photo)}}));
+    CompanionRunner runner(m_dir.filePath("home"));
+    runner.environment.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
+    struct Case {
+        const char* file;
+        bool heif;
+        bool archive;
+    };
+    for (const Case& c : {Case{"photo.png", false, false}, Case{"photo.heic", true, false},
+                          Case{"book.cbz", false, true}}) {
+        const CompanionRun run = runner.Run({"add", "--work", m_work, In(c.file)});
+        EXPECT_EQ(run.exitCode, 0) << c.file;
+        EXPECT_EQ(run.err.contains("file=libheif.so"), c.heif) << c.file;
+        EXPECT_EQ(run.err.contains("file=libarchive.so"), c.archive) << c.file;
+    }
+    EXPECT_EQ(FileNames(m_work), QStringList({"00001.bmp", "00002.bmp", "00003.bmp"}));
+}
+
 TEST_F(AddDocumentsTest, AnArchiveNamesWhatItSkipped)
 {
     const QByteArray png = PngBytes(QImage(20, 30, QImage::Format_RGB32));

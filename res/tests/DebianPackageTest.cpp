@@ -46,7 +46,7 @@ TEST(DebianPackage, IsCleanForLintianAndPullsWhatIsLoadedAtRunTime)
         Execute(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), deb, QStringLiteral("Depends")});
     for (const char* package :
          {"qt6-image-formats-plugins", "libqt6svg6", "qt6-translations-l10n", "fonts-ipafont-gothic",
-          "libqt6widgets6", "libqt6network6", "libuchardet0", "libharfbuzz0b"}) {
+          "libqt6widgets6", "libqt6network6", "libuchardet0", "libharfbuzz0b", "libheif1", "libarchive13"}) {
         EXPECT_TRUE(depends.out.contains(QLatin1String(package)))
             << package << " in " << depends.out.toStdString();
     }
