@@ -5,6 +5,8 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include "documents/LazyLibrary.h"
+
 #define INKFERRY_ARCHIVE_FUNCTIONS(X)                                                                        \
     X(archive_entry_filetype)                                                                                \
     X(archive_entry_is_encrypted)                                                                            \
@@ -31,9 +33,7 @@
     X(archive_set_error)
 
 struct ArchiveLibrary {
-#define INKFERRY_ARCHIVE_POINTER(name) decltype(&::name) name = nullptr;
-    INKFERRY_ARCHIVE_FUNCTIONS(INKFERRY_ARCHIVE_POINTER)
-#undef INKFERRY_ARCHIVE_POINTER
+    INKFERRY_ARCHIVE_FUNCTIONS(INKFERRY_LAZY_MEMBER)
 };
 
 // The functions, every one found; null when libarchive cannot be loaded.

@@ -1,22 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "documents/HeifLibrary.h"
 
-#include "documents/LazyLibrary.h"
-
 namespace {
 
-// The name the library is installed under, of the version whose header we build with.
-static_assert(LIBHEIF_NUMERIC_VERSION >= 0x01000000 && LIBHEIF_NUMERIC_VERSION < 0x02000000);
-constexpr const char* kSoname = "libheif.so.1";
-
-bool Resolve(HeifLibrary& library)
+bool ResolveAll(HeifLibrary& table)
 {
+    // The name the library is installed under, of the version whose header we build with.
+    static_assert(LIBHEIF_NUMERIC_VERSION >= 0x01000000 && LIBHEIF_NUMERIC_VERSION < 0x02000000);
+    const char* const soname = "libheif.so.1";
     bool all = true;
-#define INKFERRY_HEIF_RESOLVE(name)                                                                          \
-    library.name = reinterpret_cast<decltype(&::name)>(LazySymbol(kSoname, #name));                          \
-    all = all && library.name != nullptr;
-    INKFERRY_HEIF_FUNCTIONS(INKFERRY_HEIF_RESOLVE)
-#undef INKFERRY_HEIF_RESOLVE
+    INKFERRY_HEIF_FUNCTIONS(INKFERRY_LAZY_RESOLVE)
     return all;
 }
 
@@ -24,9 +17,5 @@ bool Resolve(HeifLibrary& library)
 
 const HeifLibrary* Heif()
 {
-    static const HeifLibrary* const loaded = [] {
-        static HeifLibrary library;
-        return Resolve(library) ? &library : nullptr;
-    }();
-    return loaded;
+    return LoadedOnce<HeifLibrary, ResolveAll>();
 }

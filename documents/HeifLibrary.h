@@ -4,6 +4,8 @@
 
 #include <libheif/heif.h>
 
+#include "documents/LazyLibrary.h"
+
 #define INKFERRY_HEIF_FUNCTIONS(X)                                                                           \
     X(heif_check_filetype)                                                                                   \
     X(heif_context_alloc)                                                                                    \
@@ -25,9 +27,7 @@
     X(heif_image_release)
 
 struct HeifLibrary {
-#define INKFERRY_HEIF_POINTER(name) decltype(&::name) name = nullptr;
-    INKFERRY_HEIF_FUNCTIONS(INKFERRY_HEIF_POINTER)
-#undef INKFERRY_HEIF_POINTER
+    INKFERRY_HEIF_FUNCTIONS(INKFERRY_LAZY_MEMBER)
 };
 
 // The functions, every one found; null when libheif cannot be loaded.
