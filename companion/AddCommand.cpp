@@ -10,6 +10,7 @@
 
 #include "companion/CommandLine.h"
 #include "companion/EntryReport.h"
+#include "companion/IntakeFlags.h"
 #include "companion/ProcessingFlags.h"
 #include "companion/Subcommand.h"
 #include "companion/WorkFolderRecovery.h"
@@ -177,20 +178,7 @@ int RunAdd(int argc, char** argv)
             "file written. Pictures, archive entries, PDF pages and photos are processed as the options\n"
             "file %1 says (split, cropped, toned...); the flags below override it for this run.")
             .arg(QStringLiteral("~/.config/Vellumo/inkferry.conf")));
-    const QCommandLineOption work(
-        QStringLiteral("work"),
-        QStringLiteral("The work folder (default: the window's, %1); made when missing.")
-            .arg(WorkFolder::DefaultPath()),
-        QStringLiteral("DIR"));
-    const QCommandLineOption settingsFile(
-        QStringLiteral("settings"),
-        QStringLiteral(
-            "A 128-byte settings file, read as the window reads init.data (default: the window's)."),
-        QStringLiteral("FILE"));
-    const QCommandLineOption dither(QStringLiteral("dither"),
-                                    QStringLiteral("Convert with error diffusion."));
-    const QCommandLineOption noDither(QStringLiteral("no-dither"),
-                                      QStringLiteral("Convert without error diffusion."));
+    const IntakeFlags intake;
     const QCommandLineOption jobs(
         QStringLiteral("jobs"),
         QStringLiteral("Convert at most N files at once (default: one per processor, %1 here; at most %2).")
@@ -247,9 +235,9 @@ int RunAdd(int argc, char** argv)
     const QCommandLineOption noChapterBreaks(
         QStringLiteral("no-chapter-breaks"),
         QStringLiteral("Run an EPUB's text on from chapter to chapter without a new page."));
-    parser.addOptions({work, settingsFile, dither, noDither, jobs, keepMargins, pages, encoding, aozora, ruby,
-                       vertical, noVertical, kinsoku, noKinsoku, reflow, noReflow, chapterBreaks,
-                       noChapterBreaks});
+    parser.addOptions(intake.Options());
+    parser.addOptions({jobs, keepMargins, pages, encoding, aozora, ruby, vertical, noVertical, kinsoku,
+                       noKinsoku, reflow, noReflow, chapterBreaks, noChapterBreaks});
     parser.addOptions(ProcessingFlagOptions());
     parser.addPositionalArgument(QStringLiteral("PATH"),
                                  QStringLiteral("Pictures, text files, PDFs, archives and folders."),
@@ -257,7 +245,7 @@ int RunAdd(int argc, char** argv)
 
     if (const std::optional<int> exitCode = ParseSubcommand(parser, arguments))
         return *exitCode;
-    if (parser.isSet(dither) && parser.isSet(noDither))
+    if (parser.isSet(intake.dither) && parser.isSet(intake.noDither))
         return UsageError(
             parser, QCoreApplication::translate(
                         "inkferry-pages", "inkferry-pages add: --dither and --no-dither exclude each other"));
@@ -296,7 +284,7 @@ int RunAdd(int argc, char** argv)
                                                           "inkferry-pages add: an empty PATH names no file"));
         paths.append(CleanAbsolute(path));
     }
-    if (parser.isSet(work) && parser.value(work).isEmpty())
+    if (parser.isSet(intake.work) && parser.value(intake.work).isEmpty())
         return UsageError(parser,
                           QCoreApplication::translate("inkferry-pages",
                                                       "inkferry-pages add: an empty --work names no folder"));
@@ -375,8 +363,8 @@ int RunAdd(int argc, char** argv)
 
     PageSettings settings = DefaultPageSettings();
     QString error;
-    if (parser.isSet(settingsFile)) {
-        const QString file = parser.value(settingsFile);
+    if (parser.isSet(intake.settingsFile)) {
+        const QString file = parser.value(intake.settingsFile);
         if (LoadPageSettingsFile(settings, file, &error) != SettingsLoad::Loaded) {
             PrintError(QCoreApplication::translate(
                            "inkferry-pages", "inkferry-pages add: the settings file %1 cannot be read%2")
@@ -388,12 +376,13 @@ int RunAdd(int argc, char** argv)
                                                "inkferry-pages add: the settings are the defaults: %1")
                        .arg(error));
     }
-    if (parser.isSet(dither))
+    if (parser.isSet(intake.dither))
         settings.Dither = 1;
-    if (parser.isSet(noDither))
+    if (parser.isSet(intake.noDither))
         settings.Dither = 0;
 
-    WorkFolder folder(CleanAbsolute(parser.isSet(work) ? parser.value(work) : WorkFolder::DefaultPath()));
+    WorkFolder folder(
+        CleanAbsolute(parser.isSet(intake.work) ? parser.value(intake.work) : WorkFolder::DefaultPath()));
     if (!folder.EnsureExists()) {
         PrintError(QCoreApplication::translate("inkferry-pages",
                                                "inkferry-pages add: the work folder %1 cannot be made")

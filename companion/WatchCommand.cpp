@@ -9,6 +9,7 @@
 
 #include "companion/CommandLine.h"
 #include "companion/EntryReport.h"
+#include "companion/IntakeFlags.h"
 #include "companion/SendStopText.h"
 #include "companion/Subcommand.h"
 #include "companion/WorkFolderRecovery.h"
@@ -264,20 +265,7 @@ int RunWatch(int argc, char** argv)
         "are passed over; a folder moved in is taken as its files. The settings are read again for\n"
         "each intake. With --send, the work folder's pages go to the WG-N10 as 'send' sends them,\n"
         "after each intake and whenever the device is connected while pages wait."));
-    const QCommandLineOption work(
-        QStringLiteral("work"),
-        QStringLiteral("The work folder (default: the window's, %1); made when missing.")
-            .arg(WorkFolder::DefaultPath()),
-        QStringLiteral("DIR"));
-    const QCommandLineOption settingsFile(
-        QStringLiteral("settings"),
-        QStringLiteral(
-            "A 128-byte settings file, read as the window reads init.data (default: the window's)."),
-        QStringLiteral("FILE"));
-    const QCommandLineOption dither(QStringLiteral("dither"),
-                                    QStringLiteral("Convert with error diffusion."));
-    const QCommandLineOption noDither(QStringLiteral("no-dither"),
-                                      QStringLiteral("Convert without error diffusion."));
+    const IntakeFlags intake;
     const QCommandLineOption existing(QStringLiteral("existing"),
                                       QStringLiteral("Take in the files already in the folder first."));
     const QCommandLineOption send(QStringLiteral("send"),
@@ -290,7 +278,8 @@ int RunWatch(int argc, char** argv)
         QStringLiteral("With --send: the device's root; it must hold IMPORT, EXPORT and BACKUP "
                        "(default: the mounted volume that does)."),
         QStringLiteral("ROOT"));
-    parser.addOptions({work, settingsFile, dither, noDither, existing, send, replace, device});
+    parser.addOptions(intake.Options());
+    parser.addOptions({existing, send, replace, device});
     parser.addPositionalArgument(QStringLiteral("DIR"), QStringLiteral("The folder to watch."));
 
     if (const std::optional<int> exitCode = ParseSubcommand(parser, arguments))
@@ -305,7 +294,7 @@ int RunWatch(int argc, char** argv)
                       .arg(positional[1])
                 : QCoreApplication::translate("inkferry-pages", "inkferry-pages watch: no DIR given"));
     }
-    if (parser.isSet(dither) && parser.isSet(noDither))
+    if (parser.isSet(intake.dither) && parser.isSet(intake.noDither))
         return UsageError(parser, QCoreApplication::translate(
                                       "inkferry-pages",
                                       "inkferry-pages watch: --dither and --no-dither exclude each other"));
@@ -313,16 +302,16 @@ int RunWatch(int argc, char** argv)
         return UsageError(
             parser, QCoreApplication::translate("inkferry-pages",
                                                 "inkferry-pages watch: --replace and --device need --send"));
-    if (parser.isSet(work) && parser.value(work).isEmpty())
+    if (parser.isSet(intake.work) && parser.value(intake.work).isEmpty())
         return UsageError(
             parser, QCoreApplication::translate("inkferry-pages",
                                                 "inkferry-pages watch: an empty --work names no folder"));
 
     WatchSetup setup;
     setup.folder = CleanAbsolute(positional.first());
-    setup.settingsFile = parser.value(settingsFile);
-    setup.dither = parser.isSet(dither);
-    setup.noDither = parser.isSet(noDither);
+    setup.settingsFile = parser.value(intake.settingsFile);
+    setup.dither = parser.isSet(intake.dither);
+    setup.noDither = parser.isSet(intake.noDither);
     setup.send = parser.isSet(send);
     setup.replace = parser.isSet(replace);
     if (parser.isSet(device))
@@ -333,7 +322,8 @@ int RunWatch(int argc, char** argv)
                        .arg(setup.folder));
         return kExitFailure;
     }
-    WorkFolder folder(CleanAbsolute(parser.isSet(work) ? parser.value(work) : WorkFolder::DefaultPath()));
+    WorkFolder folder(
+        CleanAbsolute(parser.isSet(intake.work) ? parser.value(intake.work) : WorkFolder::DefaultPath()));
     if (!folder.EnsureExists()) {
         PrintError(QCoreApplication::translate("inkferry-pages",
                                                "inkferry-pages watch: the work folder %1 cannot be made")
