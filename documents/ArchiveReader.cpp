@@ -117,7 +117,7 @@ std::unique_ptr<ArchiveReader::Pass> ArchiveReader::OpenPass(QString* error)
     pass->size = identity ? identity->size : 0;
     pass->block.resize(qsizetype(kBlockBytes));
     if (!Archive()) {
-        SetError(error, QCoreApplication::translate("Documents", "Cannot open %1.").arg(m_path));
+        SetError(error, CannotOpenMessage(m_path));
         return nullptr;
     }
     pass->reader.reset(Archive()->archive_read_new());

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "documents/OpenedFile.h"
 
-#include <QCoreApplication>
+#include "fileio/ErrorText.h"
 
 std::unique_ptr<OpenedFile> OpenedFile::Open(const QString& path, QString* error)
 {
@@ -11,7 +11,7 @@ std::unique_ptr<OpenedFile> OpenedFile::Open(const QString& path, QString* error
     const std::optional<FileIdentity> identity = IdentityOf(opened->Descriptor());
     if (!identity) {
         if (error)
-            *error = QCoreApplication::translate("Documents", "Cannot open %1.").arg(path);
+            *error = CannotOpenMessage(path);
         return nullptr;
     }
     opened->m_path = path;

@@ -13,6 +13,16 @@ QString CannotOpenMessage(const QString& path, const QString& reason)
     return QCoreApplication::translate("Files", "%1 cannot be opened: %2.").arg(path, reason);
 }
 
+QString CannotOpenMessage(const QString& path)
+{
+    return QCoreApplication::translate("Files", "Cannot open %1.").arg(path);
+}
+
+QString TooLargeForMemoryMessage(const QString& path)
+{
+    return QCoreApplication::translate("Files", "%1 is too large for the memory available.").arg(path);
+}
+
 QString CannotReadMessage(const QString& path, const QString& reason)
 {
     return QCoreApplication::translate("Files", "%1 cannot be read: %2.").arg(path, reason);

@@ -13,6 +13,10 @@ QString CannotWriteMessage(const QString& path, const QString& reason);
 QString CannotOpenMessage(const QString& path, const QString& reason);
 // "PATH cannot be read: REASON."
 QString CannotReadMessage(const QString& path, const QString& reason);
+// "Cannot open PATH." where the system's reason says nothing the user can act on.
+QString CannotOpenMessage(const QString& path);
+// "PATH is too large for the memory available."
+QString TooLargeForMemoryMessage(const QString& path);
 // A pipe, socket or device where a file to read was expected.
 QString NotRegularFileMessage(const QString& path);
 

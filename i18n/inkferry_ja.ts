@@ -146,10 +146,6 @@
         <translation>%1 は文書でもアーカイブでもありません。</translation>
     </message>
     <message>
-        <source>Cannot open %1.</source>
-        <translation>%1 を開けません。</translation>
-    </message>
-    <message>
         <source>%1 is damaged or is no PDF; nothing was taken from it.</source>
         <translation>%1 は壊れているか PDF ではないため、何も取り込みませんでした。</translation>
     </message>
@@ -240,6 +236,14 @@
         <source>%1 cannot be read: %2.</source>
         <translation>%1 を読み込めません（%2）。</translation>
     </message>
+    <message>
+        <source>Cannot open %1.</source>
+        <translation>%1 を開けません。</translation>
+    </message>
+    <message>
+        <source>%1 is too large for the memory available.</source>
+        <translation>%1 は使えるメモリに対して大きすぎます。</translation>
+    </message>
 </context>
 <context>
     <name>Imaging</name>
@@ -256,20 +260,12 @@
         <translation>%1 を開けません。その名前のファイルはありません。UTF-8 でない名前のファイルは読み込めません。</translation>
     </message>
     <message>
-        <source>Cannot open %1.</source>
-        <translation>%1 を開けません。</translation>
-    </message>
-    <message>
         <source>%1 is too large: pictures up to %2 pixels a side and %3 megapixels are taken.</source>
         <translation>%1 は大きすぎます。取り込めるのは一辺 %2 ピクセル、%3 メガピクセルまでの画像です。</translation>
     </message>
     <message>
         <source>%1 is damaged: its picture data is broken or ends early.</source>
         <translation>%1 は壊れています。画像のデータが壊れているか、途中で終わっています。</translation>
-    </message>
-    <message>
-        <source>%1 is too large for the memory available.</source>
-        <translation>%1 は使えるメモリに対して大きすぎます。</translation>
     </message>
     <message>
         <source>%1 is too large: drawings up to %2 MB (unpacked) are read.</source>
@@ -289,10 +285,6 @@
     <message>
         <source>The text of %1 cannot be read; nothing was taken from it.</source>
         <translation>%1 のテキストを読み取れないため、何も取り込みませんでした。</translation>
-    </message>
-    <message>
-        <source>%1 is too large for the memory available.</source>
-        <translation>%1 は使えるメモリに対して大きすぎます。</translation>
     </message>
     <message>
         <source>The name has no extension, so it was not taken in.</source>
@@ -563,10 +555,6 @@
     <message>
         <source>%1 cannot be read: %2</source>
         <translation>%1 を読み込めません（%2）。</translation>
-    </message>
-    <message>
-        <source>%1 is too large for the memory available.</source>
-        <translation>%1 は使えるメモリに対して大きすぎます。</translation>
     </message>
 </context>
 <context>

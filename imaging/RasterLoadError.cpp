@@ -20,7 +20,7 @@ QString DescribeLoadError(RasterLoadError error, const QString& path)
                        "Imaging",
                        "Cannot open %1: no file has that name; names that are not UTF-8 cannot be read.")
                 .arg(path);
-        return QCoreApplication::translate("Imaging", "Cannot open %1.").arg(path);
+        return CannotOpenMessage(path);
     case RasterLoadError::TooLarge:
         return QCoreApplication::translate(
                    "Imaging", "%1 is too large: pictures up to %2 pixels a side and %3 megapixels are taken.")
@@ -34,7 +34,7 @@ QString DescribeLoadError(RasterLoadError error, const QString& path)
     case RasterLoadError::NotAFile:
         return NotRegularFileMessage(path);
     case RasterLoadError::OutOfMemory:
-        return QCoreApplication::translate("Imaging", "%1 is too large for the memory available.").arg(path);
+        return TooLargeForMemoryMessage(path);
     case RasterLoadError::TooMuchData:
         return QCoreApplication::translate("Imaging",
                                            "%1 is too large: drawings up to %2 MB (unpacked) are read.")

@@ -15,6 +15,7 @@
 
 #include "convert/DevicePageSize.h"
 #include "convert/PagePipeline.h"
+#include "fileio/ErrorText.h"
 #include "intake/BatchItems.h"
 #include "intake/IntakeLeftovers.h"
 #include "intake/IntakeMessages.h"

@@ -31,11 +31,6 @@ QString PreviewOfTextMessage(const QString& path)
         .arg(path);
 }
 
-QString TooLargeForMemoryMessage(const QString& path)
-{
-    return QCoreApplication::translate("Intake", "%1 is too large for the memory available.").arg(path);
-}
-
 QString NoThreadMessage(const QString& failure)
 {
     return QCoreApplication::translate("Intake", "No thread could be started to take the files in: %1.")

@@ -20,7 +20,6 @@ QString PreviewNoExtensionMessage(const QString& path);
 QString PreviewOfTextMessage(const QString& path);
 
 // The batch.
-QString TooLargeForMemoryMessage(const QString& path);
 QString NoThreadMessage(const QString& failure);
 QString StoppedBeforeAllPagesMessage(const QString& path);
 QString PageNotMadeMessage(const QString& error);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <new>
 
+#include "fileio/ErrorText.h"
 #include "fileio/SourceFile.h"
 #include "text/AozoraText.h"
 #include "text/TextDecoding.h"
@@ -338,8 +339,7 @@ bool ReadAndLayOut(const QString& path, const QString& encodingName, PaginateRep
         decoded = DecodedText();
         layOut(lines);
     } catch (const std::bad_alloc&) {
-        const QString sentence =
-            QCoreApplication::translate("Text", "%1 is too large for the memory available.").arg(path);
+        const QString sentence = TooLargeForMemoryMessage(path);
         out.error += out.error.isEmpty() ? sentence : QLatin1Char(' ') + sentence;
         return false;
     }
