@@ -69,6 +69,12 @@ TEST(ThumbnailQueue, HandsOverOnTheContextsThreadWhatMakeThumbnailMakes)
 TEST(ThumbnailQueue, ANewWishReplacesWhatWasNotBegun)
 {
     Pages pages(40);
+    // The first page takes the one worker long enough (a large picture, inflated row by row)
+    // for the second wish to come while it is begun, however the test's thread is scheduled.
+    QImage large(2000, 2000, QImage::Format_RGB32);
+    large.fill(Qt::gray);
+    ASSERT_TRUE(large.save(pages.keys[0].path, "PNG"));
+    pages.keys[0].stamp = StampOfPageFile(pages.keys[0].path);
     QObject context;
     QStringList made;
     ThumbnailQueue queue(
