@@ -46,7 +46,8 @@ void PreparedNewFile::Remove()
     m_held.Reset();
 }
 
-PreparedNewFile PreparedNewFile::Prepare(const QString& folder, const QByteArray& bytes, QString* reason)
+PreparedNewFile PreparedNewFile::Prepare(const QString& folder, const QString& name, const QByteArray& bytes,
+                                         QString* reason)
 {
     PreparedNewFile prepared;
     QByteArray temporary;
@@ -54,8 +55,7 @@ PreparedNewFile PreparedNewFile::Prepare(const QString& folder, const QByteArray
     for (int attempt = 0; attempt < 16 && !file.IsOpen(); ++attempt) {
         const QString tag =
             QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-        temporary = QFile::encodeName(folder + QLatin1Char('/') +
-                                      HiddenTemporaryName(QStringLiteral("page.bmp"), tag));
+        temporary = QFile::encodeName(folder + QLatin1Char('/') + HiddenTemporaryName(name, tag));
         // 0666 as any new file: the umask decides, as it does for the user's other files.
         file = UniqueFd(RetryOnInterrupt(
             [&] { return ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666); }));

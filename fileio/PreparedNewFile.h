@@ -25,9 +25,11 @@ public:
     PreparedNewFile& operator=(const PreparedNewFile&) = delete;
     ~PreparedNewFile();
 
-    // The bytes in a new hidden file of folder, on the disk. IsReady() false and reason set to
-    // what the system said (SystemErrorText) when that failed; nothing is left then.
-    static PreparedNewFile Prepare(const QString& folder, const QByteArray& bytes, QString* reason = nullptr);
+    // The bytes in a new hidden file of folder, named after name (TemporaryName.h), on the disk.
+    // IsReady() false and reason set to what the system said (SystemErrorText) when that failed;
+    // nothing is left then.
+    static PreparedNewFile Prepare(const QString& folder, const QString& name, const QByteArray& bytes,
+                                   QString* reason = nullptr);
     bool IsReady() const { return !m_temporary.isEmpty(); }
 
     // Gives the file the name path (in the same folder): Written, and the object is empty;

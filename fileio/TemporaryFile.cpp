@@ -56,12 +56,10 @@ QRegularExpression HandOverNames(const std::vector<TemporaryKind>& kinds)
     return QRegularExpression(QStringLiteral("^(?:%1)$").arg(names.join(u'|')));
 }
 
-// The hidden file of a page write (PreparedNewFile's "page.bmp", WriteNewFile's page names), and
-// nothing else that ends in ".part".
-const QRegularExpression& PartName()
+// The hidden file of an unfinished write (TemporaryName.h) whose final name matches finalNames.
+QRegularExpression UnfinishedNames(const QString& finalNames)
 {
-    static const QRegularExpression pattern(QStringLiteral("^\\.(page|[0-9]+)\\.bmp\\.[0-9a-f]{8}\\.part$"));
-    return pattern;
+    return QRegularExpression(QStringLiteral("^\\.(?:%1)\\.[0-9a-f]{8}\\.part$").arg(finalNames));
 }
 
 // Removes name from the folder when it is a regular file that no one holds and no one has
@@ -173,9 +171,10 @@ void TemporaryFile::Remove()
 }
 
 int RemoveStaleTemporaries(const QString& folder, const std::vector<TemporaryKind>& handOvers,
-                           const QStringList& olderNames)
+                           const QStringList& olderNames, const QString& unfinishedNames)
 {
     const QRegularExpression handOverName = HandOverNames(handOvers);
+    const QRegularExpression unfinishedName = UnfinishedNames(unfinishedNames);
     // The first characters our names can have: the hidden files', the kinds' and the older names'.
     QString firsts = QStringLiteral(".");
     for (const TemporaryKind& kind : handOvers) {
@@ -202,8 +201,8 @@ int RemoveStaleTemporaries(const QString& folder, const std::vector<TemporaryKin
         // Most entries are pages: passed over before any pattern is tried.
         if (name.isEmpty() || !firsts.contains(name.front()))
             continue;
-        const bool ours =
-            PartName().match(name).hasMatch() || (!handOvers.empty() && handOverName.match(name).hasMatch());
+        const bool ours = (!unfinishedNames.isEmpty() && unfinishedName.match(name).hasMatch()) ||
+                          (!handOvers.empty() && handOverName.match(name).hasMatch());
         if (!ours && !olderNames.contains(name))
             continue;
         if (RemoveWhenStale(::dirfd(entries), entry->d_name))

@@ -61,10 +61,11 @@ struct TemporaryKind {
 
 // Removes what runs of ours that ended early left in folder: hand-over files made by
 // TemporaryFile of the kinds the caller names (exactly those: another program's "~name.<hex>.ext"
-// is never taken), the hidden files of a page write that never finished (".page.bmp.<8 hex>.part",
-// ".<digits>.bmp.<8 hex>.part"), and the exact names in olderNames. Only regular files are removed,
+// is never taken), the hidden files of writes that never finished (".<name>.<8 hex>.part",
+// TemporaryName.h) whose final name matches unfinishedNames (a regular expression; none when
+// empty), and the exact names in olderNames. Only regular files are removed,
 // only when no live run holds them (no flock) and when untouched for a minute (a file being made
 // has no lock yet for a moment). Links, folders and anything else stay. Returns the number of
 // files removed.
 int RemoveStaleTemporaries(const QString& folder, const std::vector<TemporaryKind>& handOvers = {},
-                           const QStringList& olderNames = {});
+                           const QStringList& olderNames = {}, const QString& unfinishedNames = {});

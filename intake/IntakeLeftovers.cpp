@@ -2,6 +2,7 @@
 #include "intake/IntakeLeftovers.h"
 
 #include "fileio/TemporaryFile.h"
+#include "pagefolder/NextPageWriter.h"
 
 int RemoveIntakeLeftovers(const WorkFolder& folder)
 {
@@ -13,5 +14,6 @@ int RemoveIntakeLeftovers(const WorkFolder& folder)
     return RemoveStaleTemporaries(folder.Path(), handOvers,
                                   {QString::fromLatin1(kOlderTextPageFileName),
                                    QString::fromLatin1(kOlderPastedTextFileName),
-                                   QString::fromLatin1(kOlderPastedImageFileName)});
+                                   QString::fromLatin1(kOlderPastedImageFileName)},
+                                  UnfinishedPageNames());
 }

@@ -16,7 +16,15 @@ namespace {
 // pages that can wait at once.
 constexpr quint64 kRoomForWritesAhead = quint64(256) << 20;
 
+// What a page written ahead is named after until it has its number.
+constexpr const char* kPageWrittenAhead = "page.bmp";
+
 } // namespace
+
+QString UnfinishedPageNames()
+{
+    return QStringLiteral("(?:page|[0-9]+)\\.bmp");
+}
 
 PendingPage PreparePage(const QString& folder, QByteArray bytes)
 {
@@ -24,7 +32,8 @@ PendingPage PreparePage(const QString& folder, QByteArray bytes)
     struct statvfs volume {};
     if (::statvfs(QFile::encodeName(folder).constData(), &volume) == 0 &&
         quint64(volume.f_bavail) * volume.f_frsize >= kRoomForWritesAhead)
-        page.file = PreparedNewFile::Prepare(folder, bytes, &page.reason);
+        page.file =
+            PreparedNewFile::Prepare(folder, QString::fromLatin1(kPageWrittenAhead), bytes, &page.reason);
     else
         page.bytes = std::move(bytes);
     return page;

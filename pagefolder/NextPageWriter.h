@@ -24,6 +24,10 @@ struct PendingPage {
     QString reason;       // what the system said when neither is there (the write ahead failed)
 };
 
+// The final names of a page's hidden write (fileio/TemporaryName.h) as a regular expression: a
+// page's own, or "page.bmp" for one written ahead. A run that ended early leaves these behind.
+QString UnfinishedPageNames();
+
 // Writes bytes ahead into folder (the slow part, on any thread) when its volume has room to
 // spare; on a volume nearly full they stay in memory and are written only when the page gets its
 // number, so that a page written ahead never takes the room an earlier page needs.

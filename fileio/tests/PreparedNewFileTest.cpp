@@ -32,7 +32,8 @@ TEST(PreparedNewFileTest, APreparedFileTakesAFreeNameAndMovesOnFromATakenOne)
     other.close();
 
     QString reason;
-    PreparedNewFile page = PreparedNewFile::Prepare(folder.path(), QByteArray("ours"), &reason);
+    PreparedNewFile page =
+        PreparedNewFile::Prepare(folder.path(), QStringLiteral("page.bmp"), QByteArray("ours"), &reason);
     ASSERT_TRUE(page.IsReady()) << reason.toStdString();
     EXPECT_EQ(page.Publish(taken), NewFileWrite::NameTaken);
     EXPECT_EQ(ReadFile(taken), QByteArray("theirs"));
@@ -47,7 +48,8 @@ TEST(PreparedNewFileTest, AFileNeverPublishedLeavesNothing)
 {
     QTemporaryDir folder;
     {
-        PreparedNewFile page = PreparedNewFile::Prepare(folder.path(), QByteArray("page"));
+        PreparedNewFile page =
+            PreparedNewFile::Prepare(folder.path(), QStringLiteral("page.bmp"), QByteArray("page"));
         ASSERT_TRUE(page.IsReady());
         EXPECT_EQ(Everything(folder.path()).size(), 1); // the hidden file
         PreparedNewFile moved = std::move(page);
@@ -60,8 +62,8 @@ TEST(PreparedNewFileTest, AFileNeverPublishedLeavesNothing)
 TEST(PreparedNewFileTest, AFolderThatCannotTakeFilesSaysWhy)
 {
     QString reason;
-    const PreparedNewFile page =
-        PreparedNewFile::Prepare(QStringLiteral("/nonexistent/folder"), "x", &reason);
+    const PreparedNewFile page = PreparedNewFile::Prepare(QStringLiteral("/nonexistent/folder"),
+                                                          QStringLiteral("page.bmp"), "x", &reason);
     EXPECT_FALSE(page.IsReady());
     EXPECT_FALSE(reason.isEmpty());
 }
@@ -71,7 +73,8 @@ TEST(PreparedNewFileTest, AFolderThatCannotTakeFilesSaysWhy)
 TEST(PreparedNewFileTest, APreparedFileIsHeldUntilItIsPublished)
 {
     QTemporaryDir folder;
-    PreparedNewFile page = PreparedNewFile::Prepare(folder.path(), QByteArray("page"));
+    PreparedNewFile page =
+        PreparedNewFile::Prepare(folder.path(), QStringLiteral("page.bmp"), QByteArray("page"));
     ASSERT_TRUE(page.IsReady());
     const QStringList hidden = Everything(folder.path());
     ASSERT_EQ(hidden.size(), 1);

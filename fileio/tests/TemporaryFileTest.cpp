@@ -162,7 +162,7 @@ TEST_P(RemoveStaleTemporariesTest, OnlyOurAbandonedFilesGo)
     const int removed = RemoveStaleTemporaries(
         dir.path(),
         {{QStringLiteral("~txt"), QStringLiteral(".png")}, {QStringLiteral("~bmp"), QStringLiteral(".png")}},
-        {QStringLiteral("~txt.png")});
+        {QStringLiteral("~txt.png")}, QStringLiteral("(?:page|[0-9]+)\\.bmp"));
     if (holder >= 0)
         ::close(holder);
     EXPECT_EQ(removed, c.removed ? 1 : 0);
@@ -181,6 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
         StaleCase{"PreparedPageAbandoned", ".page.bmp.1a2b3c4d.part", Kind::Regular, true, false, true},
         StaleCase{"PreparedPageInUse", ".page.bmp.1a2b3c4d.part", Kind::Regular, true, true, false},
         StaleCase{"AnotherProgramsPart", ".notes.txt.1a2b3c4d.part", Kind::Regular, true, false, false},
+        StaleCase{"APartOfANameNotNamed", ".page.bmp.txt.1a2b3c4d.part", Kind::Regular, true, false, false},
         StaleCase{"AnotherProgramsTildeFile", "~doc.0123456789abcdef.tmp", Kind::Regular, true, false, false},
         StaleCase{"AKindNotNamed", "~bmp.0123456789abcdef.txt", Kind::Regular, true, false, false},
         StaleCase{"OlderNameAbandoned", "~txt.png", Kind::Regular, true, false, true},

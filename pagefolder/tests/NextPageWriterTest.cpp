@@ -79,7 +79,7 @@ TEST_P(RacesLost, ThePageMovesOnPastEveryTakenNumber)
     if (GetParam().held == Held::InMemory) {
         page.bytes = kPage;
     } else {
-        page.file = PreparedNewFile::Prepare(m_work.path(), kPage, &page.reason);
+        page.file = PreparedNewFile::Prepare(m_work.path(), QStringLiteral("page.bmp"), kPage, &page.reason);
         ASSERT_TRUE(page.file.IsReady()) << page.reason.toStdString();
     }
     const NextPageWrite result = WriteNextPage(folder, page);
