@@ -100,7 +100,7 @@ void PreviewRedraw::Work(const std::shared_ptr<Shared>& shared)
             if (wish.newSource) {
                 shared->preview.SetSource({});
                 PreviewPicture loaded =
-                    LoadPreviewPicture(wish.source, [&shared] { return shared->Abandoned(); });
+                    LoadPreviewPicture(wish.source, wish.options, [&shared] { return shared->Abandoned(); });
                 shared->preview.SetSource(loaded.picture);
                 shared->sourceError = loaded.error;
                 // Decoding took a while: what was wished meanwhile is drawn instead.

@@ -34,6 +34,13 @@ ItemRouting RoutingOf(const QString& path)
     return {kind == DocumentKind::None ? IntakeRoute::Picture : IntakeRoute::Document, kind};
 }
 
+DocumentOptions DocumentOptionsFor(const ProcessingOptions& processing, DocumentOptions documents)
+{
+    // A PDF's double pages are split after drawing: they are drawn for their halves.
+    documents.spreadHalves = processing.spreads != SpreadHandling::Turn;
+    return documents;
+}
+
 std::unique_ptr<PageSource> SourceFor(IntakeEntry& entry, const PageSettings& settings,
                                       const RoutingOptions& options)
 {
@@ -68,11 +75,11 @@ std::unique_ptr<PageSource> SourceFor(IntakeEntry& entry, const PageSettings& se
         // A document's pages are made on every worker: decoding an archive's picture or drawing a PDF's
         // page is most of a page's work, and the batch's pixel budget, not the helpers, bounds the
         // pictures held at once.
-        DocumentOptions documents = options.documents ? *options.documents : DocumentOptions{};
-        // A PDF's double pages are split after drawing: they are drawn for their halves.
-        documents.spreadHalves = options.processing.spreads != SpreadHandling::Turn;
-        return std::make_unique<DocumentPageSource>(entry.sourcePath, routing.document, std::move(documents),
-                                                    std::max(options.jobs, 1));
+        return std::make_unique<DocumentPageSource>(
+            entry.sourcePath, routing.document,
+            DocumentOptionsFor(options.processing,
+                               options.documents ? *options.documents : DocumentOptions{}),
+            std::max(options.jobs, 1));
     }
     case IntakeRoute::Picture:
         return std::make_unique<PictureFileSource>(entry.sourcePath, settings.Dither, options.processing);

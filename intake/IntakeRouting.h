@@ -40,6 +40,11 @@ struct RoutingOptions {
     ProcessingOptions processing; // how a picture file is toned (and shaped), how a text is read and set
 };
 
+// How documents are taken under processing: documents (the batch's selection, margins, budget)
+// with what the processing asks of their drawing. The one place this is decided, for the intake
+// and for its preview alike, so that a preview shows the pages the intake draws.
+DocumentOptions DocumentOptionsFor(const ProcessingOptions& processing, DocumentOptions documents = {});
+
 // The source for entry.sourcePath, with entry.route set; null for an item that gives no page, with
 // entry.refusal and entry.error saying why. settings must outlive the source.
 std::unique_ptr<PageSource> SourceFor(IntakeEntry& entry, const PageSettings& settings,

@@ -20,7 +20,8 @@ PreviewPicture Refused(QString error)
 
 } // namespace
 
-PreviewPicture LoadPreviewPicture(const QString& path, const StopRequest& stop)
+PreviewPicture LoadPreviewPicture(const QString& path, const ProcessingOptions& options,
+                                  const StopRequest& stop)
 {
     const ItemRouting routing = RoutingOf(path);
     if (routing.route == IntakeRoute::Skipped)
@@ -36,7 +37,8 @@ PreviewPicture LoadPreviewPicture(const QString& path, const StopRequest& stop)
             loaded.error = DescribeLoadError(loaded.picture.Load(path), path);
             return loaded;
         }
-        const DocumentOpening opening = OpenDocumentSource(path, routing.document, DocumentOptions{});
+        const DocumentOpening opening =
+            OpenDocumentSource(path, routing.document, DocumentOptionsFor(options));
         if (!opening.source)
             return Refused(opening.message);
         const int last = opening.source->PageCount() - 1;
