@@ -8,6 +8,7 @@
 #include <new>
 
 #include "convert/PagePreview.h"
+#include "intake/IntakeRouting.h"
 #include "intake/PreviewPicture.h"
 
 struct PreviewRedraw::Shared {
@@ -26,6 +27,8 @@ struct PreviewRedraw::Shared {
     // The worker's own; only the one worker touches them.
     PagePreview preview;
     QString sourceError;
+    bool drawnForOptions = false; // the source is a PDF's page drawn for drawnWith
+    ProcessingOptions drawnWith;
 
     bool Abandoned()
     {
@@ -97,12 +100,19 @@ void PreviewRedraw::Work(const std::shared_ptr<Shared>& shared)
         PreviewDrawing drawing;
         drawing.wish = wish.number;
         try {
-            if (wish.newSource) {
+            // A PDF's page is drawn again only when the options draw it otherwise (split or not);
+            // every other change redraws from the picture kept.
+            const bool drawnOtherwise =
+                shared->drawnForOptions && !DrawnAlike(shared->drawnWith, wish.options);
+            if (wish.newSource || drawnOtherwise) {
                 shared->preview.SetSource({});
+                shared->drawnForOptions = false;
                 PreviewPicture loaded =
                     LoadPreviewPicture(wish.source, wish.options, [&shared] { return shared->Abandoned(); });
                 shared->preview.SetSource(loaded.picture);
                 shared->sourceError = loaded.error;
+                shared->drawnForOptions = loaded.drawnForOptions;
+                shared->drawnWith = wish.options;
                 // Decoding took a while: what was wished meanwhile is drawn instead.
                 std::lock_guard lock(shared->mutex);
                 if (shared->waiting)
@@ -117,6 +127,7 @@ void PreviewRedraw::Work(const std::shared_ptr<Shared>& shared)
                 drawing.error = DescribeLoadError(RasterLoadError::OutOfMemory, wish.source);
         } catch (const std::bad_alloc&) {
             shared->preview.SetSource({});
+            shared->drawnForOptions = false;
             shared->sourceError = DescribeLoadError(RasterLoadError::OutOfMemory, wish.source);
             drawing.pages.clear();
             drawing.error = shared->sourceError;

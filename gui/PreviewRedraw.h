@@ -3,7 +3,8 @@
 // PreviewRedraw: the live preview's pages made off the GUI thread, for the newest wish only.
 //
 // SetSource names the file to preview (LoadPreviewPicture: decoded once, then kept with its
-// fitted canvases by a PagePreview); Redraw asks for its pages under dither and options. One
+// fitted canvases by a PagePreview; a PDF's page drawn again when the options draw it otherwise,
+// DrawnAlike); Redraw asks for its pages under dither and options. One
 // worker of the global thread pool does the work: a wish made while it draws replaces any wish
 // still waiting, so it draws next with the newest options and never works through a queue of
 // stale ones. Each drawing is handed to shown on context's thread, through its event loop.

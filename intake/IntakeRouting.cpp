@@ -41,6 +41,12 @@ DocumentOptions DocumentOptionsFor(const ProcessingOptions& processing, Document
     return documents;
 }
 
+bool DrawnAlike(const ProcessingOptions& a, const ProcessingOptions& b)
+{
+    // What DocumentOptionsFor takes from the processing, and no more.
+    return DocumentOptionsFor(a).spreadHalves == DocumentOptionsFor(b).spreadHalves;
+}
+
 std::unique_ptr<PageSource> SourceFor(IntakeEntry& entry, const PageSettings& settings,
                                       const RoutingOptions& options)
 {

@@ -44,6 +44,9 @@ struct RoutingOptions {
 // with what the processing asks of their drawing. The one place this is decided, for the intake
 // and for its preview alike, so that a preview shows the pages the intake draws.
 DocumentOptions DocumentOptionsFor(const ProcessingOptions& processing, DocumentOptions documents = {});
+// True when a PDF page is drawn alike under processing a and b (DocumentOptionsFor gives both
+// the same drawing): otherwise a page drawn for a is no page of b.
+bool DrawnAlike(const ProcessingOptions& a, const ProcessingOptions& b);
 
 // The source for entry.sourcePath, with entry.route set; null for an item that gives no page, with
 // entry.refusal and entry.error saying why. settings must outlive the source.

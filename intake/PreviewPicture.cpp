@@ -46,6 +46,7 @@ PreviewPicture LoadPreviewPicture(const QString& path, const ProcessingOptions& 
         if (page.picture.IsNull())
             return Refused(page.error);
         loaded.picture = std::move(page.picture);
+        loaded.drawnForOptions = routing.document == DocumentKind::Pdf;
         return loaded;
     } catch (const std::bad_alloc&) {
         return Refused(DescribeLoadError(RasterLoadError::OutOfMemory, path));

@@ -18,6 +18,9 @@
 struct PreviewPicture {
     Raster picture; // as loaded: colours as stored, upright
     QString error;  // set when picture is null (empty only when stopped)
+    // A PDF's page, drawn for the options: under options not DrawnAlike (IntakeRouting.h) it is
+    // to be loaded again. Any other picture serves every option.
+    bool drawnForOptions = false;
 };
 
 PreviewPicture LoadPreviewPicture(const QString& path, const ProcessingOptions& options,

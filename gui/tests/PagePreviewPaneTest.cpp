@@ -19,6 +19,8 @@
 #include "gui/CSettingDlg.h"
 #include "gui/PagePreviewPane.h"
 #include "imaging/Raster.h"
+#include "intake/PreviewPicture.h"
+#include "testsupport/DocumentFixtures.h"
 #include "testsupport/TestFiles.h"
 
 namespace {
@@ -46,6 +48,17 @@ std::vector<QImage> Expected(const QString& path, int dither, const ProcessingOp
     EXPECT_EQ(source.Load(path), RasterLoadError::None);
     PagePreview preview;
     preview.SetSource(source);
+    return preview.Pages(dither, options);
+}
+
+// The pages the preview must show for a document under dither and options: its page drawn as
+// the intake draws it for those options.
+std::vector<QImage> ExpectedOfDocument(const QString& path, int dither, const ProcessingOptions& options)
+{
+    const PreviewPicture loaded = LoadPreviewPicture(path, options);
+    EXPECT_FALSE(loaded.picture.IsNull()) << loaded.error.toStdString();
+    PagePreview preview;
+    preview.SetSource(loaded.picture);
     return preview.Pages(dither, options);
 }
 
@@ -153,6 +166,29 @@ TEST_F(PagePreviewTest, RedrawsAsTheOptionsChange)
     EXPECT_EQ(dialog->Processing, given);
     EXPECT_EQ(dialog->Dither, 0);
     EXPECT_TRUE(warnings.isEmpty());
+}
+
+// A PDF's double page is drawn anew when split is chosen or left, as the intake draws it then.
+TEST_F(PagePreviewTest, APdfSpreadIsDrawnAgainForItsHalves)
+{
+    const QString pdf = folder.filePath(QStringLiteral("spread.pdf"));
+    const auto lines = [](QPainter& painter) {
+        for (int x = 0; x < 842; x += 3)
+            painter.fillRect(QRectF(x, 0, 1.3, 595), QColor(x % 200, x % 200, x % 200));
+    };
+    ASSERT_TRUE(WritePdf(pdf, {{QSizeF(842, 595), lines}}));
+    OpenOn(pdf);
+    ProcessingOptions options = given;
+    ASSERT_TRUE(Shows(ExpectedOfDocument(pdf, 0, options)));
+    auto* spreads = Find<QComboBox>("spreadsBox");
+    spreads->setCurrentIndex(1);
+    options.spreads = SpreadHandling::Split;
+    const std::vector<QImage> halves = ExpectedOfDocument(pdf, 0, options);
+    ASSERT_EQ(halves.size(), 2u);
+    EXPECT_TRUE(Shows(halves)) << "split";
+    spreads->setCurrentIndex(0);
+    options.spreads = SpreadHandling::Turn;
+    EXPECT_TRUE(Shows(ExpectedOfDocument(pdf, 0, options))) << "turned";
 }
 
 // Options changed while a large picture is decoded: the wishes made meanwhile are not drawn

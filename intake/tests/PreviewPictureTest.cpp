@@ -34,6 +34,7 @@ TEST(PreviewPicture, APictureFileAsLoaded)
     EXPECT_TRUE(loaded.error.isEmpty());
     EXPECT_EQ(loaded.picture.Image().size(), QSize(7, 3));
     EXPECT_EQ(loaded.picture.Image().pixel(1, 0), qRgb(255, 0, 0));
+    EXPECT_FALSE(loaded.drawnForOptions);
 }
 
 TEST(PreviewPicture, ADocumentsLastPage)
@@ -47,6 +48,7 @@ TEST(PreviewPicture, ADocumentsLastPage)
     const PreviewPicture loaded = LoadPreviewPicture(archive, {});
     ASSERT_FALSE(loaded.picture.IsNull()) << loaded.error.toStdString();
     EXPECT_EQ(loaded.picture.Image().size(), QSize(9, 4)) << "p10 comes last in natural order";
+    EXPECT_FALSE(loaded.drawnForOptions) << "an archive's picture serves every option";
 
     const QString pdf = folder.filePath(QStringLiteral("doc.pdf"));
     const auto fill = [](QColor colour) {
@@ -96,6 +98,7 @@ TEST_P(PreviewOfAPdfSpread, ShowsThePagesTheIntakeWrites)
 
     const PreviewPicture loaded = LoadPreviewPicture(pdf, options);
     ASSERT_FALSE(loaded.picture.IsNull()) << loaded.error.toStdString();
+    EXPECT_TRUE(loaded.drawnForOptions);
     PagePreview preview;
     preview.SetSource(loaded.picture);
     std::vector<QByteArray> shown;
