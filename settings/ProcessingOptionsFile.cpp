@@ -7,28 +7,9 @@
 #include <QSettings>
 
 #include "fileio/ErrorText.h"
+#include "settings/ProcessingOptionsKeys.h"
 
 namespace {
-
-constexpr const char* kGroup = "processing";
-
-// Keys as the flags name them.
-constexpr const char* kOrderKey = "order";
-constexpr const char* kSpreadsKey = "spreads";
-constexpr const char* kCropKey = "crop";
-constexpr const char* kCropStrengthKey = "crop-strength";
-constexpr const char* kStripsKey = "strips";
-constexpr const char* kGammaKey = "gamma";
-constexpr const char* kAutolevelKey = "autolevel";
-constexpr const char* kContrastKey = "contrast";
-constexpr const char* kKernelKey = "kernel";
-constexpr const char* kSerpentineKey = "serpentine";
-constexpr const char* kAozoraKey = "aozora";
-constexpr const char* kRubyKey = "ruby";
-constexpr const char* kVerticalKey = "vertical";
-constexpr const char* kKinsokuKey = "kinsoku";
-constexpr const char* kReflowKey = "reflow";
-constexpr const char* kChapterBreaksKey = "chapter-breaks";
 
 std::optional<bool> SwitchFrom(QStringView text)
 {
@@ -101,7 +82,7 @@ ProcessingOptions LoadProcessingOptionsFile(const QString& filePath, QStringList
                               .arg(filePath));
         return options;
     }
-    file.beginGroup(QString::fromLatin1(kGroup));
+    file.beginGroup(QString::fromLatin1(kProcessingGroup));
     // An INI reader takes nearly anything; a file with bytes in it but no group of ours is damaged.
     if (file.childKeys().isEmpty() && info.size() > 0) {
         if (notes)
@@ -157,7 +138,7 @@ bool SaveProcessingOptionsFile(const ProcessingOptions& options, const QString& 
         // QSettings writes the file beside and renames it over the old one (QSaveFile).
         QSettings file(filePath, QSettings::IniFormat);
         file.clear();
-        file.beginGroup(QString::fromLatin1(kGroup));
+        file.beginGroup(QString::fromLatin1(kProcessingGroup));
         file.setValue(QString::fromLatin1(kOrderKey), NameOf(options.order));
         file.setValue(QString::fromLatin1(kSpreadsKey), NameOf(options.spreads));
         file.setValue(QString::fromLatin1(kCropKey), NameOf(options.crop));
