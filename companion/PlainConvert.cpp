@@ -1,15 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "companion/PlainConvert.h"
 
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
 #include <strings.h>
-#include <sys/stat.h>
 #include <vector>
 
+#include "companion/PlainOptionsFile.h"
 #include "companion/QuietStderr.h"
 #include "companion/Utf8Arguments.h"
 #include "convert/DevicePageSize.h"
@@ -53,23 +52,18 @@ bool ReadRequest(int argc, char** argv, Request& request)
     return paths == 2 && EndsWithBmp(request.page);
 }
 
-// Nothing stands at path (a file there, even one that cannot be read, is the full program's).
-bool Absent(const std::string& path)
-{
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) != 0 && errno == ENOENT;
-}
-
-// No page processing options file where the full program looks for one (the user's config
-// folder: XDG_CONFIG_HOME, else ~/.config), so the page rule is all there is to do.
-bool NoOptionsFile()
+// The options file where the full program looks for it (the user's config folder:
+// XDG_CONFIG_HOME, else ~/.config; both are read, whichever it takes) is missing or certainly
+// leaves the page to the page rule.
+bool OptionsLeavePagePlain()
 {
     constexpr const char* kOptionsFile = "/Vellumo/inkferry.conf";
     const char* home = std::getenv("HOME");
-    if (!Absent(std::string(home ? home : "") + "/.config" + kOptionsFile))
+    if (!OptionsFileLeavesPicturesPlain((std::string(home ? home : "") + "/.config" + kOptionsFile).c_str()))
         return false;
     const char* config = std::getenv("XDG_CONFIG_HOME");
-    return config == nullptr || config[0] == '\0' || Absent(std::string(config) + kOptionsFile);
+    return config == nullptr || config[0] == '\0' ||
+           OptionsFileLeavesPicturesPlain((std::string(config) + kOptionsFile).c_str());
 }
 
 // The page file of the picture's bytes by the page rule; false for anything the full program
@@ -96,7 +90,7 @@ bool MakePageFile(const std::vector<unsigned char>& picture, bool dither, std::v
 bool ConvertWithoutQt(int argc, char** argv)
 {
     Request request;
-    if (!ReadRequest(argc, argv, request) || !NoOptionsFile())
+    if (!ReadRequest(argc, argv, request) || !OptionsLeavePagePlain())
         return false;
     try {
         std::vector<unsigned char> picture;

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // convert of a JPEG or PNG into a .bmp page loads no Qt library (the launcher does the work),
-// every other request is handed to the full convert program (which loads QtGui), and both give
-// the same page, byte for byte, with the same permissions. The libraries a run loads are read from the
+// also with an options file that certainly changes no picture's page; every other request is
+// handed to the full convert program (which loads QtGui), and both give the same page, byte for
+// byte, with the same permissions. The libraries a run loads are read from the
 // dynamic loader's own account of them (LD_DEBUG=files).
 
 #include <gtest/gtest.h>
@@ -13,10 +14,32 @@
 #include <QTemporaryDir>
 #include <sys/stat.h>
 
+#include "settings/ProcessingOptionsFile.h"
 #include "testsupport/CompanionRunner.h"
 #include "testsupport/TestFiles.h"
 
 namespace {
+
+// An options file with a key the launcher does not know: it hands every request to the full
+// program, whose loader passes over the key and keeps the page processing at its defaults.
+const QByteArray kFullProgramOptions = "[processing]\nkernel=fs\nsharpen=1\n";
+
+// The options file in home, as CompanionRunner's config folder holds it.
+QString OptionsPath(const QTemporaryDir& home)
+{
+    return home.filePath(QStringLiteral("home/config/Vellumo/inkferry.conf"));
+}
+
+bool PlaceOptionsFile(const QTemporaryDir& home, const QByteArray& text)
+{
+    return QDir().mkpath(QFileInfo(OptionsPath(home)).path()) && WriteFile(OptionsPath(home), text);
+}
+
+// An old page whose permissions the new one keeps.
+bool PlaceOldPage(const QString& page)
+{
+    return WriteFile(page, "old page") && ::chmod(QFile::encodeName(page).constData(), 0640) == 0;
+}
 
 // The libraries of Qt a run of the program loaded, by name, from the loader's lines.
 QStringList QtLibrariesLoaded(const QByteArray& err)
@@ -78,14 +101,6 @@ protected:
                           QStringList{m_picture, page});
     }
 
-    // The options file that the full program reads and whose presence hands every request to
-    // it; empty, it leaves the page processing at its defaults.
-    bool PlaceEmptyOptionsFile() const
-    {
-        const QString folder = m_home.filePath(QStringLiteral("home/config/Vellumo"));
-        return QDir().mkpath(folder) && WriteFile(folder + QStringLiteral("/inkferry.conf"), QByteArray());
-    }
-
     QTemporaryDir m_home;
     QString m_picture;
 };
@@ -107,21 +122,18 @@ TEST_P(ConvertStartTest, TheFullProgramGivesTheSamePage)
 {
     const QString first = m_home.filePath(QStringLiteral("first.bmp"));
     const QString full = m_home.filePath(QStringLiteral("full.bmp"));
-    for (const QString& page : {first, full}) {
-        // An old page whose permissions the new one keeps.
-        ASSERT_TRUE(WriteFile(page, "old page"));
-        ASSERT_EQ(::chmod(QFile::encodeName(page).constData(), 0640), 0);
-    }
+    for (const QString& page : {first, full})
+        ASSERT_TRUE(PlaceOldPage(page));
     for (const QString& dither : {QString(), QStringLiteral("--dither")}) {
         const QStringList extra = dither.isEmpty() ? QStringList{} : QStringList{dither};
         ASSERT_EQ(Convert(first, extra).exitCode, 0);
-        ASSERT_TRUE(PlaceEmptyOptionsFile());
+        ASSERT_TRUE(PlaceOptionsFile(m_home, kFullProgramOptions));
         const CompanionRun run = Convert(full, extra);
         ASSERT_EQ(run.exitCode, 0) << run.Err().toStdString();
         EXPECT_TRUE(QtLibrariesLoaded(run.err).contains(QStringLiteral("libQt6Gui.so.6")));
         EXPECT_EQ(ReadFile(first), ReadFile(full)) << dither.toStdString();
         EXPECT_EQ(QFileInfo(first).permissions(), QFileInfo(full).permissions());
-        ASSERT_TRUE(QFile::remove(m_home.filePath(QStringLiteral("home/config/Vellumo/inkferry.conf"))));
+        ASSERT_TRUE(QFile::remove(OptionsPath(m_home)));
     }
 }
 
@@ -163,5 +175,86 @@ TEST(ConvertStart, AnOptionsFileHandsTheRequestToTheFullProgram)
     EXPECT_EQ(run.exitCode, 0) << run.Err().toStdString();
     EXPECT_TRUE(QtLibrariesLoaded(run.err).contains(QStringLiteral("libQt6Gui.so.6")));
 }
+
+struct OptionsFileCase {
+    const char* name;
+    QByteArray text;                        // the options file, unless saved is set
+    std::optional<ProcessingOptions> saved; // the file as the settings dialog saves these
+    QStringList flags;                      // the flags that stand for the file's picture options
+    bool loadsQt;
+};
+
+void PrintTo(const OptionsFileCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+ProcessingOptions WithTextOptions()
+{
+    ProcessingOptions options;
+    options.text = TextOptions{AozoraMode::Auto, RubyMode::Drop, true, false, false};
+    options.reflow = true;
+    return options;
+}
+
+class ConvertWithOptionsFileTest : public testing::TestWithParam<OptionsFileCase> {
+protected:
+    CompanionRun Convert(const QString& picture, const QString& page, const QStringList& flags) const
+    {
+        CompanionRunner runner(m_home.filePath(QStringLiteral("home")));
+        runner.environment.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
+        return runner.Run(QStringList{QStringLiteral("convert")} + flags + QStringList{picture, page});
+    }
+
+    QTemporaryDir m_home;
+};
+
+TEST_P(ConvertWithOptionsFileTest, LoadsQtOnlyWhenTheFileMayChangeThePage)
+{
+    const OptionsFileCase& c = GetParam();
+    const QString picture = m_home.filePath(QStringLiteral("in.png"));
+    ASSERT_TRUE(Picture(97, 61, QImage::Format_RGB32).save(picture));
+    const QString expected = m_home.filePath(QStringLiteral("expected.bmp"));
+    const QString page = m_home.filePath(QStringLiteral("page.bmp"));
+    for (const QStringList& dither : {QStringList{}, QStringList{QStringLiteral("--dither")}}) {
+        ASSERT_TRUE(PlaceOldPage(expected) && PlaceOldPage(page));
+        // The full program's page of the options that the file stands for.
+        ASSERT_TRUE(PlaceOptionsFile(m_home, kFullProgramOptions));
+        ASSERT_EQ(Convert(picture, expected, dither + c.flags).exitCode, 0);
+        if (c.saved)
+            ASSERT_TRUE(SaveProcessingOptionsFile(*c.saved, OptionsPath(m_home)));
+        else
+            ASSERT_TRUE(PlaceOptionsFile(m_home, c.text));
+        const CompanionRun run = Convert(picture, page, dither);
+        ASSERT_EQ(run.exitCode, 0) << run.Err().toStdString();
+        const QStringList loaded = QtLibrariesLoaded(run.err);
+        if (c.loadsQt)
+            EXPECT_TRUE(loaded.contains(QStringLiteral("libQt6Gui.so.6"))) << loaded.join(u' ').toStdString();
+        else
+            EXPECT_TRUE(loaded.isEmpty()) << loaded.join(u' ').toStdString();
+        EXPECT_EQ(ReadFile(page), ReadFile(expected)) << dither.join(u' ').toStdString();
+        EXPECT_EQ(QFileInfo(page).permissions(), QFileInfo(expected).permissions());
+    }
+}
+
+const OptionsFileCase kOptionsFileCases[] = {
+    {"SavedDefaults", {}, ProcessingOptions{}, {}, false},
+    {"SavedTextOptions", {}, WithTextOptions(), {}, false},
+    {"TextKeysOnly", "[processing]\naozora=on\nvertical=true\n", std::nullopt, {}, false},
+    {"Empty", "", std::nullopt, {}, false},
+    {"Gamma",
+     "[processing]\ngamma=1.8\n",
+     std::nullopt,
+     {QStringLiteral("--gamma"), QStringLiteral("1.8")},
+     true},
+    {"MalformedLine", "[processing]\ngamma=1\nnot a setting\n", std::nullopt, {}, true},
+    {"UnknownKey", "[processing]\ngamma=1\nsharpen=1\n", std::nullopt, {}, true},
+    {"TextValueTheLoaderNotes", "[processing]\nvertical=yes\n", std::nullopt, {}, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(OptionsFiles, ConvertWithOptionsFileTest, testing::ValuesIn(kOptionsFileCases),
+                         [](const testing::TestParamInfo<OptionsFileCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
