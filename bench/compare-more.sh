@@ -102,13 +102,21 @@ if [ "$mode" = start ]; then
   "$magick" -size 1x1 xc:gray "$work/one.png"
   # Paired: each run times every command once, in turn. A page is written to a new name (the
   # common case) and over the one page written before (as a script run again does).
-  commands=(version new existing gm)
+  # The options file as the settings dialog saves its defaults, in a home of its own: it leaves
+  # pictures as the page rule makes them.
+  options_home=$work/options-home
+  mkdir -p "$options_home/config/Vellumo"
+  printf '%s\n' '[processing]' aozora=off autolevel=false chapter-breaks=true contrast=0 crop=off \
+    crop-strength=1 gamma=1 kernel=fs order=ltr reflow=false ruby=keep serpentine=false spreads=turn \
+    strips=false vertical=false >"$options_home/config/Vellumo/inkferry.conf"
+  commands=(version new existing options gm)
   run_one() { # command run -> the command's time in ms
     local start end
     case $1 in
       version) start=$EPOCHREALTIME; "$pages" --version >/dev/null 2>&1; end=$EPOCHREALTIME ;;
       new) start=$EPOCHREALTIME; "$pages" convert "$work/one.png" "$work/new-$2.bmp" >/dev/null 2>&1; end=$EPOCHREALTIME ;;
       existing) start=$EPOCHREALTIME; "$pages" convert "$work/one.png" "$work/one.bmp" >/dev/null 2>&1; end=$EPOCHREALTIME ;;
+      options) start=$EPOCHREALTIME; HOME=$options_home XDG_CONFIG_HOME=$options_home/config "$pages" convert "$work/one.png" "$work/options-$2.bmp" >/dev/null 2>&1; end=$EPOCHREALTIME ;;
       gm) start=$EPOCHREALTIME; gm convert "$work/one.png" "BMP3:$work/gm.bmp" >/dev/null 2>&1; end=$EPOCHREALTIME ;;
     esac
     elapsed_ms "$start" "$end"
@@ -123,9 +131,10 @@ if [ "$mode" = start ]; then
   echo "| start-up | inkferry-pages | gm convert / inkferry |"
   echo "|---|---:|---:|"
   printf '| --version | %.1f ms | |\n' "$(med version)"
-  for c in new existing; do
+  for c in new existing options; do
     label="convert of a 1 x 1 PNG to a new page"
     [ "$c" = existing ] && label="convert of a 1 x 1 PNG over an existing page"
+    [ "$c" = options ] && label="convert of a 1 x 1 PNG to a new page, with an options file of defaults"
     awk -v l="$label" -v a="$(med "$c")" -v g="$gm_ms" 'BEGIN { printf "| %s | %.1f ms | %.2f x |\n", l, a, g / a }'
   done
   printf '| gm convert of the same PNG to a BMP | %.1f ms | |\n' "$gm_ms"

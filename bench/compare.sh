@@ -19,7 +19,8 @@
 #                                  (an older build), and the other tools one process a file run as
 #                                  many at once as there are cores; peak memory; text pages a second
 #   bench/compare.sh start [RUNS]  `inkferry-pages --version` and a convert of a 1 x 1 picture (to a
-#                                  new page and over an existing one) against `gm convert`
+#                                  new page, over an existing one, and to a new page under an options
+#                                  file of defaults) against `gm convert`
 #   bench/compare.sh pdf [RUNS]    a 100-page text PDF (bench/make_text_pdf) to pages by one `add` on
 #                                  every core, trimmed and with --keep-margins, against `pdftoppm -gray
 #                                  -scale-to 700` + `gm mogrify` to the same BMP pages, serial and
