@@ -115,8 +115,8 @@ TEST_F(AddDocumentsTest, TheLibrariesOfHeifAndArchivesAreLoadedOnlyForThem)
         bool heif;
         bool archive;
     };
-    for (const Case& c : {Case{"photo.png", false, false}, Case{"photo.heic", true, false},
-                          Case{"book.cbz", false, true}}) {
+    for (const Case& c :
+         {Case{"photo.png", false, false}, Case{"photo.heic", true, false}, Case{"book.cbz", false, true}}) {
         const CompanionRun run = runner.Run({"add", "--work", m_work, In(c.file)});
         EXPECT_EQ(run.exitCode, 0) << c.file;
         EXPECT_EQ(run.err.contains("file=libheif.so"), c.heif) << c.file;
