@@ -31,8 +31,6 @@ struct TextOptions {
     friend bool operator==(const TextOptions&, const TextOptions&) = default;
 
     bool Kinsoku() const { return kinsoku.value_or(vertical); }
-    // True when the text is set exactly as by the settings record alone.
-    bool PlainLayout() const { return !vertical && !Kinsoku(); }
 };
 
 // The values' names as the flags spell them ("auto", "drop"), and back; nothing for another name.

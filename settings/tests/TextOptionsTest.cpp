@@ -5,12 +5,13 @@
 
 namespace {
 
-TEST(TextOptions, DefaultsAreThePlainLayout)
+TEST(TextOptions, DefaultsReadAPlainTextInHorizontalLines)
 {
     const TextOptions options;
     EXPECT_EQ(options.aozora, AozoraMode::Off);
     EXPECT_EQ(options.ruby, RubyMode::Keep);
-    EXPECT_TRUE(options.PlainLayout());
+    EXPECT_FALSE(options.vertical);
+    EXPECT_FALSE(options.Kinsoku());
 }
 
 TEST(TextOptions, KinsokuFollowsVerticalUnlessSet)
@@ -19,13 +20,11 @@ TEST(TextOptions, KinsokuFollowsVerticalUnlessSet)
     EXPECT_FALSE(options.Kinsoku());
     options.vertical = true;
     EXPECT_TRUE(options.Kinsoku());
-    EXPECT_FALSE(options.PlainLayout());
     options.kinsoku = false;
     EXPECT_FALSE(options.Kinsoku());
     options.vertical = false;
     options.kinsoku = true;
     EXPECT_TRUE(options.Kinsoku());
-    EXPECT_FALSE(options.PlainLayout());
 }
 
 TEST(TextOptions, NamesGoBothWays)
