@@ -76,7 +76,9 @@ std::unique_ptr<PageSource> SourceFor(IntakeEntry& entry, const PageSettings& se
             return std::make_unique<EpubPageSource>(entry.sourcePath, settings, options.processing.text);
         if (routing.document == DocumentKind::Pdf && options.processing.reflow)
             return std::make_unique<ReflowedPdfPageSource>(
-                entry.sourcePath, settings, options.documents ? *options.documents : DocumentOptions{},
+                entry.sourcePath, settings,
+                DocumentOptionsFor(options.processing,
+                                   options.documents ? *options.documents : DocumentOptions{}),
                 options.processing.text);
         // A document's pages are made on every worker: decoding an archive's picture or drawing a PDF's
         // page is most of a page's work, and the batch's pixel budget, not the helpers, bounds the

@@ -44,7 +44,7 @@ protected:
     void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
 
     // The pages of paths taken into a fresh work folder.
-    IntakeReport Take(const QStringList& paths, bool reflow)
+    IntakeReport Take(const QStringList& paths, bool reflow, SpreadHandling spreads = SpreadHandling::Turn)
     {
         const QString work = m_dir.filePath(QStringLiteral("work%1").arg(++m_works));
         EXPECT_TRUE(QDir().mkpath(work));
@@ -52,6 +52,7 @@ protected:
         BatchOptions options;
         options.jobs = 2;
         options.processing.reflow = reflow;
+        options.processing.spreads = spreads;
         return TakeInBatch(paths, m_settings, folder, options);
     }
 
@@ -103,6 +104,26 @@ TEST_F(ReflowIntakeTest, TextIsLaidOutAsATextFileAndAScanIsDrawnInItsPlace)
     // The plate is the page drawn as without reflowing.
     EXPECT_EQ(written.at(expectedBefore.size()), Contents(drawn.entries.at(0).pagesWritten.at(1)));
     EXPECT_EQ(written.mid(expectedBefore.size() + 1), expectedAfter);
+}
+
+// A double page without text, split, is drawn for its halves as it is without reflowing.
+TEST_F(ReflowIntakeTest, ASplitPlateIsDrawnAsWithoutReflowing)
+{
+    QList<PdfPage> pages = TextPdfPages(Layout({QStringLiteral("One paragraph before the plate.")}));
+    pages.append({QSizeF(842, 595), [](QPainter& painter) {
+                      painter.fillRect(QRectF(40, 40, 300, 500), Qt::black);
+                      painter.fillRect(QRectF(500, 100, 300, 400), Qt::darkGray);
+                  }});
+    const QString pdf = m_dir.filePath(QStringLiteral("spread.pdf"));
+    ASSERT_TRUE(WritePdf(pdf, pages));
+
+    const QList<QByteArray> reflowed =
+        ContentsOf(Take({pdf}, true, SpreadHandling::Split).entries.at(0).pagesWritten);
+    const QList<QByteArray> drawn =
+        ContentsOf(Take({pdf}, false, SpreadHandling::Split).entries.at(0).pagesWritten);
+    ASSERT_GE(reflowed.size(), 3);
+    ASSERT_EQ(drawn.size(), 3);
+    EXPECT_EQ(reflowed.mid(reflowed.size() - 2), drawn.mid(1));
 }
 
 TEST_F(ReflowIntakeTest, ARefusedPdfWritesNothing)
