@@ -14,6 +14,7 @@ void* LazySymbol(const char* soname, const char* symbol);
 // For a table of a library's functions, one pointer a function named by an X-macro list:
 // INKFERRY_LAZY_MEMBER declares a pointer, INKFERRY_LAZY_RESOLVE finds it in the library named
 // soname, clearing all when it is not there (both names in scope where it is used).
+// NOLINTNEXTLINE(bugprone-macro-parentheses): name is the member's own name, not an expression
 #define INKFERRY_LAZY_MEMBER(name) decltype(&::name) name = nullptr;
 #define INKFERRY_LAZY_RESOLVE(name) all = ResolveLazily(table.name, soname, #name) && all;
 
