@@ -95,14 +95,13 @@ bool DrawCanvasPixels(const PixelView& source, const PixelView& canvas, QRect& a
 
 std::optional<qint64> StreamedCanvasBytes(const uchar* head, std::size_t size)
 {
+    // A PNG's fast path inflates all its rows at once, about the picture's decoded size.
+    if (SniffFormat(head, size) != SniffedFormat::Jpeg)
+        return std::nullopt;
     int width = 0;
     int height = 0;
-    // A PNG's fast path inflates all its rows at once, about the picture's decoded size.
-    if (SniffFormat(head, size) != SniffedFormat::Jpeg || !HeaderSize(head, size, width, height) ||
-        !Streams(width, height))
-        return std::nullopt;
-    const std::optional<qint64> decoder = JpegStreamingBytes(head, size);
-    if (!decoder)
+    const std::optional<qint64> decoder = JpegStreamingBytes(head, size, width, height);
+    if (!decoder || !Streams(width, height))
         return std::nullopt;
     // The canvas, and the stretch's sums: a few values for each canvas pixel of a row.
     const qint64 canvas = qint64(kDevicePageWidth) * kDevicePageHeight * 4;

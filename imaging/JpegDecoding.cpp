@@ -282,7 +282,7 @@ std::unique_ptr<StreamedPicture> StreamJpeg(const uchar* data, std::size_t size,
     return stream;
 }
 
-std::optional<qint64> JpegStreamingBytes(const uchar* data, std::size_t size)
+std::optional<qint64> JpegStreamingBytes(const uchar* data, std::size_t size, int& width, int& height)
 {
     Decompressor d;
     Prepare(d);
@@ -290,6 +290,8 @@ std::optional<qint64> JpegStreamingBytes(const uchar* data, std::size_t size)
     if (ReadHeader(d, data, size, orientation) != RasterLoadError::None || orientation >= 2)
         return std::nullopt;
     const jpeg_decompress_struct& info = d.info;
+    width = int(info.output_width);
+    height = int(info.output_height);
     // Our two rows, and libjpeg's row groups at every stage (coefficients, samples, context
     // rows for the upsampling, colour conversion), counted generously as bands of 4-byte rows.
     qint64 bytes = qint64(info.output_width) * 4 * kBandRows * 4;

@@ -23,8 +23,9 @@ std::unique_ptr<StreamedPicture> StreamJpeg(const uchar* data, std::size_t size,
 // What StreamJpeg holds in memory besides the file's bytes, from the header alone: its row
 // buffers and libjpeg's, and where the scans must all be read before the first row (progressive,
 // or a component a scan) the whole set of coefficients. Nullopt when the file would not stream
-// (a tag that moves rows, a kind left to Qt) or its header cannot be read from data.
-std::optional<qint64> JpegStreamingBytes(const uchar* data, std::size_t size);
+// (a tag that moves rows, a kind left to Qt) or its header cannot be read from data; width and
+// height receive the size the header claims otherwise.
+std::optional<qint64> JpegStreamingBytes(const uchar* data, std::size_t size, int& width, int& height);
 
 // The size the header claims (libjpeg reads the header); false when it cannot be read.
 bool JpegHeaderSize(const uchar* data, std::size_t size, int& width, int& height);
