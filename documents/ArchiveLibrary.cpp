@@ -3,11 +3,8 @@
 
 namespace {
 
-bool ResolveAll(ArchiveLibrary& table)
+bool ResolveAll(ArchiveLibrary& table, void* library)
 {
-    // The name the library is installed under, of the version whose header we build with.
-    static_assert(ARCHIVE_VERSION_NUMBER >= 3000000 && ARCHIVE_VERSION_NUMBER < 4000000);
-    const char* const soname = "libarchive.so.13";
     bool all = true;
     INKFERRY_ARCHIVE_FUNCTIONS(INKFERRY_LAZY_RESOLVE)
     return all;
@@ -17,5 +14,7 @@ bool ResolveAll(ArchiveLibrary& table)
 
 const ArchiveLibrary* Archive()
 {
-    return LoadedOnce<ArchiveLibrary, ResolveAll>();
+    // The name the library is installed under, of the version whose header we build with.
+    static_assert(ARCHIVE_VERSION_NUMBER >= 3000000 && ARCHIVE_VERSION_NUMBER < 4000000);
+    return LoadedOnce<ArchiveLibrary, ResolveAll>("libarchive.so.13");
 }

@@ -3,11 +3,8 @@
 
 namespace {
 
-bool ResolveAll(HeifLibrary& table)
+bool ResolveAll(HeifLibrary& table, void* library)
 {
-    // The name the library is installed under, of the version whose header we build with.
-    static_assert(LIBHEIF_NUMERIC_VERSION >= 0x01000000 && LIBHEIF_NUMERIC_VERSION < 0x02000000);
-    const char* const soname = "libheif.so.1";
     bool all = true;
     INKFERRY_HEIF_FUNCTIONS(INKFERRY_LAZY_RESOLVE)
     return all;
@@ -17,5 +14,7 @@ bool ResolveAll(HeifLibrary& table)
 
 const HeifLibrary* Heif()
 {
-    return LoadedOnce<HeifLibrary, ResolveAll>();
+    // The name the library is installed under, of the version whose header we build with.
+    static_assert(LIBHEIF_NUMERIC_VERSION >= 0x01000000 && LIBHEIF_NUMERIC_VERSION < 0x02000000);
+    return LoadedOnce<HeifLibrary, ResolveAll>("libheif.so.1");
 }

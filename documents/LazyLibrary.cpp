@@ -3,9 +3,12 @@
 
 #include <dlfcn.h>
 
-void* LazySymbol(const char* soname, const char* symbol)
+void* OpenLazily(const char* soname)
 {
-    // dlopen counts its own references: a second open of a loaded library only finds it.
-    void* library = ::dlopen(soname, RTLD_NOW | RTLD_LOCAL);
-    return library ? ::dlsym(library, symbol) : nullptr;
+    return ::dlopen(soname, RTLD_NOW | RTLD_LOCAL);
+}
+
+void* LazySymbol(void* library, const char* symbol)
+{
+    return ::dlsym(library, symbol);
 }

@@ -7,31 +7,34 @@
 // The library stays loaded until the process ends: a codec may keep threads and static state
 // past any one use, and unloading it under them would crash.
 
-// The address of symbol in the library named soname, opened on first use; null when the
-// library or the symbol is not there.
-void* LazySymbol(const char* soname, const char* symbol);
+// The library named soname, opened (or found open already); null when it is not there.
+void* OpenLazily(const char* soname);
+// The address of symbol in library (from OpenLazily); null when it is not there.
+void* LazySymbol(void* library, const char* symbol);
 
 // For a table of a library's functions, one pointer a function named by an X-macro list:
-// INKFERRY_LAZY_MEMBER declares a pointer, INKFERRY_LAZY_RESOLVE finds it in the library named
-// soname, clearing all when it is not there (both names in scope where it is used).
+// INKFERRY_LAZY_MEMBER declares a pointer, INKFERRY_LAZY_RESOLVE finds it in library, clearing
+// all when it is not there (table, library and all in scope where it is used).
 // NOLINTNEXTLINE(bugprone-macro-parentheses): name is the member's own name, not an expression
 #define INKFERRY_LAZY_MEMBER(name) decltype(&::name) name = nullptr;
-#define INKFERRY_LAZY_RESOLVE(name) all = ResolveLazily(table.name, soname, #name) && all;
+#define INKFERRY_LAZY_RESOLVE(name) all = ResolveLazily(table.name, library, #name) && all;
 
-template <typename Function> bool ResolveLazily(Function& function, const char* soname, const char* name)
+template <typename Function> bool ResolveLazily(Function& function, void* library, const char* name)
 {
     // dlsym gives an object pointer; POSIX has it hold a function's address.
-    function = reinterpret_cast<Function>(LazySymbol(soname, name));
+    function = reinterpret_cast<Function>(LazySymbol(library, name));
     return function != nullptr;
 }
 
-// The table that resolveAll fills (true when it found every function), made on the first call;
-// null when a function was not found.
-template <typename Table, bool (*resolveAll)(Table&)> const Table* LoadedOnce()
+// The table of the library named soname, which resolveAll fills from the opened library (true
+// when it found every function), made on the first call; null when the library or a function
+// was not found.
+template <typename Table, bool (*resolveAll)(Table&, void*)> const Table* LoadedOnce(const char* soname)
 {
-    static const Table* const loaded = [] {
+    static const Table* const loaded = [soname] {
         static Table table;
-        return resolveAll(table) ? &table : nullptr;
+        void* const library = OpenLazily(soname);
+        return library && resolveAll(table, library) ? &table : nullptr;
     }();
     return loaded;
 }
