@@ -245,27 +245,29 @@ int RunAdd(int argc, char** argv)
 
     if (const std::optional<int> exitCode = ParseSubcommand(parser, arguments))
         return *exitCode;
-    if (parser.isSet(intake.dither) && parser.isSet(intake.noDither))
-        return UsageError(
-            parser, QCoreApplication::translate(
-                        "inkferry-pages", "inkferry-pages add: --dither and --no-dither exclude each other"));
-    if (parser.isSet(vertical) && parser.isSet(noVertical))
-        return UsageError(parser, QCoreApplication::translate(
-                                      "inkferry-pages",
-                                      "inkferry-pages add: --vertical and --no-vertical exclude each other"));
-    if (parser.isSet(kinsoku) && parser.isSet(noKinsoku))
-        return UsageError(parser, QCoreApplication::translate(
-                                      "inkferry-pages",
-                                      "inkferry-pages add: --kinsoku and --no-kinsoku exclude each other"));
-    if (parser.isSet(reflow) && parser.isSet(noReflow))
-        return UsageError(
-            parser, QCoreApplication::translate(
-                        "inkferry-pages", "inkferry-pages add: --reflow and --no-reflow exclude each other"));
-    if (parser.isSet(chapterBreaks) && parser.isSet(noChapterBreaks))
-        return UsageError(
-            parser, QCoreApplication::translate(
-                        "inkferry-pages",
-                        "inkferry-pages add: --chapter-breaks and --no-chapter-breaks exclude each other"));
+    // The on/off pairs: given both, the usage error its sentence names.
+    const SwitchPair switches[] = {
+        {intake.dither, intake.noDither,
+         QT_TRANSLATE_NOOP("inkferry-pages",
+                           "inkferry-pages add: --dither and --no-dither exclude each other")},
+        {vertical, noVertical,
+         QT_TRANSLATE_NOOP("inkferry-pages",
+                           "inkferry-pages add: --vertical and --no-vertical exclude each other")},
+        {kinsoku, noKinsoku,
+         QT_TRANSLATE_NOOP("inkferry-pages",
+                           "inkferry-pages add: --kinsoku and --no-kinsoku exclude each other")},
+        {reflow, noReflow,
+         QT_TRANSLATE_NOOP("inkferry-pages",
+                           "inkferry-pages add: --reflow and --no-reflow exclude each other")},
+        {chapterBreaks, noChapterBreaks,
+         QT_TRANSLATE_NOOP(
+             "inkferry-pages",
+             "inkferry-pages add: --chapter-breaks and --no-chapter-breaks exclude each other")},
+    };
+    for (const SwitchPair& pair : switches) {
+        if (parser.isSet(pair.on) && parser.isSet(pair.off))
+            return UsageError(parser, QCoreApplication::translate("inkferry-pages", pair.bothGiven));
+    }
     int jobCount = 0;
     if (parser.isSet(jobs)) {
         bool number = false;
@@ -322,22 +324,14 @@ int RunAdd(int argc, char** argv)
                                           "inkferry-pages", "inkferry-pages add: --ruby takes keep or drop"));
         text.ruby = *mode;
     }
-    if (parser.isSet(vertical))
-        text.vertical = true;
-    if (parser.isSet(noVertical))
-        text.vertical = false;
-    if (parser.isSet(kinsoku))
-        text.kinsoku = true;
-    if (parser.isSet(noKinsoku))
-        text.kinsoku = false;
-    if (parser.isSet(reflow))
-        processing->reflow = true;
-    if (parser.isSet(noReflow))
-        processing->reflow = false;
-    if (parser.isSet(chapterBreaks))
-        text.chapterBreaks = true;
-    if (parser.isSet(noChapterBreaks))
-        text.chapterBreaks = false;
+    if (const std::optional<bool> on = SwitchGiven(parser, vertical, noVertical))
+        text.vertical = *on;
+    if (const std::optional<bool> on = SwitchGiven(parser, kinsoku, noKinsoku))
+        text.kinsoku = *on;
+    if (const std::optional<bool> on = SwitchGiven(parser, reflow, noReflow))
+        processing->reflow = *on;
+    if (const std::optional<bool> on = SwitchGiven(parser, chapterBreaks, noChapterBreaks))
+        text.chapterBreaks = *on;
     DocumentOptions documents;
     documents.trimMargins = !parser.isSet(keepMargins);
     if (parser.isSet(pages)) {
@@ -376,10 +370,8 @@ int RunAdd(int argc, char** argv)
                                                "inkferry-pages add: the settings are the defaults: %1")
                        .arg(error));
     }
-    if (parser.isSet(intake.dither))
-        settings.Dither = 1;
-    if (parser.isSet(intake.noDither))
-        settings.Dither = 0;
+    if (const std::optional<bool> on = SwitchGiven(parser, intake.dither, intake.noDither))
+        settings.Dither = *on ? 1 : 0;
 
     WorkFolder folder(
         CleanAbsolute(parser.isSet(intake.work) ? parser.value(intake.work) : WorkFolder::DefaultPath()));

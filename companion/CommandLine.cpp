@@ -120,6 +120,16 @@ QString CommandName(const QStringList& arguments)
 
 } // namespace
 
+std::optional<bool> SwitchGiven(const QCommandLineParser& parser, const QCommandLineOption& on,
+                                const QCommandLineOption& off)
+{
+    if (parser.isSet(on))
+        return true;
+    if (parser.isSet(off))
+        return false;
+    return std::nullopt;
+}
+
 std::optional<int> ParseSubcommand(QCommandLineParser& parser, const QStringList& arguments)
 {
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},

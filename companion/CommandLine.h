@@ -32,6 +32,18 @@ int RefuseNonUtf8Argument(char** argv, int index);
 // usage error (an unknown option, a missing value, "-" given as a file).
 std::optional<int> ParseSubcommand(QCommandLineParser& parser, const QStringList& arguments);
 
+// An on/off pair of flags (--reflow, --no-reflow) and the sentence, untranslated, of the usage
+// error when both are given.
+struct SwitchPair {
+    const QCommandLineOption& on;
+    const QCommandLineOption& off;
+    const char* bothGiven;
+};
+
+// Which of on and off was given: nullopt for neither (both is the caller's usage error).
+std::optional<bool> SwitchGiven(const QCommandLineParser& parser, const QCommandLineOption& on,
+                                const QCommandLineOption& off);
+
 // The second line of every usage error, after the one that says what is wrong.
 inline const QString kTryHelp = QStringLiteral("Try 'inkferry-pages --help'.");
 
