@@ -131,16 +131,11 @@ void PixelBudget::Change(int item, qint64 delta)
 
 qint64 DecodedBytesOf(const QByteArray& bytes, qint64 guess)
 {
-    int width = 0;
-    int height = 0;
-    const QByteArray head = bytes.left(kHeaderBytes);
-    if (HeaderSize(reinterpret_cast<const uchar*>(head.constData()), size_t(head.size()), width, height))
-        return BytesOfSize(width, height, guess);
     QByteArray copy = bytes; // shared; QBuffer wants a non-const array
     QBuffer buffer(&copy);
     if (!buffer.open(QIODevice::ReadOnly))
         return guess;
-    return SizeFromReader(&buffer, guess);
+    return DecodedBytesOfHead(buffer, bytes.left(kHeaderBytes), guess);
 }
 
 qint64 DecodedBytesOfFile(const QString& path, qint64 guess)
