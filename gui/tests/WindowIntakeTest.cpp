@@ -18,6 +18,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <mutex>
 
@@ -34,6 +35,7 @@ struct Gate {
     std::mutex mutex;
     std::condition_variable changed;
     int permits = 0;
+    std::map<QString, int> permitsFor; // by source name: for that source only
     int made = 0;
     int timedOut = 0;
     QStringList produced; // "<file>:<page>" in the order made
@@ -43,6 +45,14 @@ struct Gate {
         {
             std::lock_guard lock(mutex);
             permits += more;
+        }
+        changed.notify_all();
+    }
+    void PermitFor(const QString& name, int more)
+    {
+        {
+            std::lock_guard lock(mutex);
+            permitsFor[name] += more;
         }
         changed.notify_all();
     }
@@ -65,11 +75,12 @@ public:
         for (int page = 1; page <= m_pages; ++page) {
             {
                 std::unique_lock lock(m_gate->mutex);
+                int& own = m_gate->permitsFor[m_name];
                 if (!m_gate->changed.wait_for(lock, std::chrono::seconds(5),
-                                              [&] { return m_gate->permits > 0; }))
+                                              [&] { return own > 0 || m_gate->permits > 0; }))
                     ++m_gate->timedOut;
                 else
-                    --m_gate->permits;
+                    --(own > 0 ? own : m_gate->permits);
                 ++m_gate->made;
                 m_gate->produced << QStringLiteral("%1:%2").arg(m_name).arg(page);
             }
@@ -168,7 +179,8 @@ TEST_F(WindowIntakeTest, TheWindowHandlesEventsWhileTheIntakeRuns)
 TEST_F(WindowIntakeTest, AProgressDialogShowsTheFilesAndPagesAndCancelKeepsEveryPageMade)
 {
     const QStringList paths{Dropped("a.gate3"), Dropped("b.gate2")};
-    gate->Permit(1);
+    // a's first page: given to any worker, b's worker could take it and a's page would wait.
+    gate->PermitFor(QStringLiteral("a"), 1);
     QString label;
     bool cancelShown = false;
     WhenRunning([this] { return Progress() != nullptr && Progress()->labelText().contains("1 "); },
